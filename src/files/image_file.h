@@ -1,0 +1,22 @@
+// The image file: a 7-byte header (marker 0xFD, segment, offset, length) and
+// the data bytes of a memory range of the editor.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace files {
+
+constexpr std::uint8_t kImageMarker = 0xFD;
+constexpr std::size_t kImageHeaderBytes = 7;
+
+// Writes the header and the bytes; offset is the position of the bytes in the
+// editor's data area (122 for BlockBuffer), written into the header.
+void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes, std::uint16_t offset);
+
+// Reads the header, then as many bytes as its length field gives into the
+// destination from its first byte.
+void LoadMemoryImage(std::string_view name, std::span<std::uint8_t> destination);
+
+}  // namespace files

@@ -1,0 +1,99 @@
+// The state of the display: the start-up text screen or the 640 by 350
+// graphics mode, the picture of attributes, the palette that shows them, and
+// the text cursor. There is one display for the whole program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace screen {
+
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 350;
+constexpr int kPixelCount = kPictureWidth * kPictureHeight;  // 224000
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 14;
+
+constexpr int kGraphicsMode = 9;  // the only mode the system uses
+constexpr int kAttributeCount = 16;
+constexpr int kColourValueCount = 64;
+
+using Attribute = std::uint8_t;    // 0..15, what a pixel holds
+using ColourValue = std::uint8_t;  // 0..63, what an attribute shows
+
+// The mode's default palette; also the palette of the text screen.
+constexpr std::array<ColourValue, kAttributeCount> kDefaultPalette = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+enum class ScreenKind : std::uint8_t { Text, Graphics };
+
+// A text cursor position: row 1..25, column 1..81 (81: the row is full and
+// the wrap is pending).
+struct TextCursor {
+  std::uint8_t row = 1;
+  std::uint8_t column = 1;
+};
+
+// A cell of the start-up text screen: a character code and its attribute
+// (foreground in the low four bits, background in the high four).
+struct TextCell {
+  std::uint8_t code = ' ';
+  std::uint8_t attribute = 0x07;
+};
+
+constexpr std::uint8_t kTextScreenAttribute = 0x07;  // light grey on black
+
+struct DisplayState {
+  ScreenKind kind = ScreenKind::Text;
+  std::array<Attribute, kPixelCount> picture{};  // row by row from (0,0)
+  std::array<ColourValue, kAttributeCount> palette = kDefaultPalette;
+  ColourValue border = 0;
+  Attribute foreground = 7;
+  Attribute background = 0;
+  TextCursor cursor{};
+  std::uint8_t windowTop = 1;
+  std::uint8_t windowBottom = kTextRows - 1;
+  bool keyLabelLine = false;
+  std::array<TextCell, kTextColumns * kTextRows> textCells{};
+  // Set by every operation that changes what is shown; a host that presents
+  // the display clears it after each upload.
+  bool changed = true;
+};
+
+DisplayState& Display();
+
+inline Attribute& PixelAt(DisplayState& display, int x, int y) {
+  return display.picture[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
+}
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// Bits 0, 1, 2 are blue, green, red at two-thirds; bits 3, 4, 5 the same at
+// one-third. Each gun is the sum of its two bits: 0, 85, 170 or 255.
+Rgb ColourValueToRgb(ColourValue value);
+
+// The operations of the graphics mode; each refusal raises error 5.
+void SetGraphicsMode(std::int16_t mode);
+void ClearScreen();
+void SetForeground(std::int16_t attribute);
+void ResetPalette();
+void SetPaletteEntry(std::int16_t attribute, std::int32_t colour);
+
+// The end of the program gives the display back: the text screen, cleared.
+void RestoreStartupMode();
+
+// What the display shows, as 640 by 350 attributes: the picture in the
+// graphics mode, the text cells drawn through the character set on the text
+// screen. Hosts use it to present and to take screenshots.
+void ComposeShownPicture(std::array<Attribute, kPixelCount>& out);
+
+// Puts the display back to its state at program start (for tests and for
+// hosts that run the editor more than once).
+void ResetDisplayForNewRun();
+
+}  // namespace screen

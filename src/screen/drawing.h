@@ -1,0 +1,43 @@
+// Pixels, box outlines and bordered fills on the picture of the graphics mode.
+// Every point outside the picture is clipped silently; on the text screen every
+// operation raises error 5.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace screen {
+
+// An attribute argument of -1 to DrawBox or FloodFill means "not given".
+constexpr std::int16_t kAttributeNotGiven = -1;
+
+void PlotPixel(std::int16_t x, std::int16_t y, std::int16_t attribute);
+void PlotPixel(float x, float y, std::int16_t attribute);
+
+// The attribute 0..15 at the point, or -1 outside the picture.
+std::int16_t ReadPixel(std::int16_t x, std::int16_t y);
+std::int16_t ReadPixel(float x, float y);
+
+void DrawBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+             std::int16_t attribute = kAttributeNotGiven);
+void DrawBox(float x1, float y1, float x2, float y2, std::int16_t attribute = kAttributeNotGiven);
+
+void FloodFill(std::int16_t x, std::int16_t y, std::int16_t paint = kAttributeNotGiven,
+               std::int16_t border = kAttributeNotGiven);
+void FloodFill(float x, float y, std::int16_t paint = kAttributeNotGiven,
+               std::int16_t border = kAttributeNotGiven);
+
+// The working memory from which a fill takes the room of its queue of line
+// extents (9 bytes an entry).
+constexpr std::size_t kFillEntryBytes = 9;
+constexpr std::size_t kDefaultFillRoomBytes = 16 * 1024;
+void SetFillRoom(std::size_t bytes);  // tests use it to run out of room
+
+// What the last fill did with its queue: entries appended, most held at once.
+struct FillStatistics {
+  std::size_t appended = 0;
+  std::size_t mostHeld = 0;
+};
+FillStatistics LastFillStatistics();
+
+}  // namespace screen
