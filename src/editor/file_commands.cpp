@@ -1,0 +1,83 @@
+#include <span>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/layout.h"
+#include "files/image_file.h"
+#include "files/text_file.h"
+#include "mouse/mouse.h"
+#include "screen/block.h"
+#include "screen/display.h"
+#include "screen/prompt.h"
+#include "screen/single_to_integer.h"
+#include "screen/text.h"
+
+namespace editor {
+namespace {
+
+constexpr int kPaletteFileNumber = 1;
+const std::string kBlankLine(80, ' ');
+
+std::string AskForName(std::string_view prompt) {
+  mouse::MouseHide();
+  screen::LocateCursor(kPromptRow, 1);
+  return screen::PromptLine(prompt);
+}
+
+// Every command ends the same way: latched, the prompt row wiped.
+void FinishCommand() {
+  State().ClickLatch = kLatchSet;
+  screen::LocateCursor(kPromptRow, 1);
+  screen::PrintText(kBlankLine);
+}
+
+}  // namespace
+
+// Saves what the preview shows; the grid is not read.
+void SaveImage() {
+  EditorState& state = State();
+  state.ImageFileName = AskForName("Save image as:");
+  screen::CaptureBlock(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, state.BlockBuffer);
+  files::SaveMemoryImage(state.ImageFileName, std::span(state.BlockBuffer).first(kImageDataBytes),
+                         kBlockBufferOffset);
+  FinishCommand();
+  mouse::MouseShow();
+}
+
+void LoadImage() {
+  EditorState& state = State();
+  state.ImageFileName = AskForName("Load image as:");
+  files::LoadMemoryImage(state.ImageFileName, state.BlockBuffer);
+  screen::PlaceBlock(kPreviewLeft, kPreviewTop, state.BlockBuffer, screen::BlockAction::Replace);
+  FinishCommand();
+  RepaintGrid();
+  mouse::MouseShow();
+}
+
+void SavePalette() {
+  EditorState& state = State();
+  state.PaletteFileName = AskForName("Save palette as:");
+  files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Output);
+  for (float value : state.PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
+  files::CloseFile(kPaletteFileNumber);
+  FinishCommand();
+  mouse::MouseShow();
+}
+
+// Each value reaches the display before the next is read, attribute 7 too.
+void LoadPalette() {
+  EditorState& state = State();
+  state.PaletteFileName = AskForName("Load palette:");
+  files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Input);
+  for (int i = 0; i < 16; ++i) {
+    float& entry = state.PaletteTable[static_cast<std::size_t>(i)];
+    entry = files::ReadNumberItem(kPaletteFileNumber);
+    screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(entry));
+  }
+  files::CloseFile(kPaletteFileNumber);
+  FinishCommand();
+  mouse::MouseShow();
+}
+
+}  // namespace editor

@@ -1,0 +1,54 @@
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/layout.h"
+#include "mouse/mouse.h"
+#include "screen/drawing.h"
+#include "screen/single_to_integer.h"
+
+namespace editor {
+
+void PaintCell() {
+  const EditorState& state = State();
+  std::int16_t x = state.MouseSample.x, y = state.MouseSample.y;
+  mouse::MouseHide();
+  if (screen::ReadPixel(x, y) == kOutlineAttribute) {
+    mouse::MouseShow();
+    return;
+  }
+  screen::FloodFill(x, y, screen::ToInteger16(state.CurrentColour), kOutlineAttribute);
+  mouse::MouseShow();
+  RefreshPreview();
+}
+
+// Column by column, top to bottom within a column, so that preview column i
+// and row j always show grid column i and row j.
+void RefreshPreview() {
+  mouse::MouseHide();
+  float px = kPreviewLeft, py = kPreviewTop;
+  for (float gx = 15; gx <= 210; gx += 10) {
+    for (float gy = 20; gy <= 210; gy += 10) {
+      float colour = screen::ReadPixel(gx, gy);
+      screen::PlotPixel(px, py, screen::ToInteger16(colour));
+      py = py + 1;
+    }
+    py = kPreviewTop;
+    px = px + 1;
+  }
+  mouse::MouseShow();
+}
+
+// The reverse copy, after a load; the caller keeps the pointer hidden.
+void RepaintGrid() {
+  float px = kPreviewLeft, py = kPreviewTop;
+  for (float gx = 15; gx <= 210; gx += 10) {
+    for (float gy = 20; gy <= 210; gy += 10) {
+      float colour = screen::ReadPixel(px, py);
+      screen::FloodFill(gx, gy, screen::ToInteger16(colour), kOutlineAttribute);
+      py = py + 1;
+    }
+    py = kPreviewTop;
+    px = px + 1;
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,53 @@
+// The geometry of the editor's screen: every area the handlers fill or print
+// into. Attribute 7 draws every outline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace editor {
+
+constexpr std::int16_t kOutlineAttribute = 7;
+
+struct Word {
+  std::int16_t row, column;
+  std::string_view text;
+};
+
+// The words of the layout, in the order they are printed.
+constexpr std::array<Word, 9> kWords = {{
+    {1, 2, "Tarvik Editor v1.0"},
+    {1, 50, "Palette Editor"},
+    {12, 50, "NEW"},
+    {14, 50, "SAVE PALETTE"},
+    {16, 50, "LOAD PALETTE"},
+    {18, 50, "SAVE IMAGE"},
+    {20, 50, "LOAD IMAGE"},
+    {12, 37, "EXIT"},
+    {17, 1, "Programmed by Halvestrandt"},
+}};
+
+// The image grid: 20 by 20 boxes of side 10 from (10,15); cell (i, j) has its
+// centre at (15 + 10i, 20 + 10j).
+constexpr float kGridLeft = 10, kGridTop = 15, kGridCells = 20, kCellSize = 10;
+
+// The preview: one pixel per cell, cell (i, j) at (226 + i, 16 + j).
+constexpr std::int16_t kPreviewLeft = 226, kPreviewTop = 16;
+constexpr std::int16_t kPreviewRight = 245, kPreviewBottom = 35;
+
+// The strip: 15 boxes of side 36 from (30,300); attribute 7 has no box.
+constexpr float kStripLeft = 30, kStripTop = 300;
+
+// The swatch: filled from its centre, inside the frame (400,15)-(500,115).
+constexpr std::int16_t kSwatchSeedX = 445, kSwatchSeedY = 65;
+
+// The value field and the two arrows on text row 10.
+constexpr std::int16_t kValueRow = 10, kValueColumn = 56;
+constexpr std::int16_t kDecreaseArrowColumn = 51, kIncreaseArrowColumn = 63;
+constexpr std::uint8_t kLeftTriangle = 17, kRightTriangle = 16;
+
+// The file prompts use text row 19.
+constexpr std::int16_t kPromptRow = 19;
+
+}  // namespace editor

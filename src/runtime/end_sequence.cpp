@@ -1,0 +1,41 @@
+#include "host/host.h"
+#include "runtime/errors.h"
+#include "screen/display.h"
+
+namespace runtime {
+namespace {
+
+// A short busy pause before the key wait, so that a key still held from the
+// failing action is not taken as the answer; it does not depend on the clock.
+void PauseBriefly() {
+  for (volatile int i = 0; i < 100000; ++i) {
+  }
+}
+
+void WriteToConsole(std::string_view text) {
+  for (char c : text) host::Current().ConsoleWrite(static_cast<std::uint8_t>(c));
+}
+
+void AwaitKeyToReturn() {
+  const host::Host& platform = host::Current();
+  WriteToConsole("\r\nHit any key to return to system");
+  PauseBriefly();
+  platform.DiscardTypeAhead();
+  try {
+    platform.WaitKey();
+  } catch (const ProgramEnd&) {
+    // The keyboard has nothing more to give (a script that ran out): end anyway.
+  }
+  WriteToConsole("\r\n");
+}
+
+}  // namespace
+
+// The open files are closed by the caller before this runs.
+int FinishProgram(const ProgramEnd& end) {
+  if (end.endState != 0 && host::Current().ConsoleIsScreen()) AwaitKeyToReturn();
+  screen::RestoreStartupMode();
+  return 0;
+}
+
+}  // namespace runtime
