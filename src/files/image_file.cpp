@@ -1,0 +1,85 @@
+#include "files/image_file.h"
+
+#include <array>
+#include <vector>
+
+#include "files/file_names.h"
+#include "host/files/file_services.h"
+#include "runtime/errors.h"
+
+namespace files {
+namespace {
+
+using runtime::ErrorCode;
+using runtime::RaiseError;
+
+// The header, little-endian: marker, segment, offset, length.
+constexpr std::size_t kMarkerAt = 0;
+constexpr std::size_t kSegmentAt = 1;
+constexpr std::size_t kOffsetAt = 3;
+constexpr std::size_t kLengthAt = 5;
+
+// Memory here is not segmented; the field keeps its place and width, and
+// loading never looks at it.
+constexpr std::uint16_t kImageSegment = 0x0000;
+
+void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t word) {
+  bytes[at] = static_cast<std::uint8_t>(word & 0xFF);
+  bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+std::uint16_t GetWord(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// Closes the file however the load ends.
+struct ReadingFile {
+  int handle;
+  explicit ReadingFile(int opened) : handle(opened) {}
+  ReadingFile(const ReadingFile&) = delete;
+  ReadingFile& operator=(const ReadingFile&) = delete;
+  ~ReadingFile() { host::CloseForReading(handle); }
+};
+
+// Reads until `into` is full or the file ends; returns the count read.
+std::size_t ReadUpTo(const ReadingFile& file, std::span<std::uint8_t> into) {
+  std::size_t total = 0;
+  while (total < into.size()) {
+    std::size_t count = host::ReadFileBytes(file.handle, into.subspan(total), ErrorCode::BadFileMode);
+    if (count == 0) break;
+    total += count;
+  }
+  return total;
+}
+
+}  // namespace
+
+void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
+  std::string fullName = ResolveFileName(name, NameUse::ImageFile);
+  std::vector<std::uint8_t> contents(kImageHeaderBytes);
+  contents[kMarkerAt] = kImageMarker;
+  PutWord(contents, kSegmentAt, kImageSegment);
+  PutWord(contents, kOffsetAt, offset);
+  PutWord(contents, kLengthAt, static_cast<std::uint16_t>(bytes.size()));
+  contents.insert(contents.end(), bytes.begin(), bytes.end());
+
+  host::OutputFile file = host::BeginWriting(fullName);
+  host::WriteFileBytes(file, contents);
+  host::FinishWriting(file);
+}
+
+void LoadMemoryImage(std::string_view name, std::span<std::uint8_t> destination) {
+  std::string fullName = ResolveFileName(name, NameUse::ImageFile);
+  ReadingFile file(host::OpenForReading(fullName));
+
+  std::array<std::uint8_t, kImageHeaderBytes> header{};
+  if (ReadUpTo(file, header) < header.size()) RaiseError(ErrorCode::BadFileMode);
+  // The marker, segment and offset are not checked: the data goes where the
+  // caller says. A length beyond the destination is refused before any byte
+  // goes into it.
+  std::size_t length = GetWord(header, kLengthAt);
+  if (length > destination.size()) RaiseError(ErrorCode::BadFileMode);
+  if (ReadUpTo(file, destination.first(length)) < length) RaiseError(ErrorCode::BadFileMode);
+}
+
+}  // namespace files

@@ -1,0 +1,162 @@
+#include "files/text_file.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/file_names.h"
+#include "host/files/file_services.h"
+#include "runtime/errors.h"
+#include "screen/number_text.h"
+
+namespace files {
+namespace {
+
+using runtime::ErrorCode;
+using runtime::RaiseError;
+
+constexpr int kFirstFileNumber = 1;
+constexpr int kLastFileNumber = 255;
+constexpr std::size_t kBufferBytes = 512;
+constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
+constexpr std::string_view kLineEnd = "\r\n";
+
+// One open file. A file open for output is written to a new file that takes
+// the old one's place only at close, so the finished file holds exactly what
+// was written and a failed save leaves the old file as it was.
+struct FileChannel {
+  int number = 0;
+  FileMode mode = FileMode::Input;
+  int handle = -1;             // input
+  host::OutputFile output;     // output
+  std::array<std::uint8_t, kBufferBytes> buffer{};
+  std::size_t count = 0;       // bytes the buffer holds
+  std::size_t position = 0;    // the next byte to read
+  bool moreData = false;       // input: the end of the file is not yet met
+  bool lastReadWasByte = false;  // input: a byte may be given back
+  std::string fullName;
+};
+
+std::array<std::unique_ptr<FileChannel>, kLastFileNumber + 1> channels;
+
+bool IsFileNumber(int number) { return number >= kFirstFileNumber && number <= kLastFileNumber; }
+
+FileChannel& OpenChannel(int number, FileMode mode) {
+  if (!IsFileNumber(number) || !channels[static_cast<std::size_t>(number)])
+    RaiseError(ErrorCode::BadFileNameOrNumber);
+  FileChannel& channel = *channels[static_cast<std::size_t>(number)];
+  if (channel.mode != mode) RaiseError(ErrorCode::BadFileMode);
+  return channel;
+}
+
+void WriteOut(FileChannel& channel) {
+  if (channel.count == 0) return;
+  host::WriteFileBytes(channel.output, std::span(channel.buffer).first(channel.count));
+  channel.count = 0;
+}
+
+void WriteCharacter(FileChannel& channel, std::uint8_t byte) {
+  if (channel.count == kBufferBytes) WriteOut(channel);
+  channel.buffer[channel.count++] = byte;
+}
+
+int ReadCharacter(void* context) {
+  FileChannel& channel = *static_cast<FileChannel*>(context);
+  channel.lastReadWasByte = false;
+  if (!channel.moreData) return screen::kEndOfFile;
+  if (channel.position >= channel.count) {
+    channel.count = host::ReadFileBytes(channel.handle, channel.buffer, ErrorCode::PathFileAccessError);
+    channel.position = 0;
+    if (channel.count == 0) {
+      channel.moreData = false;
+      return screen::kEndOfFile;
+    }
+  }
+  std::uint8_t byte = channel.buffer[channel.position++];
+  if (byte == kEndOfFileByte) {
+    // The position stays on the byte: every later read meets it again.
+    channel.position--;
+    channel.moreData = false;
+    return screen::kEndOfFile;
+  }
+  channel.lastReadWasByte = true;
+  return byte;
+}
+
+void UnreadCharacter(void* context) {
+  FileChannel& channel = *static_cast<FileChannel*>(context);
+  if (!channel.lastReadWasByte) return;
+  channel.position--;
+  channel.lastReadWasByte = false;
+}
+
+// Releases what the channel holds without writing anything more.
+void DropChannel(FileChannel& channel) {
+  if (channel.mode == FileMode::Output) {
+    host::AbandonWriting(channel.output);
+  } else {
+    host::CloseForReading(channel.handle);
+    channel.handle = -1;
+  }
+}
+
+}  // namespace
+
+void OpenFile(std::string_view name, int number, FileMode mode) {
+  std::string fullName = ResolveFileName(name, NameUse::PaletteFile);
+  if (!IsFileNumber(number)) RaiseError(ErrorCode::BadFileNameOrNumber);
+  if (channels[static_cast<std::size_t>(number)]) RaiseError(ErrorCode::FileAlreadyOpen);
+  if (mode == FileMode::Output) {
+    for (const auto& other : channels)
+      if (other && other->fullName == fullName) RaiseError(ErrorCode::FileAlreadyOpen);
+  }
+
+  auto channel = std::make_unique<FileChannel>();
+  channel->number = number;
+  channel->mode = mode;
+  channel->fullName = fullName;
+  if (mode == FileMode::Input) {
+    channel->handle = host::OpenForReading(fullName);
+    channel->moreData = true;
+  } else {
+    channel->output = host::BeginWriting(fullName);
+  }
+  channels[static_cast<std::size_t>(number)] = std::move(channel);
+}
+
+void CloseFile(int number) {
+  if (!IsFileNumber(number)) return;
+  std::unique_ptr<FileChannel> channel = std::move(channels[static_cast<std::size_t>(number)]);
+  if (!channel) return;
+  if (channel->mode == FileMode::Output) {
+    // A refused write or rename has already dropped the new file.
+    WriteOut(*channel);
+    host::FinishWriting(channel->output);
+  } else {
+    DropChannel(*channel);
+  }
+}
+
+void CloseAllFiles() {
+  // An output file not completely written is abandoned: the old file stays.
+  for (auto& channel : channels) {
+    if (!channel) continue;
+    DropChannel(*channel);
+    channel.reset();
+  }
+}
+
+void WriteNumberLine(int number, float value) {
+  FileChannel& channel = OpenChannel(number, FileMode::Output);
+  for (char c : screen::DataText(value)) WriteCharacter(channel, static_cast<std::uint8_t>(c));
+  for (char c : kLineEnd) WriteCharacter(channel, static_cast<std::uint8_t>(c));
+}
+
+float ReadNumberItem(int number) {
+  FileChannel& channel = OpenChannel(number, FileMode::Input);
+  screen::CharacterSource source{ReadCharacter, UnreadCharacter, &channel};
+  return screen::ReadNumberItem(source);
+}
+
+}  // namespace files
