@@ -25,7 +25,10 @@ void WritePgm(const Picture& picture, const std::string& path) {
 }  // namespace
 
 ::testing::AssertionResult PictureEquals(const Picture& expected, const std::string& name) {
-  const Picture& actual = screen::Display().picture;
+  return PicturesEqual(expected, screen::Display().picture, name);
+}
+
+::testing::AssertionResult PicturesEqual(const Picture& expected, const Picture& actual, const std::string& name) {
   for (int y = 0; y < screen::kPictureHeight; ++y)
     for (int x = 0; x < screen::kPictureWidth; ++x) {
       std::size_t i = static_cast<std::size_t>(y) * screen::kPictureWidth + static_cast<std::size_t>(x);

@@ -17,6 +17,10 @@ inline screen::Attribute& At(Picture& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y) * screen::kPictureWidth + static_cast<std::size_t>(x)];
 }
 
+inline screen::Attribute At(const Picture& picture, int x, int y) {
+  return picture[static_cast<std::size_t>(y) * screen::kPictureWidth + static_cast<std::size_t>(x)];
+}
+
 // Fills the rectangle with both corners included.
 void FillRect(Picture& picture, int x1, int y1, int x2, int y2, screen::Attribute attribute);
 // The outline of the rectangle with both corners included.
@@ -26,5 +30,6 @@ void Outline(Picture& picture, int x1, int y1, int x2, int y2, screen::Attribute
 // names the first differing pixel and writes both pictures as PGM files
 // beside the test for a look.
 ::testing::AssertionResult PictureEquals(const Picture& expected, const std::string& name);
+::testing::AssertionResult PicturesEqual(const Picture& expected, const Picture& actual, const std::string& name);
 
 }  // namespace testing_picture

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian 12 machine, then one of:
+#   run   build and start the editor in a window
+#   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+what=${1:-}
+case "$what" in
+  run|test) ;;
+  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+esac
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
+          xvfb xdotool imagemagick x11-utils)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "These packages are missing; install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+
+configure_and_build() {  # DIR, then cmake options
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  ninja -C "$dir" -j "$jobs"
+}
+
+if [[ $what == run ]]; then
+  configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  exec build/release/tarvik
+fi
+
+echo "== Release build and tests"
+configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
+configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window
+
+echo "== Fuzz smoke runs"
+CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVIK_FUZZ=ON \
+  -DTARVIK_WINDOW=OFF -DTARVIK_BENCH=OFF -DTARVIK_TESTS=OFF
+for target in build/fuzz/fuzz/*_fuzz; do
+  [[ -x $target ]] || continue
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  seeds="fuzz/seeds/${name%_fuzz}"
+  [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
+  echo "-- $name"
+  "$target" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+  rm -rf "$corpus"
+done
+echo "All tests passed."

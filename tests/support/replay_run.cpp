@@ -1,0 +1,63 @@
+#include "support/replay_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testing_replay {
+
+std::string MakeScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory";
+  return pattern;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+ReplayResult RunScript(const std::string& script, bool console, std::string directory) {
+  ReplayResult result;
+  if (directory.empty()) directory = MakeScratchDirectory();
+  result.directory = directory;
+  const char* program = std::getenv("TARVIK_REPLAY");
+  if (program == nullptr) {
+    ADD_FAILURE() << "TARVIK_REPLAY names no program";
+    return result;
+  }
+  WriteFileBytes(directory + "/script.txt", script);
+  std::string command = "cd '" + directory + "' && '" + program + "' " + (console ? "--console " : "") +
+                        "script.txt > stdout.bin 2> stderr.txt < /dev/null";
+  int status = std::system(command.c_str());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadFileBytes(directory + "/stdout.bin");
+  result.err = ReadFileBytes(directory + "/stderr.txt");
+  return result;
+}
+
+Dump ReadDump(const std::string& path) {
+  Dump dump;
+  std::string bytes = ReadFileBytes(path);
+  if (bytes.size() != screen::kPixelCount + 17) {
+    ADD_FAILURE() << path << " holds " << bytes.size() << " bytes, not 224017";
+    return dump;
+  }
+  std::copy_n(bytes.begin(), screen::kPixelCount, dump.picture.begin());
+  std::copy_n(bytes.begin() + screen::kPixelCount, 16, dump.palette.begin());
+  dump.border = static_cast<screen::ColourValue>(bytes[screen::kPixelCount + 16]);
+  return dump;
+}
+
+}  // namespace testing_replay

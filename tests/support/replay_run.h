@@ -1,0 +1,39 @@
+// Runs the tarvik-replay program on a script in a fresh directory, as a user
+// would, and reads back what it wrote.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/display.h"
+
+namespace testing_replay {
+
+struct ReplayResult {
+  int exitCode = -1;
+  std::string out;        // standard output
+  std::string err;        // standard error
+  std::string directory;  // where the editor ran
+};
+
+// A fresh empty directory under the system's temporary directory.
+std::string MakeScratchDirectory();
+
+// Runs the script in the directory (a fresh one when empty).
+ReplayResult RunScript(const std::string& script, bool console = false, std::string directory = "");
+
+struct Dump {
+  std::array<screen::Attribute, screen::kPixelCount> picture{};
+  std::array<screen::ColourValue, 16> palette{};
+  screen::ColourValue border = 0;
+};
+
+// Reads a file written by the script's `dump` command; fails the test when it
+// is not 224017 bytes.
+Dump ReadDump(const std::string& path);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace testing_replay
