@@ -1,7 +1,7 @@
 // Every place where the character set does not show the main console font's
 // own glyph for a character of the PC character set, and what it shows
 // instead. The generator refuses a main font that lacks a character not
-// listed here.
+// listed here, or gives an empty glyph to a character that is no space.
 //
 // The main font's table also gives some characters a stand-in glyph of its
 // own, which is kept: the double-line and mixed box-drawing characters
@@ -25,7 +25,7 @@ struct GlyphSubstitution {
   char32_t drawn;      // the character whose glyph is drawn (unused for Blank)
 };
 
-constexpr std::array<GlyphSubstitution, 10> kGlyphSubstitutions = {{
+constexpr std::array<GlyphSubstitution, 11> kGlyphSubstitutions = {{
     // The main font has no triangles at all: it lacks 16 and 17 and gives
     // the arrow glyphs of 24..27 to the triangles it names. The pointers and
     // triangles come from the second font.
@@ -33,6 +33,8 @@ constexpr std::array<GlyphSubstitution, 10> kGlyphSubstitutions = {{
     {0x25C4, GlyphSource::SecondFont, 0x25C0},  // 17, left-pointing pointer
     {0x25B2, GlyphSource::SecondFont, 0x25B2},  // 30, up-pointing triangle
     {0x25BC, GlyphSource::SecondFont, 0x25BC},  // 31, down-pointing triangle
+    // The main font's pilcrow is an empty glyph.
+    {0x00B6, GlyphSource::SecondFont, 0x00B6},  // 20, pilcrow
     // Maths and currency signs the main font lacks.
     {0x20A7, GlyphSource::Blank, 0},            // 158, peseta sign
     {0x2310, GlyphSource::MainFont, 0x00AC},    // 169, reversed not sign: the not sign

@@ -27,6 +27,14 @@ constexpr int kCodeCount = 256;
 
 using GlyphRows = std::vector<std::uint8_t>;
 
+bool IsSpace(char32_t character) { return character == 0x0020 || character == 0x00A0; }
+
+bool IsEmpty(const GlyphRows& rows) {
+  for (std::uint8_t row : rows)
+    if (row != 0) return false;
+  return true;
+}
+
 bool ReadCompressedFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -74,12 +82,13 @@ const tools::GlyphSubstitution* SubstitutionFor(char32_t wanted) {
   return nullptr;
 }
 
-// The glyph of `character` in `font`; false when the font has none.
+// The glyph of `character` in `font`; false when the font has none, or only
+// an empty one for a character that should show something.
 bool GlyphOf(const tools::PsfFont& font, char32_t character, GlyphRows& rows) {
   const auto found = font.glyphOfCharacter.find(character);
   if (found == font.glyphOfCharacter.end()) return false;
   rows = font.glyphs[found->second];
-  return true;
+  return IsSpace(character) || !IsEmpty(rows);
 }
 
 // The glyph rows of each code; false (with the reasons on stderr) when a
@@ -94,14 +103,14 @@ bool PickGlyphs(const tools::PsfFont& mainFont, const tools::PsfFont& secondFont
     const tools::GlyphSubstitution* substitution = SubstitutionFor(character);
     if (substitution == nullptr) {
       if (GlyphOf(mainFont, character, glyph)) continue;
-      std::cerr << "make_character_set: the main font has no glyph for code " << code << " ("
+      std::cerr << "make_character_set: the main font has no usable glyph for code " << code << " ("
                 << CodePoint(character) << "); list a substitute in glyph_substitutions.h\n";
       complete = false;
     } else if (substitution->source != tools::GlyphSource::Blank) {
       const bool second = substitution->source == tools::GlyphSource::SecondFont;
       if (GlyphOf(second ? secondFont : mainFont, substitution->drawn, glyph)) continue;
       std::cerr << "make_character_set: the " << (second ? "second" : "main")
-                << " font has no glyph for " << CodePoint(substitution->drawn)
+                << " font has no usable glyph for " << CodePoint(substitution->drawn)
                 << ", the substitute for code " << code << "\n";
       complete = false;
     }
