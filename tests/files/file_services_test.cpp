@@ -1,0 +1,280 @@
+// How full names meet the host's file system: matching without regard to
+// case, locks against other programs, refusals, and saves that lose nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/image_file.h"
+#include "files/scratch_directory.h"
+#include "files/text_file.h"
+#include "support/end_state.h"
+
+namespace {
+
+using files::FileMode;
+using files_testing::Bytes;
+using files_testing::BytesOf;
+using runtime::ErrorCode;
+using testing_end::EndStateOf;
+using testing_end::kReturned;
+
+constexpr int Code(ErrorCode code) { return static_cast<int>(code); }
+
+constexpr std::size_t kBufferBytes = 1604;
+constexpr std::uint16_t kBufferOffset = 122;
+
+Bytes ImageFileOf(std::uint8_t fill) {
+  Bytes bytes = {0xFD, 0x00, 0x00, 0x7A, 0x00, 0x90, 0x01};
+  bytes.resize(407, fill);
+  return bytes;
+}
+
+// The first data byte that LoadMemoryImage put into a fresh buffer, or -1
+// with the end state when it failed.
+int LoadedFill(std::string_view name) {
+  std::array<std::uint8_t, kBufferBytes> buffer{};
+  int end = EndStateOf([&] { files::LoadMemoryImage(name, buffer); });
+  return end == kReturned ? buffer[0] : -1000 - end;
+}
+
+int SaveImageFilledWith(std::string_view name, std::uint8_t fill) {
+  Bytes data(400, fill);
+  return EndStateOf([&] { files::SaveMemoryImage(name, data, kBufferOffset); });
+}
+
+int SaveStartUpPalette(std::string_view name) {
+  return EndStateOf([&] {
+    files::OpenFile(name, 1, FileMode::Output);
+    for (int i = 0; i < 16; ++i) files::WriteNumberLine(1, static_cast<float>(i));
+    files::CloseFile(1);
+  });
+}
+
+// Another program's hold on a file.
+struct OutsideLock {
+  int fd;
+  OutsideLock(const std::string& path, int kind) : fd(open(path.c_str(), O_RDONLY)) {
+    EXPECT_EQ(flock(fd, kind | LOCK_NB), 0) << path;
+  }
+  ~OutsideLock() { close(fd); }
+};
+
+bool OutsideCanLock(const std::string& path, int kind) {
+  int fd = open(path.c_str(), O_RDONLY);
+  bool locked = flock(fd, kind | LOCK_NB) == 0;
+  close(fd);
+  return locked;
+}
+
+// Runs the action in a child process (to change its limits) and returns the
+// child's exit status.
+int RunInChild(const std::function<int()>& action) {
+  pid_t child = fork();
+  if (child == 0) _exit(action());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FileServices : public files_testing::ScratchDirectory {};
+
+TEST_F(FileServices, NamesMatchHostEntriesWithoutRegardToCase) {
+  WriteHostFile("face.tvk", ImageFileOf(1));
+  EXPECT_EQ(LoadedFill("FACE"), 1);
+  EXPECT_EQ(LoadedFill("face.TVK"), 1);
+  // Saving replaces the entry that matched; no second spelling appears.
+  ASSERT_EQ(SaveImageFilledWith("Face", 2), kReturned);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"face.tvk"});
+  EXPECT_EQ(ReadHostFile("face.tvk"), ImageFileOf(2));
+
+  std::filesystem::create_directory("Icons");
+  WriteHostFile("Icons/Smile.Tvk", ImageFileOf(3));
+  EXPECT_EQ(LoadedFill("icons\\smile"), 3);
+  ASSERT_EQ(SaveImageFilledWith("ICONS\\new", 4), kReturned);
+  EXPECT_EQ(Entries("Icons"), (std::vector<std::string>{"NEW.TVK", "Smile.Tvk"}));
+}
+
+TEST_F(FileServices, TheExactUpperCaseSpellingWinsAmongSeveral) {
+  WriteHostFile("Face.tvk", ImageFileOf(1));
+  WriteHostFile("FACE.TVK", ImageFileOf(2));
+  WriteHostFile("face.tvk", ImageFileOf(3));
+  EXPECT_EQ(LoadedFill("face"), 2);
+  ASSERT_EQ(SaveImageFilledWith("face", 4), kReturned);
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(4));
+  EXPECT_EQ(ReadHostFile("face.tvk"), ImageFileOf(3));
+}
+
+TEST_F(FileServices, AnEmptyExtensionNamesTheFileWithoutOne) {
+  WriteHostFile("FACE", ImageFileOf(5));
+  EXPECT_EQ(LoadedFill("face."), 5);
+}
+
+TEST_F(FileServices, AFileLockedByAnotherProgramIsRefused) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  {
+    OutsideLock writer("FACE.TVK", LOCK_EX);
+    EXPECT_EQ(LoadedFill("FACE"), -1000 - Code(ErrorCode::PermissionDenied));
+    EXPECT_EQ(SaveImageFilledWith("FACE", 2), Code(ErrorCode::PermissionDenied));
+  }
+  {
+    OutsideLock reader("FACE.TVK", LOCK_SH);
+    EXPECT_EQ(LoadedFill("FACE"), 1);  // readers share
+    EXPECT_EQ(SaveImageFilledWith("FACE", 2), Code(ErrorCode::PermissionDenied));
+  }
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(1));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"FACE.TVK"});
+}
+
+TEST_F(FileServices, AnOpenFileIsLockedAgainstOtherPrograms) {
+  WriteHostFile("PAL", "1\r\n");
+  files::OpenFile("PAL", 1, FileMode::Input);
+  EXPECT_TRUE(OutsideCanLock("PAL", LOCK_SH));
+  EXPECT_FALSE(OutsideCanLock("PAL", LOCK_EX));
+  files::CloseFile(1);
+
+  files::OpenFile("PAL", 1, FileMode::Output);
+  EXPECT_FALSE(OutsideCanLock("PAL", LOCK_SH));
+  files::CloseFile(1);
+  EXPECT_TRUE(OutsideCanLock("PAL", LOCK_EX));
+}
+
+struct FailedSave {
+  std::string what;
+  std::string oldFile;
+  rlim_t sizeLimit;
+  std::function<int()> save;
+};
+
+TEST_F(FileServices, ASaveThatRunsOutOfSpaceReportsDiskFullAndKeepsTheOldFile) {
+  const std::vector<FailedSave> cases = {
+      {"image", "FACE.TVK", 100, [] { return SaveImageFilledWith("FACE", 7); }},
+      {"palette", "PAL", 10, [] { return SaveStartUpPalette("pal"); }},
+  };
+  for (const FailedSave& c : cases) {
+    const Bytes old = files_testing::BytesOf(std::string(1000, 'o') + c.what);
+    WriteHostFile(c.oldFile, old);
+    int status = RunInChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{c.sizeLimit, c.sizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+      return c.save();
+    });
+    EXPECT_EQ(status, Code(ErrorCode::DiskFull)) << c.what;
+    EXPECT_EQ(ReadHostFile(c.oldFile), old) << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{c.oldFile}) << c.what;  // the new file is gone
+    std::filesystem::remove(c.oldFile);
+  }
+  // A new file that cannot be written leaves nothing behind.
+  int status = RunInChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    return SaveImageFilledWith("NEW", 7);
+  });
+  EXPECT_EQ(status, Code(ErrorCode::DiskFull));
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+TEST_F(FileServices, NoFreeDescriptorIsTooManyFiles) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  int status = RunInChild([] {
+    int lowest = files_testing::LowestFreeDescriptor();
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
+    int load = LoadedFill("FACE");
+    int save = SaveImageFilledWith("FACE", 2);
+    return load == -1000 - Code(ErrorCode::TooManyFiles) && save == Code(ErrorCode::TooManyFiles) ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(1));
+}
+
+TEST_F(FileServices, LinksDoNotLeadOutOfTheStartingDirectory) {
+  std::filesystem::path outside = Directory().string() + "-outside";
+  std::filesystem::create_directory(outside);
+  WriteHostFile((outside / "SECRET.TVK").string(), ImageFileOf(9));
+  std::filesystem::create_symlink(outside / "SECRET.TVK", "LINK.TVK");
+  std::filesystem::create_directory_symlink(outside, "OUT");
+
+  EXPECT_EQ(LoadedFill("LINK"), -1000 - Code(ErrorCode::PathFileAccessError));
+  EXPECT_EQ(SaveImageFilledWith("LINK", 1), Code(ErrorCode::PathFileAccessError));
+  EXPECT_EQ(LoadedFill("OUT\\SECRET"), -1000 - Code(ErrorCode::PathNotFound));
+  EXPECT_EQ(SaveImageFilledWith("OUT\\NEW", 1), Code(ErrorCode::PathNotFound));
+
+  EXPECT_EQ(ReadHostFile((outside / "SECRET.TVK").string()), ImageFileOf(9));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(FileServices, SavingKeepsTheOldFilesPermissions) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  chmod("FACE.TVK", 0640);
+  ASSERT_EQ(SaveImageFilledWith("FACE", 2), kReturned);
+  struct stat status {};
+  ASSERT_EQ(stat("FACE.TVK", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Permissions do not bind the superuser, so the checks run in a child that
+// gives up its rights first; it exits with the number of the first failing
+// check.
+TEST_F(FileServices, FilesAndDirectoriesTheUserMayNotUseAreAccessErrors) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  std::filesystem::create_directory("LOCKED");
+  int status = RunInChild([this] {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+      for (const char* path : {".", "FACE.TVK", "LOCKED"})
+        if (chown((Directory() / path).c_str(), kNobody, kNobody) != 0) return 100;
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 101;
+    }
+    const int kAccess = Code(ErrorCode::PathFileAccessError);
+    chmod("FACE.TVK", 0444);
+    if (SaveImageFilledWith("FACE", 2) != kAccess) return 1;
+    chmod("FACE.TVK", 0222);
+    if (LoadedFill("FACE") != -1000 - kAccess) return 2;
+    chmod("FACE.TVK", 0644);
+    if (ReadHostFile("FACE.TVK") != ImageFileOf(1)) return 3;
+    chmod("LOCKED", 0555);
+    if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 4;
+    chmod("LOCKED", 0);
+    if (LoadedFill("LOCKED\\NEW") != -1000 - kAccess) return 5;
+    if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 6;
+    chmod("LOCKED", 0755);
+    if (Entries("LOCKED") != std::vector<std::string>{}) return 7;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(FileServices, NoOperationLeavesADescriptorOpen) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  WriteHostFile("SHORT.TVK", Bytes{0xFD, 0, 0});
+  std::filesystem::create_directory("DIR");
+  const int freeAtStart = files_testing::LowestFreeDescriptor();
+  LoadedFill("FACE");
+  LoadedFill("SHORT");
+  LoadedFill("DIR\\MISSING");
+  LoadedFill("DIR");
+  SaveImageFilledWith("FACE", 2);
+  SaveImageFilledWith("DIR", 2);
+  SaveImageFilledWith("NODIR\\X", 2);
+  {
+    OutsideLock reader("FACE.TVK", LOCK_SH);
+    SaveImageFilledWith("FACE", 3);
+    EXPECT_EQ(SaveStartUpPalette("FACE.TVK"), Code(ErrorCode::PermissionDenied));
+  }
+  EXPECT_EQ(files_testing::LowestFreeDescriptor(), freeAtStart);
+}
+
+}  // namespace
