@@ -1,0 +1,31 @@
+// The console service's teletype on the screen: how a report written to the
+// standard output appears when the console is the screen.
+#include "host/host.h"
+#include "screen/display.h"
+#include "screen/text.h"
+#include "screen/text_cells.h"
+
+namespace screen {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+void ConsoleWrite(std::uint8_t byte) {
+  TextCursor& cursor = Display().cursor;
+  switch (byte) {
+    case kCarriageReturn: cursor.column = 1; break;
+    case kLineFeed: LineFeed(); break;
+    case kBell: host::Current().Bell(); break;
+    case kBackspace:
+      if (cursor.column > 1) --cursor.column;
+      break;
+    default: WriteGlyph(byte); break;
+  }
+}
+
+}  // namespace screen
