@@ -347,3 +347,66 @@ void AbandonWriting(OutputFile& file) {
 }
 
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A host path cut at its last "/": the directory that holds the entry and the
+// entry's name.
+struct HostPath {
+  std::string directory;
+  std::string entry;
+};
+
+HostPath SplitHostPath(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.find('\0') != std::string_view::npos) Refuse(ErrorCode::BadFileName);
+  HostPath parts;
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string_view::npos) {
+    parts.directory = ".";
+    parts.entry = hostPath;
+  } else {
+    parts.directory = slash == 0 ? "/" : std::string(hostPath.substr(0, slash));
+    parts.entry = hostPath.substr(slash + 1);
+  }
+  // "dir/", "." and ".." name directories, never files.
+  if (parts.entry.empty() || parts.entry == "." || parts.entry == "..") Refuse(ErrorCode::PathFileAccessError);
+  return parts;
+}
+
+int OpenHostDirectory(const std::string& directory, Purpose purpose) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Refuse(DirectoryRefusal(errno, purpose));
+  return fd;
+}
+
+}  // namespace
+
+int OpenPathForReading(std::string_view hostPath) {
+  HostPath parts = SplitHostPath(hostPath);
+  Descriptor directory(OpenHostDirectory(parts.directory, Purpose::Reading));
+  Descriptor file(openat(directory.fd, parts.entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
+  RequireRegularFile(file.fd);
+  Lock(file.fd, LOCK_SH);
+  return file.Release();
+}
+
+OutputFile BeginWritingPath(std::string_view hostPath) {
+  HostPath parts = SplitHostPath(hostPath);
+  Descriptor directory(OpenHostDirectory(parts.directory, Purpose::Writing));
+  Descriptor existing(openat(directory.fd, parts.entry.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (existing.fd < 0 && errno != ENOENT) Refuse(FileRefusal(errno, Purpose::Writing));
+  if (existing.fd >= 0) {
+    RequireRegularFile(existing.fd);
+    Lock(existing.fd, LOCK_EX);
+  }
+  OutputFile file;
+  file.entryName = parts.entry;
+  file.temporary = CreateTemporary(directory.fd, file.temporaryName);
+  file.directory = directory.Release();
+  file.existing = existing.Release();
+  return file;
+}
+
+}  // namespace host

@@ -59,4 +59,11 @@ void FinishWriting(OutputFile& file);
 // fails; does nothing for a save already finished or abandoned.
 void AbandonWriting(OutputFile& file);
 
+// The same opening for a host path as another program names a file (the
+// converter's command line): the path is taken as it stands, relative to the
+// current directory or absolute, links followed, with none of the drive's
+// name rules. Refusals raise the same errors as above.
+int OpenPathForReading(std::string_view hostPath);
+OutputFile BeginWritingPath(std::string_view hostPath);
+
 }  // namespace host

@@ -52,10 +52,7 @@ std::size_t ReadUpTo(const ReadingFile& file, std::span<std::uint8_t> into) {
   return total;
 }
 
-}  // namespace
-
-void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
-  std::string fullName = ResolveFileName(name, NameUse::ImageFile);
+void WriteImage(host::OutputFile file, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
   std::vector<std::uint8_t> contents(kImageHeaderBytes);
   contents[kMarkerAt] = kImageMarker;
   PutWord(contents, kSegmentAt, kImageSegment);
@@ -63,23 +60,47 @@ void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes,
   PutWord(contents, kLengthAt, static_cast<std::uint16_t>(bytes.size()));
   contents.insert(contents.end(), bytes.begin(), bytes.end());
 
-  host::OutputFile file = host::BeginWriting(fullName);
   host::WriteFileBytes(file, contents);
   host::FinishWriting(file);
+}
+
+ImageHeader ReadImage(const ReadingFile& file, std::span<std::uint8_t> destination) {
+  std::array<std::uint8_t, kImageHeaderBytes> bytes{};
+  if (ReadUpTo(file, bytes) < bytes.size()) RaiseError(ErrorCode::BadFileMode);
+  ImageHeader header;
+  header.marker = bytes[kMarkerAt];
+  header.segment = GetWord(bytes, kSegmentAt);
+  header.offset = GetWord(bytes, kOffsetAt);
+  header.length = GetWord(bytes, kLengthAt);
+  // The marker, segment and offset are not checked: the data goes where the
+  // caller says. A length beyond the destination is refused before any byte
+  // goes into it.
+  std::size_t length = header.length;
+  if (length > destination.size()) RaiseError(ErrorCode::BadFileMode);
+  if (ReadUpTo(file, destination.first(length)) < length) RaiseError(ErrorCode::BadFileMode);
+  return header;
+}
+
+}  // namespace
+
+void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
+  std::string fullName = ResolveFileName(name, NameUse::ImageFile);
+  WriteImage(host::BeginWriting(fullName), bytes, offset);
 }
 
 void LoadMemoryImage(std::string_view name, std::span<std::uint8_t> destination) {
   std::string fullName = ResolveFileName(name, NameUse::ImageFile);
   ReadingFile file(host::OpenForReading(fullName));
+  ReadImage(file, destination);
+}
 
-  std::array<std::uint8_t, kImageHeaderBytes> header{};
-  if (ReadUpTo(file, header) < header.size()) RaiseError(ErrorCode::BadFileMode);
-  // The marker, segment and offset are not checked: the data goes where the
-  // caller says. A length beyond the destination is refused before any byte
-  // goes into it.
-  std::size_t length = GetWord(header, kLengthAt);
-  if (length > destination.size()) RaiseError(ErrorCode::BadFileMode);
-  if (ReadUpTo(file, destination.first(length)) < length) RaiseError(ErrorCode::BadFileMode);
+void SaveMemoryImageAtPath(std::string_view hostPath, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
+  WriteImage(host::BeginWritingPath(hostPath), bytes, offset);
+}
+
+ImageHeader LoadMemoryImageAtPath(std::string_view hostPath, std::span<std::uint8_t> destination) {
+  ReadingFile file(host::OpenPathForReading(hostPath));
+  return ReadImage(file, destination);
 }
 
 }  // namespace files

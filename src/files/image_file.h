@@ -19,4 +19,18 @@ void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes,
 // destination from its first byte.
 void LoadMemoryImage(std::string_view name, std::span<std::uint8_t> destination);
 
+// The header fields of an image file as they were read.
+struct ImageHeader {
+  std::uint8_t marker = 0;
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  std::uint16_t length = 0;
+};
+
+// The same two operations for a host path as another program names a file
+// (the converter's command line): no name rules and no added extension. The
+// load also gives back the header it read.
+void SaveMemoryImageAtPath(std::string_view hostPath, std::span<const std::uint8_t> bytes, std::uint16_t offset);
+ImageHeader LoadMemoryImageAtPath(std::string_view hostPath, std::span<std::uint8_t> destination);
+
 }  // namespace files

@@ -101,10 +101,10 @@ void DropChannel(FileChannel& channel) {
   }
 }
 
-}  // namespace
+// A full name of the drive, or a host path.
+enum class Naming { Drive, HostPath };
 
-void OpenFile(std::string_view name, int number, FileMode mode) {
-  std::string fullName = ResolveFileName(name, NameUse::PaletteFile);
+void OpenNamedFile(const std::string& fullName, Naming naming, int number, FileMode mode) {
   if (!IsFileNumber(number)) RaiseError(ErrorCode::BadFileNameOrNumber);
   if (channels[static_cast<std::size_t>(number)]) RaiseError(ErrorCode::FileAlreadyOpen);
   if (mode == FileMode::Output) {
@@ -117,12 +117,22 @@ void OpenFile(std::string_view name, int number, FileMode mode) {
   channel->mode = mode;
   channel->fullName = fullName;
   if (mode == FileMode::Input) {
-    channel->handle = host::OpenForReading(fullName);
+    channel->handle = naming == Naming::Drive ? host::OpenForReading(fullName) : host::OpenPathForReading(fullName);
     channel->moreData = true;
   } else {
-    channel->output = host::BeginWriting(fullName);
+    channel->output = naming == Naming::Drive ? host::BeginWriting(fullName) : host::BeginWritingPath(fullName);
   }
   channels[static_cast<std::size_t>(number)] = std::move(channel);
+}
+
+}  // namespace
+
+void OpenFile(std::string_view name, int number, FileMode mode) {
+  OpenNamedFile(ResolveFileName(name, NameUse::PaletteFile), Naming::Drive, number, mode);
+}
+
+void OpenFileAtPath(std::string_view hostPath, int number, FileMode mode) {
+  OpenNamedFile(std::string(hostPath), Naming::HostPath, number, mode);
 }
 
 void CloseFile(int number) {

@@ -9,6 +9,9 @@ namespace files {
 enum class FileMode { Input, Output };
 
 void OpenFile(std::string_view name, int number, FileMode mode);
+// OpenFile for a host path as another program names a file (the converter's
+// command line): the path is taken as it stands, without the name rules.
+void OpenFileAtPath(std::string_view hostPath, int number, FileMode mode);
 void CloseFile(int number);
 // The end of the program closes every file still open.
 void CloseAllFiles();

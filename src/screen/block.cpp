@@ -61,6 +61,11 @@ std::size_t BlockSize(int width, int height) {
   return kBlockHeaderBytes + h * kBitRowsPerRow * ((w + kPixelsPerByte - 1) / kPixelsPerByte);
 }
 
+BlockDimensions ReadBlockHeader(std::span<const std::uint8_t> buffer) {
+  if (buffer.size() < kBlockHeaderBytes) return {};
+  return {ReadHalfWord(buffer.data()), ReadHalfWord(buffer.data() + 2)};
+}
+
 void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                   std::span<std::uint8_t> buffer) {
   drawing::RequireGraphicsMode();
@@ -100,8 +105,7 @@ void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> bu
                 BlockAction action) {
   drawing::RequireGraphicsMode();
   if (buffer.size() < kBlockHeaderBytes) Refuse();
-  const int width = ReadHalfWord(buffer.data());
-  const int height = ReadHalfWord(buffer.data() + 2);
+  const auto [width, height] = ReadBlockHeader(buffer);
   if (width < 1 || height < 1 || x < 0 || y < 0 || x + width - 1 > kPictureWidth - 1 ||
       y + height - 1 > kPictureHeight - 1) {
     Refuse();

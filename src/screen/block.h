@@ -15,6 +15,14 @@ enum class BlockAction : std::uint8_t { Or = 0, And = 1, Complement = 2, Replace
 // The size in bytes of a w by h block.
 std::size_t BlockSize(int width, int height);
 
+// The width and height that a block's header gives; 0 by 0 when the buffer is
+// shorter than the header.
+struct BlockDimensions {
+  int width = 0;
+  int height = 0;
+};
+BlockDimensions ReadBlockHeader(std::span<const std::uint8_t> buffer);
+
 // Corners in either order, both included. Raises error 5 when the buffer is
 // too small; bytes beyond the block are not touched.
 void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
