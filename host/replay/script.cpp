@@ -24,6 +24,13 @@ bool ToInt(const std::string& word, int& value) {
   return error == std::errc{} && end == word.data() + word.size();
 }
 
+Command MakeCommand(CommandKind kind, int lineNumber) {
+  Command command;
+  command.kind = kind;
+  command.lineNumber = lineNumber;
+  return command;
+}
+
 [[noreturn]] void Refuse(int lineNumber, std::string_view line, std::string_view why) {
   std::ostringstream message;
   message << "script line " << lineNumber << ": " << why << ": " << line;
@@ -35,7 +42,7 @@ void AddPoint(Script& script, int lineNumber, std::string_view line, const std::
   if (words.size() != 3 || !ToInt(words[1], x) || !ToInt(words[2], y))
     Refuse(lineNumber, line, "expected two whole numbers X Y");
   if (x < 0 || x > 639 || y < 0 || y > 349) Refuse(lineNumber, line, "X must be 0..639 and Y 0..349");
-  Command move{CommandKind::Move, lineNumber};
+  Command move = MakeCommand(CommandKind::Move, lineNumber);
   move.x = x;
   move.y = y;
   script.commands.push_back(move);
@@ -59,7 +66,7 @@ Script ParseScript(const std::string& text) {
     const std::string& verb = words[0];
     auto simple = [&](CommandKind kind) {
       if (words.size() != 1) Refuse(lineNumber, line, "takes no argument");
-      script.commands.push_back(Command{kind, lineNumber});
+      script.commands.push_back(MakeCommand(kind, lineNumber));
     };
     if (verb == "nomouse") {
       if (anyCommand || words.size() != 1) Refuse(lineNumber, line, "nomouse must be the first command");
@@ -75,27 +82,27 @@ Script ParseScript(const std::string& text) {
     } else if (verb == "rup") {
       simple(CommandKind::RightUp);
     } else if (verb == "pass") {
-      Command pass{CommandKind::Pass, lineNumber};
+      Command pass = MakeCommand(CommandKind::Pass, lineNumber);
       if (words.size() > 2 || (words.size() == 2 && (!ToInt(words[1], pass.passes) || pass.passes < 0)))
         Refuse(lineNumber, line, "expected pass or pass N with N a whole number");
       script.commands.push_back(pass);
     } else if (verb == "click") {
       AddPoint(script, lineNumber, line, words);
       for (CommandKind kind : {CommandKind::Down, CommandKind::Pass, CommandKind::Up, CommandKind::Pass})
-        script.commands.push_back(Command{kind, lineNumber});
+        script.commands.push_back(MakeCommand(kind, lineNumber));
     } else if (verb == "key") {
-      Command key{CommandKind::Key, lineNumber};
+      Command key = MakeCommand(CommandKind::Key, lineNumber);
       std::string name(line.substr(first + 4));
       if (line.substr(first, 4) != "key " || !KeyFromName(name, key.key))
         Refuse(lineNumber, line, "not a key name");
       script.commands.push_back(key);
     } else if (verb == "type") {
-      Command type{CommandKind::Type, lineNumber};
+      Command type = MakeCommand(CommandKind::Type, lineNumber);
       if (line.substr(first).size() > 5) type.text = std::string(line.substr(first + 5));
       script.commands.push_back(type);
     } else if (verb == "dump" || verb == "screenshot") {
       if (words.size() != 2) Refuse(lineNumber, line, "expected one file name");
-      Command output{verb == "dump" ? CommandKind::Dump : CommandKind::Screenshot, lineNumber};
+      Command output = MakeCommand(verb == "dump" ? CommandKind::Dump : CommandKind::Screenshot, lineNumber);
       output.text = words[1];
       script.commands.push_back(output);
     } else {

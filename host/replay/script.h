@@ -16,8 +16,8 @@ enum class CommandKind : std::uint8_t {
 };
 
 struct Command {
-  CommandKind kind;
-  int lineNumber;         // in the script file, from 1
+  CommandKind kind = CommandKind::Pass;
+  int lineNumber = 0;     // in the script file, from 1
   int x = 0, y = 0;       // Move
   int passes = 1;         // Pass
   Key key{};              // Key

@@ -8,8 +8,8 @@ namespace {
 // A short busy pause before the key wait, so that a key still held from the
 // failing action is not taken as the answer; it does not depend on the clock.
 void PauseBriefly() {
-  for (volatile int i = 0; i < 100000; ++i) {
-  }
+  volatile unsigned count = 0;
+  while (count < 100000) count = count + 1;
 }
 
 void WriteToConsole(std::string_view text) {
