@@ -32,11 +32,12 @@ ReplayResult RunScript(const std::string& script, bool console, std::string dire
   ReplayResult result;
   if (directory.empty()) directory = MakeScratchDirectory();
   result.directory = directory;
-  const char* program = std::getenv("TARVIK_REPLAY");
-  if (program == nullptr) {
-    ADD_FAILURE() << "TARVIK_REPLAY names no program";
-    return result;
-  }
+  // CTest names the program; a test program run by hand finds it beside itself.
+  const char* named = std::getenv("TARVIK_REPLAY");
+  std::string program = named != nullptr
+                            ? std::string(named)
+                            : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                               "tarvik-replay").string();
   WriteFileBytes(directory + "/script.txt", script);
   std::string command = "cd '" + directory + "' && '" + program + "' " + (console ? "--console " : "") +
                         "script.txt > stdout.bin 2> stderr.txt < /dev/null";
