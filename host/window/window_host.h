@@ -1,0 +1,15 @@
+// The window program's host: the editor runs in a window on the desktop.
+#pragma once
+
+#include "host/host.h"
+
+namespace host::window {
+
+// The table to install once the window is open.
+const Host& WindowHost();
+
+// Forgets the mouse readings of an earlier run (for benchmarks that run the
+// editor's passes more than once).
+void ResetWindowHost();
+
+}  // namespace host::window

@@ -1,0 +1,30 @@
+// close-window WINDOW-ID: asks a window to close as a window manager does,
+// with the WM_DELETE_WINDOW message; used where no window manager runs.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: close-window WINDOW-ID\n", stderr);
+    return 2;
+  }
+  Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fputs("close-window: cannot open the display\n", stderr);
+    return 1;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent != 0 ? 0 : 1;
+}

@@ -1,0 +1,242 @@
+// The window host on SDL's offscreen video driver: events are pushed into
+// SDL's queue as the desktop would send them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/window/events.h"
+#include "host/window/window.h"
+#include "host/window/window_host.h"
+#include "runtime/errors.h"
+#include "screen/display.h"
+
+namespace {
+
+using host::MouseReading;
+
+class WindowHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(host::window::OpenWindow({.allowHeadless = true})) << SDL_GetError();
+  }
+  static void TearDownTestSuite() {
+    host::window::CloseWindow();
+    SDL_Quit();
+  }
+  void SetUp() override {
+    SDL_SetWindowSize(host::window::ShownWindow(), 640, 480);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    host::window::ResetWindowHost();
+    screen::ResetDisplayForNewRun();
+    host::Install(host::window::WindowHost());
+  }
+  const host::Host& platform() { return host::Current(); }
+};
+
+// The middle window row of picture row y in a 640 by 480 window.
+int WindowRow(int y) { return (2 * y + 1) * 240 / 350; }
+
+void PushButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PushKey(SDL_Keycode symbol, SDL_Scancode scancode, Uint16 modifiers, const char* text = nullptr) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = symbol;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+  if (text != nullptr) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+    SDL_PushEvent(&typed);
+  }
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+void PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+void ExpectReading(const MouseReading& reading, bool left, int x, int y) {
+  EXPECT_EQ(reading.left, left);
+  EXPECT_EQ(reading.x, x);
+  EXPECT_EQ(reading.y, y);
+}
+
+int EndStateOf(void (*action)()) {
+  try {
+    action();
+  } catch (const runtime::ProgramEnd& end) {
+    return end.endState;
+  }
+  return -1;
+}
+
+TEST_F(WindowHost, AQuickClickIsSeenPressedAndThenReleased) {
+  PushButton(SDL_MOUSEBUTTONDOWN, 420, WindowRow(244));
+  PushButton(SDL_MOUSEBUTTONUP, 420, WindowRow(244));
+  ExpectReading(platform().ReadMouse(), true, 420, 244);
+  ExpectReading(platform().ReadMouse(), false, 420, 244);
+}
+
+TEST_F(WindowHost, EveryPointOfADragGetsAReadingOfItsOwn) {
+  PushButton(SDL_MOUSEBUTTONDOWN, 35, WindowRow(50));
+  for (int x : {45, 55, 65}) PushMotion(x, WindowRow(50));
+  PushButton(SDL_MOUSEBUTTONUP, 65, WindowRow(50));
+  ExpectReading(platform().ReadMouse(), true, 35, 50);
+  ExpectReading(platform().ReadMouse(), true, 45, 50);
+  ExpectReading(platform().ReadMouse(), true, 55, 50);
+  ExpectReading(platform().ReadMouse(), true, 65, 50);
+  ExpectReading(platform().ReadMouse(), false, 65, 50);
+}
+
+TEST_F(WindowHost, TheRightButtonAndTheClampedPosition) {
+  PushButton(SDL_MOUSEBUTTONDOWN, -20, 900, SDL_BUTTON_RIGHT);
+  MouseReading reading = platform().ReadMouse();
+  EXPECT_TRUE(reading.right);
+  ExpectReading(reading, false, 0, 349);
+  PushMotion(5000, -3);
+  ExpectReading(platform().ReadMouse(), false, 639, 0);
+}
+
+TEST_F(WindowHost, OnceTwoReadingsAgreeTheNextWaitsForAnEvent) {
+  platform().ReadMouse();
+  platform().ReadMouse();  // the same reading twice: nothing more can happen without an event
+  std::thread later([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PushMotion(100, WindowRow(100));
+  });
+  MouseReading reading = platform().ReadMouse();
+  later.join();
+  ExpectReading(reading, false, 100, 100);
+}
+
+TEST_F(WindowHost, KeysWaitAsTypeAheadUntilAPromptReadsThem) {
+  PushKey(SDLK_h, SDL_SCANCODE_H, 0, "h");
+  PushKey(SDLK_e, SDL_SCANCODE_E, KMOD_LSHIFT, "\u00c9");
+  PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, 0);
+  PushMotion(10, 10);
+  platform().ReadMouse();  // the main loop runs meanwhile
+  ASSERT_TRUE(platform().KeyWaiting());
+  EXPECT_EQ(platform().WaitKey().code, 'h');
+  EXPECT_EQ(platform().WaitKey().code, 144);
+  EXPECT_EQ(platform().WaitKey().code, 13);
+  EXPECT_FALSE(platform().KeyWaiting());
+}
+
+TEST_F(WindowHost, DiscardingTheTypeAheadTakesTheWaitingKeysFirst) {
+  PushKey(SDLK_x, SDL_SCANCODE_X, 0, "x");
+  platform().DiscardTypeAhead();
+  EXPECT_FALSE(platform().KeyWaiting());
+}
+
+TEST_F(WindowHost, AltEnterSwitchesFullScreenAndGivesNoKey) {
+  SDL_Window* window = host::window::ShownWindow();
+  PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform().ReadMouse();
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+  PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform().ReadMouse();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_FALSE(platform().KeyWaiting());
+}
+
+TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAsExitDoes) {
+  PushQuit();
+  EXPECT_EQ(EndStateOf([] { host::Current().ReadMouse(); }), 0);
+}
+
+TEST_F(WindowHost, ClosingTheWindowAtAPromptEndsTheProgramToo) {
+  PushKey(SDLK_a, SDL_SCANCODE_A, 0, "a");
+  PushQuit();
+  // The end sequence's discard never ends the program itself; the wait does.
+  platform().DiscardTypeAhead();
+  EXPECT_EQ(EndStateOf([] { host::Current().WaitKey(); }), 0);
+}
+
+TEST_F(WindowHost, TheSystemPointerFollowsTheDriversPointer) {
+  platform().ShowPointer(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  platform().ShowPointer(false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// The colour of a window pixel, 0xRRGGBB.
+std::uint32_t WindowPixel(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(host::window::ShownWindow());
+  SDL_LockSurface(surface);
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  Uint32 pixel = 0;
+  SDL_memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+  SDL_UnlockSurface(surface);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
+}
+
+TEST_F(WindowHost, ShowsThePictureStretchedToFourByThreeInTheBorderColour) {
+  SDL_SetWindowSize(host::window::ShownWindow(), 800, 480);
+  screen::DisplayState& display = screen::Display();
+  display.kind = screen::ScreenKind::Graphics;
+  for (int y = 0; y < screen::kPictureHeight; ++y)
+    for (int x = 0; x < screen::kPictureWidth; ++x)
+      screen::PixelAt(display, x, y) = static_cast<screen::Attribute>((x / 8 + y) % 16);
+  display.border = 1;
+  display.changed = true;
+  host::window::TakeWaitingEvents();
+  host::window::PresentDisplay();
+  EXPECT_FALSE(display.changed);
+  for (int wy = 0; wy < 480; ++wy) {
+    int y = (2 * wy + 1) * 350 / 960;  // the picture row under the window row's centre
+    ASSERT_EQ(WindowPixel(0, wy), 0x0000AAu) << wy;
+    ASSERT_EQ(WindowPixel(79, wy), 0x0000AAu) << wy;
+    ASSERT_EQ(WindowPixel(720, wy), 0x0000AAu) << wy;
+    for (int x = 0; x < 640; x += 7) {
+      int attribute = (x / 8 + y) % 16;
+      ASSERT_EQ(WindowPixel(80 + x, wy), host::window::PackedRgb(screen::kDefaultPalette[static_cast<std::size_t>(attribute)]))
+          << x << "," << wy;
+    }
+  }
+}
+
+TEST_F(WindowHost, UploadsThePictureOnlyWhenTheDisplayHasChanged) {
+  screen::DisplayState& display = screen::Display();
+  display.kind = screen::ScreenKind::Graphics;
+  display.changed = true;
+  host::window::PresentDisplay();
+  ASSERT_EQ(WindowPixel(0, 0), 0u);
+  display.picture[0] = 15;
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(0, 0), 0u);
+  display.changed = true;
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(0, 0), 0xFFFFFFu);
+}
+
+}  // namespace
