@@ -1,5 +1,6 @@
-// A console font in PSF form (version 1 or 2): its glyph bitmaps and the
-// table that tells which Unicode characters each glyph shows.
+// A console font in PSF form (version 1, that of the Debian console fonts):
+// its glyph bitmaps and the table that tells which Unicode characters each
+// glyph shows.
 #pragma once
 
 #include <cstdint>
