@@ -1,0 +1,41 @@
+// The converter's seam to the system: a host of its own, and the one way a
+// failure of the system's code becomes the converter's error line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace convert {
+
+// A failure that ends the converter: "FILE: MESSAGE" on standard error, exit
+// code 1.
+struct Failure {
+  std::string file;
+  std::string message;
+};
+
+// A command line the converter cannot use: one line on standard error, exit
+// code 2.
+struct UsageFault {
+  std::string message;
+};
+
+// Installs the host: no mouse, no keyboard, no bell; the console only
+// collects the report of an error. Called once, before any system code runs.
+void InstallConverterHost();
+
+// What to add to the system's message of an error number where the bare
+// message would not say enough about the file; empty for nothing.
+using Gloss = std::function<std::string(int errorNumber)>;
+
+// Runs a piece of the system on the named file. An error it raises closes
+// the files it left open (an output file is dropped unwritten) and becomes a
+// Failure naming the file, with the system's message and the gloss.
+void RunSystem(const std::string& file, const std::function<void()>& action, const Gloss& gloss = {});
+
+// The message of the report the system wrote for its last error (what stands
+// before " in module "); empties the collected report.
+std::string TakeReportMessage();
+
+}  // namespace convert

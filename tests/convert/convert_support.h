@@ -1,0 +1,66 @@
+// Runs tarvik-convert as a user would, and models of what it reads and
+// writes: the editor's colours, its two file formats, and PNG files read and
+// written through libpng without the converter's code.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/display.h"
+
+namespace testing_convert {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the converter in the directory with the arguments.
+RunResult RunConvert(const std::vector<std::string>& arguments, const std::string& directory);
+
+// Whether the text is exactly one line ended by a line feed.
+bool IsOneLine(const std::string& text);
+
+// The entries of a directory, sorted.
+std::vector<std::string> Entries(const std::string& directory);
+
+// Attributes of a 20 by 20 image, [y][x].
+using Picture = std::array<std::array<int, 20>, 20>;
+
+// The display's colour rule: bits 0, 1, 2 blue, green, red at two-thirds;
+// bits 3, 4, 5 the same at one-third.
+screen::Rgb ModelRgb(int colourValue);
+constexpr std::array<int, 16> kModelDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+// The colour value nearest to a colour, by distance in the three guns.
+int ModelNearest(screen::Rgb colour, double* error = nullptr);
+
+// An image file as the editor writes it right after start: the header, the
+// block packed by attribute bit, zeros to 400 data bytes.
+std::string ImageFileModel(const Picture& picture);
+// A palette file of whole values as SAVE PALETTE writes it.
+std::string PaletteFileModel(const std::array<int, 16>& values);
+
+// A PNG as the file holds it: one sample per channel, unpacked.
+struct PngData {
+  int width = 0, height = 0;
+  int bitDepth = 8;
+  int colourType = 2;  // libpng's PNG_COLOR_TYPE_*
+  bool interlaced = false;
+  std::vector<screen::Rgb> palette;      // PLTE, for colour type 3
+  std::vector<std::vector<int>> rows;    // width * channels samples a row
+};
+
+int Channels(int colourType);
+// Fails the test when the file is no PNG.
+PngData ReadPngFile(const std::string& path);
+void WritePngFile(const std::string& path, const PngData& png);
+
+// An indexed 20 by 20 PNG of bit depth 4 with the indices of the picture.
+PngData IndexedPng(const Picture& picture, const std::vector<screen::Rgb>& palette, int bitDepth = 4);
+
+// The RGB colour of pixel (x, y) of an 8-bit RGB PNG (a screenshot).
+screen::Rgb PixelColour(const PngData& png, int x, int y);
+
+}  // namespace testing_convert
