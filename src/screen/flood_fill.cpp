@@ -33,7 +33,6 @@ struct FillEntry {
 // The working memory of the fill queue. The ring is sized when the room is
 // set, so a fill itself never allocates.
 struct FillRoom {
-  std::size_t bytes = 0;
   std::size_t mostEntries = 0;  // 0: too little room to start
   std::vector<FillEntry> ring;
 };
@@ -45,8 +44,9 @@ std::size_t MostEntries(std::size_t bytes) {
   return (bytes - kFillEntryBytes - 1) / kFillEntryBytes;
 }
 
+// The default 16 KiB hold 1819 entries; the editor's fills never hold more
+// than a few, a filled rectangle two.
 void SizeRoom(FillRoom& room, std::size_t bytes) {
-  room.bytes = bytes;
   room.mostEntries = MostEntries(bytes);
   room.ring.assign(room.mostEntries, FillEntry{});
 }
@@ -63,23 +63,31 @@ FillRoom& Room() {
 FillStatistics lastStatistics;
 
 struct FillQueue {
-  std::vector<FillEntry>& ring;
-  std::size_t head = 0;
+  FillEntry* ring;
+  std::size_t capacity;
+  std::size_t head = 0;  // the oldest entry
+  std::size_t tail = 0;  // where the next entry goes
   std::size_t held = 0;
+  FillStatistics statistics{};
+
+  explicit FillQueue(FillRoom& room) : ring(room.ring.data()), capacity(room.ring.size()) {}
+  FillQueue(const FillQueue&) = delete;
+  FillQueue& operator=(const FillQueue&) = delete;
+  // Also when a full queue ends the fill.
+  ~FillQueue() { lastStatistics = statistics; }
 
   void Append(FillEntry entry) {
-    if (held + 1 > ring.size()) runtime::RaiseError(runtime::ErrorCode::OutOfMemory);
-    std::size_t slot = head + held;
-    if (slot >= ring.size()) slot -= ring.size();
-    ring[slot] = entry;
+    if (held == capacity) runtime::RaiseError(runtime::ErrorCode::OutOfMemory);
+    ring[tail] = entry;
+    if (++tail == capacity) tail = 0;
     ++held;
-    ++lastStatistics.appended;
-    lastStatistics.mostHeld = std::max(lastStatistics.mostHeld, held);
+    ++statistics.appended;
+    if (held > statistics.mostHeld) statistics.mostHeld = held;
   }
 
   FillEntry RemoveOldest() {
     const FillEntry entry = ring[head];
-    if (++head == ring.size()) head = 0;
+    if (++head == capacity) head = 0;
     --held;
     return entry;
   }
@@ -90,11 +98,12 @@ struct FillQueue {
 
 // The first pixel in [x0, x0 + n) that is not the border, or -1.
 int Search(const Attribute* row, int x0, int n, Attribute border) {
-  int x = x0;
   const int end = std::min(x0 + n, kPictureWidth);
+  if (row[x0] != border) return x0;  // the usual case
+  int x = x0;
   for (; x + kScanChunk <= end; x += kScanChunk) {
-    unsigned differs = 0;
-    for (int k = 0; k < kScanChunk; ++k) differs |= row[x + k] ^ border;
+    Attribute differs = 0;
+    for (int k = 0; k < kScanChunk; ++k) differs |= static_cast<Attribute>(row[x + k] ^ border);
     if (differs != 0) break;
   }
   for (; x < end; ++x) {
@@ -113,9 +122,10 @@ int RightEnd(const Attribute* row, int xs, Attribute border) {
 // The first open pixel of the run that holds the open pixel xs.
 int LeftEnd(const Attribute* row, int xs, Attribute border) {
   int x = xs;  // pixels x..xs are open
+  if (x == 0 || row[x - 1] == border) return x;  // the usual case
   while (x >= kScanChunk) {
-    unsigned hits = 0;
-    for (int k = 1; k <= kScanChunk; ++k) hits |= static_cast<unsigned>(row[x - k] == border);
+    Attribute hits = 0;
+    for (int k = 1; k <= kScanChunk; ++k) hits |= static_cast<Attribute>(row[x - k] == border);
     if (hits != 0) break;
     x -= kScanChunk;
   }
@@ -123,31 +133,41 @@ int LeftEnd(const Attribute* row, int xs, Attribute border) {
   return x;
 }
 
+// Whether any pixel of [from, to] lacks the paint, when the first has it.
+bool DiffersAfterFirst(const Attribute* row, int from, int to, Attribute paint) {
+  int x = from + 1;
+  for (; x + kScanChunk <= to + 1; x += kScanChunk) {
+    Attribute d = 0;
+    for (int k = 0; k < kScanChunk; ++k) d |= static_cast<Attribute>(row[x + k] ^ paint);
+    if (d != 0) return true;
+  }
+  for (; x <= to; ++x) {
+    if (row[x] != paint) return true;
+  }
+  return false;
+}
+
 // Paints [from, to] unless it already has the paint throughout; says
 // whether it painted.
-bool PaintPart(Attribute* row, int from, int to, Attribute paint) {
+inline bool PaintPart(Attribute* row, int from, int to, Attribute paint) {
   if (from > to) return false;
-  int x = from;
-  bool differs = false;
-  for (; x + kScanChunk <= to + 1 && !differs; x += kScanChunk) {
-    unsigned d = 0;
-    for (int k = 0; k < kScanChunk; ++k) d |= row[x + k] ^ paint;
-    differs = d != 0;
-  }
-  for (; x <= to && !differs; ++x) differs = row[x] != paint;
-  if (!differs) return false;
+  if (row[from] == paint && !DiffersAfterFirst(row, from, to, paint)) return false;
   std::memset(row + from, paint, static_cast<std::size_t>(to - from + 1));
   return true;
 }
 
 struct Fill {
+  Fill(DisplayState& display, Attribute paint, Attribute border, FillRoom& room)
+      : display(display), picture(display.picture.data()), paint(paint), border(border), queue(room) {}
+
   DisplayState& display;
+  Attribute* picture;
   Attribute paint;
   Attribute border;
   FillQueue queue;
   bool painted = false;
 
-  Attribute* Row(int y) { return &PixelAt(display, 0, y); }
+  Attribute* Row(int y) { return picture + static_cast<std::ptrdiff_t>(y) * kPictureWidth; }
 
   bool Paint(Attribute* row, int from, int to) {
     const bool changed = PaintPart(row, from, to, paint);
@@ -218,7 +238,7 @@ void FloodFill(std::int16_t x, std::int16_t y, std::int16_t paint, std::int16_t 
   if (!drawing::InsidePicture(x, y)) return;
   if (PixelAt(display, x, y) == b) return;
 
-  Fill fill{display, p, b, FillQueue{room.ring}};
+  Fill fill(display, p, b, room);
   // Pixels painted before a full queue stops the fill stay painted.
   struct MarkChanged {
     Fill& fill;
