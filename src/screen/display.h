@@ -48,7 +48,8 @@ constexpr std::uint8_t kTextScreenAttribute = 0x07;  // light grey on black
 
 struct DisplayState {
   ScreenKind kind = ScreenKind::Text;
-  std::array<Attribute, kPixelCount> picture{};  // row by row from (0,0)
+  // Aligned so that every row starts on a cache line (a row is ten).
+  alignas(64) std::array<Attribute, kPixelCount> picture{};  // row by row from (0,0)
   std::array<ColourValue, kAttributeCount> palette = kDefaultPalette;
   ColourValue border = 0;
   Attribute foreground = 7;
