@@ -140,7 +140,7 @@ void DescribePalette(const std::string& file) {
       RunSystem(file, [&] {
         colour = screen::ToInteger32(value);
         screen::SetPaletteEntry(static_cast<std::int16_t>(a), colour);
-      });
+      }, [](int) { return std::string("no colour value 0..63"); });
       const screen::ColourValue shown = screen::Display().palette[static_cast<std::size_t>(a)];
       line += (colour == -1 ? "keeps " : "") + ColourValueText(shown);
     } catch (const Failure& refused) {
