@@ -15,6 +15,7 @@ namespace {
 constexpr int kPngBitDepth = 4;  // 16 attributes, two pixels a byte
 constexpr int kPixelsPerByte = 2;
 constexpr std::size_t kMessageRoom = 200;
+constexpr std::size_t kSignatureBytes = 8;  // every PNG file begins with the same 8
 // The widest row a 20-pixel PNG can ask for after the transforms: RGB, or
 // one index a byte.
 constexpr std::size_t kLargestInputRow = kImageSide * 3;
@@ -26,6 +27,8 @@ constexpr std::size_t kLargestOutputRow = kImageSide * kLargestScale / kPixelsPe
 struct PngSession {
   int handle = -1;                        // reading: the open file
   std::optional<int> readError;           // reading: the system refused a read
+  std::size_t bytesRead = 0;              // reading: the count so far
+  std::array<png_byte, kSignatureBytes> signature{};  // reading: the file's first bytes
   std::vector<std::uint8_t>* written = nullptr;  // writing: the bytes so far
   bool outOfMemory = false;
   char message[kMessageRoom] = {};        // libpng's complaint
@@ -57,6 +60,9 @@ void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
   } catch (const runtime::ProgramEnd& end) {
     session.readError = end.endState;
   }
+  for (std::size_t i = 0; i < total && session.bytesRead + i < kSignatureBytes; ++i)
+    session.signature[session.bytesRead + i] = data[i];
+  session.bytesRead += total;
   if (session.readError) png_error(png, "the file could not be read");
   if (total < length) png_error(png, "the file ends too early");
 }
@@ -157,6 +163,9 @@ PngPicture ReadPng(const std::string& path) {
     std::string message = TakeReportMessage();
     throw Failure{path, message.empty() ? std::string(runtime::ErrorMessage(*session.readError)) : message};
   }
+  if (!decoded && (session.bytesRead < kSignatureBytes ||
+                   png_sig_cmp(session.signature.data(), 0, kSignatureBytes) != 0))
+    throw Failure{path, "not a PNG file"};
   if (!decoded) throw Failure{path, std::string("not a readable PNG: ") + session.message};
   if (session.width != kImageSide || session.height != kImageSide)
     throw Failure{path, "the picture is " + DimensionsText(session.width, session.height) + ", not 20 by 20"};

@@ -227,10 +227,18 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
        },
        {"--palette", "pal"}, "which no attribute of pal shows"},
       {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); }, {},
-       "not a readable PNG"},
+       "not a PNG file"},
+      {"tiny", [](const std::string& d) { WriteFileBytes(d + "/in.png", "\x89PNG"); }, {}, "not a PNG file"},
+      {"empty", [](const std::string& d) { WriteFileBytes(d + "/in.png", ""); }, {}, "not a PNG file"},
       {"cut", [&](const std::string& d) { WriteFileBytes(d + "/in.png", validPng.substr(0, validPng.size() - 20)); }, {},
        "not a readable PNG"},
-      {"empty", [](const std::string& d) { WriteFileBytes(d + "/in.png", ""); }, {}, "not a readable PNG"},
+      {"bad check",
+       [&](const std::string& d) {
+         std::string damaged = validPng;
+         damaged[30] = static_cast<char>(damaged[30] ^ 0x55);  // inside the header chunk, under its check sum
+         WriteFileBytes(d + "/in.png", damaged);
+       },
+       {}, "not a readable PNG"},
       {"missing", [](const std::string&) {}, {}, "File not found"},
   };
   for (const Case& c : cases) {
