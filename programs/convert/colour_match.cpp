@@ -32,4 +32,8 @@ std::string HexColour(screen::Rgb colour) {
   return text;
 }
 
+std::string ColourValueText(screen::ColourValue value) {
+  return "colour value " + std::to_string(value) + ", " + HexColour(screen::ColourValueToRgb(value));
+}
+
 }  // namespace convert

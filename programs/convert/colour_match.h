@@ -18,4 +18,7 @@ ColourMatch NearestColourValue(screen::Rgb colour);
 // "#RRGGBB", upper-case digits.
 std::string HexColour(screen::Rgb colour);
 
+// "colour value 20, #AA5500".
+std::string ColourValueText(screen::ColourValue value);
+
 }  // namespace convert
