@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "convert/convert_support.h"
 #include "convert/editor_script.h"
