@@ -28,7 +28,10 @@ void FloodFill(float x, float y, std::int16_t paint = kAttributeNotGiven,
                std::int16_t border = kAttributeNotGiven);
 
 // The working memory from which a fill takes the room of its queue of line
-// extents (9 bytes an entry).
+// extents (9 bytes an entry). One entry's bytes are held back; a room whose
+// rest is under 18 bytes cannot start a fill, and an append that would fill
+// the rest completely ends it: 27 bytes hold one entry, 36 two, the default
+// 1819. Both raise error 7.
 constexpr std::size_t kFillEntryBytes = 9;
 constexpr std::size_t kDefaultFillRoomBytes = 16 * 1024;
 void SetFillRoom(std::size_t bytes);  // tests use it to run out of room
