@@ -96,8 +96,9 @@ TEST_F(FloodFillTest, FillsAFramedInsideExactlyAndLeavesTheFrameAndOutside) {
                              std::to_string(row.seedX) + "_" + std::to_string(row.seedY);
     EXPECT_TRUE(PictureEquals(expected, name));
     EXPECT_TRUE(screen::Display().changed);
-    const int rows_ = row.y2 - row.y1 - 1;
-    EXPECT_EQ(screen::LastFillStatistics().appended, static_cast<std::size_t>(rows_)) << name;
+    // One entry for each row of the inside, never more than two held.
+    const int insideRows = row.y2 - row.y1 - 1;
+    EXPECT_EQ(screen::LastFillStatistics().appended, static_cast<std::size_t>(insideRows)) << name;
     EXPECT_LE(screen::LastFillStatistics().mostHeld, 2u) << name;
   }
 }
