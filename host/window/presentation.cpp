@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cstring>
 
 namespace host::window {
 namespace {
@@ -13,8 +13,27 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The picture pixel under the centre of the window pixel `offset` places into
+// an area `size` pixels long: the same rule for drawing and for the mouse.
+std::int64_t SourceOf(int offset, int size, int pictureSize) {
+  return FloorDivide((2 * static_cast<std::int64_t>(offset) + 1) * pictureSize, 2 * static_cast<std::int64_t>(size));
+}
+
 std::int16_t Clamp(std::int64_t value, int highest) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, 0, highest));
+}
+
+std::vector<int> SourcesAlong(int size, int pictureSize) {
+  std::vector<int> sources(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) sources[static_cast<std::size_t>(i)] = static_cast<int>(SourceOf(i, size, pictureSize));
+  return sources;
+}
+
+// The first and one past the last area offset that show sources first..last.
+std::pair<int, int> OffsetsShowing(const std::vector<int>& sources, int first, int last) {
+  auto begin = std::lower_bound(sources.begin(), sources.end(), first);
+  auto end = std::upper_bound(begin, sources.end(), last);
+  return {static_cast<int>(begin - sources.begin()), static_cast<int>(end - sources.begin())};
 }
 
 }  // namespace
@@ -34,14 +53,9 @@ Area PictureArea(int windowWidth, int windowHeight) {
   return area;
 }
 
-// The picture pixel whose stretched image covers the centre of the window
-// pixel, as the stretch itself picks it.
 PicturePoint WindowToPicture(const Area& area, int windowX, int windowY) {
-  auto along = [](int offset, int size, int pictureSize) {
-    return FloorDivide((2 * static_cast<std::int64_t>(offset) + 1) * pictureSize, 2 * static_cast<std::int64_t>(size));
-  };
-  std::int64_t x = along(windowX - area.x, area.w, screen::kPictureWidth);
-  std::int64_t y = along(windowY - area.y, area.h, screen::kPictureHeight);
+  std::int64_t x = SourceOf(windowX - area.x, area.w, screen::kPictureWidth);
+  std::int64_t y = SourceOf(windowY - area.y, area.h, screen::kPictureHeight);
   return {Clamp(x, screen::kPictureWidth - 1), Clamp(y, screen::kPictureHeight - 1)};
 }
 
@@ -54,21 +68,79 @@ std::uint32_t PackedRgb(screen::ColourValue value) {
   return (static_cast<std::uint32_t>(rgb.r) << 16) | (static_cast<std::uint32_t>(rgb.g) << 8) | rgb.b;
 }
 
-void BuildFrame(std::span<std::uint32_t, screen::kPixelCount> frame) {
-  const screen::DisplayState& display = screen::Display();
-  std::array<std::uint32_t, screen::kAttributeCount> colours{};
-  for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = PackedRgb(display.palette[a]);
-  auto paint = [&](const std::array<screen::Attribute, screen::kPixelCount>& attributes) {
-    for (std::size_t i = 0; i < attributes.size(); ++i) frame[i] = colours[attributes[i] & 0x0F];
+std::optional<Region> ChangedRegion(const Shown& before, const Shown& after) {
+  constexpr std::size_t kRow = screen::kPictureWidth;
+  bool sameColours = std::equal(before.colours.begin(), before.colours.end(), after.colours.begin());
+  auto differs = [&](const screen::Attribute* a, const screen::Attribute* b, int x) {
+    return before.colours[a[x] & 0x0F] != after.colours[b[x] & 0x0F];
   };
-  if (display.kind == screen::ScreenKind::Graphics) {
-    paint(display.picture);
-    return;
+  std::optional<Region> changed;
+  for (int y = 0; y < screen::kPictureHeight; ++y) {
+    const screen::Attribute* a = before.picture.data() + static_cast<std::size_t>(y) * kRow;
+    const screen::Attribute* b = after.picture.data() + static_cast<std::size_t>(y) * kRow;
+    if (sameColours && std::memcmp(a, b, kRow) == 0) continue;
+    int left = 0, right = screen::kPictureWidth - 1;
+    while (left <= right && !differs(a, b, left)) ++left;
+    if (left > right) continue;  // other attributes, the same colours
+    while (!differs(a, b, right)) --right;
+    if (!changed) {
+      changed = Region{left, y, right, y};
+    } else {
+      changed->left = std::min(changed->left, left);
+      changed->right = std::max(changed->right, right);
+      changed->bottom = y;
+    }
   }
-  // The text screen is drawn through the character set first.
-  auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();
-  screen::ComposeShownPicture(*shown);
-  paint(*shown);
+  return changed;
+}
+
+Stretch StretchFor(const Area& area) {
+  return Stretch{area, SourcesAlong(area.w, screen::kPictureWidth), SourcesAlong(area.h, screen::kPictureHeight)};
+}
+
+WindowRect DrawRegion(const Canvas& canvas, const Stretch& stretch,
+                      std::span<const screen::Attribute, screen::kPixelCount> picture,
+                      std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region) {
+  auto [firstColumn, endColumn] = OffsetsShowing(stretch.columnOf, region.left, region.right);
+  auto [firstRow, endRow] = OffsetsShowing(stretch.rowOf, region.top, region.bottom);
+  WindowRect drawn{stretch.area.x + firstColumn, stretch.area.y + firstRow, endColumn - firstColumn, endRow - firstRow};
+  if (drawn.w <= 0 || drawn.h <= 0) return {};
+  auto rowPixels = [&](int row) {
+    return canvas.pixels + static_cast<std::size_t>(stretch.area.y + row) * static_cast<std::size_t>(canvas.pitch) +
+           static_cast<std::size_t>(drawn.x);
+  };
+  std::array<std::uint32_t, screen::kPictureWidth> rowColours{};
+  int lastSource = -1;
+  for (int row = firstRow; row < endRow; ++row) {
+    int source = stretch.rowOf[static_cast<std::size_t>(row)];
+    std::uint32_t* out = rowPixels(row);
+    if (source == lastSource) {
+      // A picture row stretched over several window rows is drawn once.
+      std::memcpy(out, rowPixels(row - 1), static_cast<std::size_t>(drawn.w) * sizeof(std::uint32_t));
+      continue;
+    }
+    // The row's colours first, then stretched across.
+    const screen::Attribute* in = picture.data() + static_cast<std::size_t>(source) * screen::kPictureWidth;
+    for (int x = region.left; x <= region.right; ++x)
+      rowColours[static_cast<std::size_t>(x)] = colours[in[x] & 0x0F];
+    const int* columnOf = stretch.columnOf.data();
+    for (int column = firstColumn; column < endColumn; ++column)
+      *out++ = rowColours[static_cast<std::size_t>(columnOf[column])];
+    lastSource = source;
+  }
+  return drawn;
+}
+
+std::vector<WindowRect> LetterboxBars(int windowWidth, int windowHeight, const Area& area) {
+  std::vector<WindowRect> bars;
+  auto add = [&bars](WindowRect bar) {
+    if (bar.w > 0 && bar.h > 0) bars.push_back(bar);
+  };
+  add({0, 0, windowWidth, area.y});
+  add({0, area.y + area.h, windowWidth, windowHeight - area.y - area.h});
+  add({0, area.y, area.x, area.h});
+  add({area.x + area.w, area.y, windowWidth - area.x - area.w, area.h});
+  return bars;
 }
 
 }  // namespace host::window

@@ -2,10 +2,14 @@
 // picture fills a 4:3 area (its 350 lines stretched over the area's height, as
 // an enhanced colour display showed them), scaled to fit the window and
 // letterboxed in the border colour; window points map back into the picture.
+// Each window pixel shows the picture pixel under its centre, and after a
+// change only the window pixels of the changed part are drawn again.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "screen/display.h"
 
@@ -33,10 +37,52 @@ PicturePoint WindowToPicture(const Area& area, int windowX, int windowY);
 // The largest whole multiple of 640 by 480 that fits a screen, at least 1.
 int WindowScale(int screenWidth, int screenHeight);
 
-// A pixel as the window's texture holds it: 0x00RRGGBB.
+// A pixel as the window's canvas holds it: 0x00RRGGBB.
 std::uint32_t PackedRgb(screen::ColourValue value);
 
-// What the display shows now, one packed pixel per picture pixel, row by row.
-void BuildFrame(std::span<std::uint32_t, screen::kPixelCount> frame);
+// A rectangle of picture pixels, both corners included.
+struct Region {
+  int left = 0, top = 0, right = screen::kPictureWidth - 1, bottom = screen::kPictureHeight - 1;
+};
+
+// A picture with the colour of each attribute: what a window shows.
+struct Shown {
+  std::span<const screen::Attribute, screen::kPixelCount> picture;
+  std::span<const std::uint32_t, screen::kAttributeCount> colours;
+};
+
+// The smallest region that holds every pixel whose colour differs; none when
+// the two look the same.
+std::optional<Region> ChangedRegion(const Shown& before, const Shown& after);
+
+// Where an area shows the picture: for each column of the area the picture
+// column under its centre, likewise for the rows.
+struct Stretch {
+  Area area;
+  std::vector<int> columnOf;
+  std::vector<int> rowOf;
+};
+Stretch StretchFor(const Area& area);
+
+// A 32-bit canvas the size of the window.
+struct Canvas {
+  std::uint32_t* pixels = nullptr;
+  int pitch = 0;  // in pixels
+  int width = 0, height = 0;
+};
+
+// A rectangle of window pixels.
+struct WindowRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Draws the window pixels that show the region, each in the colour of its
+// picture pixel's attribute; returns the rectangle drawn.
+WindowRect DrawRegion(const Canvas& canvas, const Stretch& stretch,
+                      std::span<const screen::Attribute, screen::kPixelCount> picture,
+                      std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region);
+
+// The parts of the window around the area (none when the area fills it).
+std::vector<WindowRect> LetterboxBars(int windowWidth, int windowHeight, const Area& area);
 
 }  // namespace host::window

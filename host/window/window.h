@@ -1,7 +1,7 @@
-// The window that shows the display: SDL's software renderer (a 640 by 350
-// picture needs no GPU, and a GPU renderer on a machine without one falls
-// back to a software GL rasteriser that costs far more memory), one streaming
-// texture of the picture, the border colour around it.
+// The window that shows the display. It draws into the window's own surface
+// in memory (a 640 by 350 picture needs no GPU, and a GPU renderer on a
+// machine without one falls back to a software GL rasteriser that costs far
+// more memory), and after a change sends the system only the changed part.
 #pragma once
 
 #include "host/window/presentation.h"
@@ -24,10 +24,10 @@ struct WindowOptions {
 bool OpenWindow(const WindowOptions& options);
 void CloseWindow();
 
-// Uploads the picture when the display has changed and draws the window when
-// it needs it; does nothing otherwise.
+// Draws what has changed on the display since it was last shown (or all of
+// it when the window asked for that), and shows it; does nothing otherwise.
 void PresentDisplay();
-// The window must be drawn again (exposed, resized), with the same picture.
+// The whole window must be drawn again (exposed, resized).
 void RequestRedraw();
 
 void ToggleFullScreen();

@@ -9,10 +9,6 @@
 namespace host::window {
 namespace {
 
-// A wait for an event gives up after this long and lets one pass run; the
-// pass finds nothing new. Only a safety net: every change comes as an event.
-constexpr int kLongestWaitMs = 1000;
-
 struct Readings {
   MouseReading last;
   MouseReading beforeLast;
@@ -45,7 +41,7 @@ MouseReading ReadMouse() {
   SDL_Event event;
   // Events are taken until one changes the reading, so that every press and
   // release, however quick, is seen by a pass of its own.
-  while (wait ? SDL_WaitEventTimeout(&event, kLongestWaitMs) == 1 : NextQueuedEvent(event)) {
+  while (wait ? SDL_WaitEvent(&event) == 1 : NextQueuedEvent(event)) {
     if (TakeEvent(event) || Input().quitRequested) break;
     PresentDisplay();
   }
@@ -70,7 +66,7 @@ Key WaitKey() {
     }
     PresentDisplay();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kLongestWaitMs) == 1) TakeEvent(event);
+    if (SDL_WaitEvent(&event) == 1) TakeEvent(event);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/window/presentation.h"
-#include "screen/character_set.h"
 #include "screen/display.h"
 
 using host::window::Area;
@@ -87,41 +86,147 @@ TEST(PackedRgb, FollowsTheBitsOfTheColourValue) {
     EXPECT_EQ(host::window::PackedRgb(static_cast<screen::ColourValue>(value)), rgb) << value;
 }
 
-TEST(BuildFrame, ShowsThePictureThroughThePalette) {
-  screen::ResetDisplayForNewRun();
-  screen::DisplayState& display = screen::Display();
-  display.kind = screen::ScreenKind::Graphics;
+using host::window::Canvas;
+using host::window::Region;
+using host::window::Stretch;
+using host::window::WindowRect;
+
+// A picture whose every pixel differs from its neighbours: a fault in the
+// stretch shows as a wrong attribute.
+std::vector<screen::Attribute> Pattern() {
+  std::vector<screen::Attribute> picture(screen::kPixelCount);
   for (int y = 0; y < screen::kPictureHeight; ++y)
-    for (int x = 0; x < screen::kPictureWidth; ++x) screen::PixelAt(display, x, y) = static_cast<screen::Attribute>((x + y) % 16);
-  display.palette[3] = 63;
-  std::vector<std::uint32_t> frame(screen::kPixelCount);
-  host::window::BuildFrame(std::span<std::uint32_t, screen::kPixelCount>(frame.data(), screen::kPixelCount));
-  for (int y = 0; y < screen::kPictureHeight; ++y)
-    for (int x = 0; x < screen::kPictureWidth; ++x) {
-      int attribute = (x + y) % 16;
-      std::uint32_t expected = attribute == 3 ? 0xFFFFFF : host::window::PackedRgb(screen::kDefaultPalette[static_cast<std::size_t>(attribute)]);
-      ASSERT_EQ(frame[static_cast<std::size_t>(y * screen::kPictureWidth + x)], expected) << x << "," << y;
+    for (int x = 0; x < screen::kPictureWidth; ++x)
+      picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)] = static_cast<screen::Attribute>((x + 3 * y) % 16);
+  return picture;
+}
+
+std::array<std::uint32_t, 16> Colours() {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t a = 0; a < 16; ++a) colours[a] = 0x100 + static_cast<std::uint32_t>(a);
+  return colours;
+}
+
+constexpr std::uint32_t kUntouched = 0xDEAD;
+
+struct TestCanvas {
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+  TestCanvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), kUntouched) {}
+  Canvas canvas() { return Canvas{pixels.data(), width, width, height}; }
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+std::span<const screen::Attribute, screen::kPixelCount> Whole(const std::vector<screen::Attribute>& picture) {
+  return std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount);
+}
+
+// Every window pixel of the area shows the picture pixel under its centre;
+// the letterbox is left to its own drawing.
+TEST(DrawRegion, ShowsEachWindowPixelAsThePicturePixelUnderItsCentre) {
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{800, 480}, std::pair{1280, 960}, std::pair{700, 700}}) {
+    TestCanvas target(width, height);
+    Area area = PictureArea(width, height);
+    Stretch stretch = host::window::StretchFor(area);
+    std::vector<screen::Attribute> picture = Pattern();
+    auto colours = Colours();
+    WindowRect drawn = host::window::DrawRegion(target.canvas(), stretch, Whole(picture), colours, Region{});
+    EXPECT_EQ(drawn.x, area.x);
+    EXPECT_EQ(drawn.y, area.y);
+    EXPECT_EQ(drawn.w, area.w);
+    EXPECT_EQ(drawn.h, area.h);
+    for (int wy = 0; wy < height; ++wy)
+      for (int wx = 0; wx < width; ++wx) {
+        bool inside = wx >= area.x && wx < area.x + area.w && wy >= area.y && wy < area.y + area.h;
+        std::uint32_t expected = kUntouched;
+        if (inside) {
+          int x = static_cast<int>((wx - area.x + 0.5) * 640 / area.w);
+          int y = static_cast<int>((wy - area.y + 0.5) * 350 / area.h);
+          expected = colours[picture[static_cast<std::size_t>(y * 640 + x)]];
+          // The mouse maps the window pixel to the same picture pixel.
+          host::window::PicturePoint point = WindowToPicture(area, wx, wy);
+          ASSERT_EQ(point.x, x);
+          ASSERT_EQ(point.y, y);
+        }
+        ASSERT_EQ(target.at(wx, wy), expected) << width << "x" << height << " at " << wx << "," << wy;
+      }
+  }
+}
+
+TEST(DrawRegion, DrawsOnlyTheWindowPixelsOfTheRegion) {
+  TestCanvas target(1280, 960);
+  Stretch stretch = host::window::StretchFor(PictureArea(1280, 960));
+  std::vector<screen::Attribute> picture = Pattern();
+  WindowRect drawn = host::window::DrawRegion(target.canvas(), stretch, Whole(picture), Colours(), Region{11, 16, 19, 24});
+  // Columns 11..19 are window columns 22..39; rows 16..24 are the window rows
+  // whose centres lie in 16 * 960 / 350 .. 25 * 960 / 350.
+  EXPECT_EQ(drawn.x, 22);
+  EXPECT_EQ(drawn.w, 18);
+  EXPECT_EQ(drawn.y, 44);
+  EXPECT_EQ(drawn.h, 69 - 44);
+  for (int wy = 0; wy < 960; ++wy)
+    for (int wx = 0; wx < 1280; ++wx) {
+      bool inside = wx >= drawn.x && wx < drawn.x + drawn.w && wy >= drawn.y && wy < drawn.y + drawn.h;
+      ASSERT_EQ(target.at(wx, wy) != kUntouched, inside) << wx << "," << wy;
     }
 }
 
-TEST(BuildFrame, ShowsTheTextScreenThroughTheCharacterSet) {
-  screen::ResetDisplayForNewRun();
-  screen::DisplayState& display = screen::Display();
-  display.textCells[0] = screen::TextCell{'M', 0x07};               // light grey on black
-  display.textCells[screen::kTextColumns + 1] = screen::TextCell{219, 0x1E};  // yellow on blue, row 2 column 2
-  std::vector<std::uint32_t> frame(screen::kPixelCount);
-  host::window::BuildFrame(std::span<std::uint32_t, screen::kPixelCount>(frame.data(), screen::kPixelCount));
-  auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * screen::kPictureWidth + x)]; };
-  const screen::Glyph& m = screen::kCharacterSet['M'];
-  for (int line = 0; line < screen::kCellHeight; ++line)
-    for (int bit = 0; bit < screen::kCellWidth; ++bit)
-      EXPECT_EQ(at(bit, line), ((m[static_cast<std::size_t>(line)] >> (7 - bit)) & 1) ? 0xAAAAAAu : 0u) << bit << "," << line;
-  const screen::Glyph& block = screen::kCharacterSet[219];
-  for (int line = 0; line < screen::kCellHeight; ++line) {
-    bool on = (block[static_cast<std::size_t>(line)] & 0x80) != 0;
-    EXPECT_EQ(at(8, 14 + line), on ? 0xFFFF55u : 0x0000AAu) << line;
+std::optional<Region> Changed(const std::vector<screen::Attribute>& before, const std::array<std::uint32_t, 16>& beforeColours,
+                              const std::vector<screen::Attribute>& after, const std::array<std::uint32_t, 16>& afterColours) {
+  return host::window::ChangedRegion({Whole(before), beforeColours}, {Whole(after), afterColours});
+}
+
+void ExpectRegion(const std::optional<Region>& region, int left, int top, int right, int bottom) {
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->left, left);
+  EXPECT_EQ(region->top, top);
+  EXPECT_EQ(region->right, right);
+  EXPECT_EQ(region->bottom, bottom);
+}
+
+TEST(ChangedRegion, IsTheSmallestRectangleAroundEveryChangedPixel) {
+  auto colours = Colours();
+  std::vector<screen::Attribute> before = Pattern(), after = before;
+  EXPECT_FALSE(Changed(before, colours, after, colours).has_value());
+  after[static_cast<std::size_t>(20 * 640 + 100)] ^= 1;
+  after[static_cast<std::size_t>(35 * 640 + 30)] ^= 1;
+  after[static_cast<std::size_t>(25 * 640 + 245)] ^= 1;
+  ExpectRegion(Changed(before, colours, after, colours), 30, 20, 245, 35);
+  after = before;
+  after[0] ^= 1;
+  after[screen::kPixelCount - 1] ^= 1;
+  ExpectRegion(Changed(before, colours, after, colours), 0, 0, 639, 349);
+}
+
+TEST(ChangedRegion, ANewColourChangesThePixelsOfItsAttributeOnly) {
+  std::vector<screen::Attribute> picture(screen::kPixelCount, 0);
+  picture[static_cast<std::size_t>(300 * 640 + 180)] = 4;  // a strip box's pixel
+  picture[static_cast<std::size_t>(65 * 640 + 445)] = 4;   // the swatch's
+  picture[static_cast<std::size_t>(100 * 640 + 600)] = 5;
+  auto before = Colours(), after = before;
+  after[4] = 0xFF0000;
+  ExpectRegion(Changed(picture, before, picture, after), 180, 65, 445, 300);
+  // Another attribute that now shows the colour it replaced looks the same.
+  std::vector<screen::Attribute> recoloured = picture;
+  recoloured[static_cast<std::size_t>(100 * 640 + 600)] = 6;
+  auto same = before;
+  same[6] = before[5];
+  EXPECT_FALSE(Changed(picture, before, recoloured, same).has_value());
+}
+
+TEST(LetterboxBars, CoverTheWindowAroundTheArea) {
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{1000, 480}, std::pair{640, 700}, std::pair{1001, 703}}) {
+    Area area = PictureArea(width, height);
+    std::vector<int> covered(static_cast<std::size_t>(width * height), 0);
+    for (const WindowRect& bar : host::window::LetterboxBars(width, height, area))
+      for (int y = bar.y; y < bar.y + bar.h; ++y)
+        for (int x = bar.x; x < bar.x + bar.w; ++x) ++covered[static_cast<std::size_t>(y * width + x)];
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+        ASSERT_EQ(covered[static_cast<std::size_t>(y * width + x)], inside ? 0 : 1) << width << "x" << height << " " << x << "," << y;
+      }
   }
-  EXPECT_EQ(at(639, 349), 0u);  // a blank cell
 }
 
 }  // namespace

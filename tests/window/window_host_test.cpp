@@ -11,6 +11,7 @@
 #include "host/window/window.h"
 #include "host/window/window_host.h"
 #include "runtime/errors.h"
+#include "screen/character_set.h"
 #include "screen/display.h"
 
 namespace {
@@ -237,6 +238,36 @@ TEST_F(WindowHost, UploadsThePictureOnlyWhenTheDisplayHasChanged) {
   display.changed = true;
   host::window::PresentDisplay();
   EXPECT_EQ(WindowPixel(0, 0), 0xFFFFFFu);
+}
+
+TEST_F(WindowHost, ANewColourReachesTheWindowAtOnce) {
+  screen::DisplayState& display = screen::Display();
+  display.kind = screen::ScreenKind::Graphics;
+  for (int y = 300; y < 336; ++y)
+    for (int x = 174; x < 210; ++x) screen::PixelAt(display, x, y) = 3;
+  display.changed = true;
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(190, WindowRow(318)), 0x00AAAAu);
+  screen::SetPaletteEntry(3, 63);
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(190, WindowRow(318)), 0xFFFFFFu);
+  EXPECT_EQ(WindowPixel(100, WindowRow(318)), 0u);
+}
+
+TEST_F(WindowHost, ShowsTheTextScreenThroughTheCharacterSet) {
+  screen::DisplayState& display = screen::Display();
+  display.textCells[0] = screen::TextCell{'M', 0x07};                         // light grey on black
+  display.textCells[screen::kTextColumns + 1] = screen::TextCell{'A', 0x1E};  // yellow on blue, row 2 column 2
+  display.changed = true;
+  host::window::PresentDisplay();
+  for (int line = 0; line < screen::kCellHeight; ++line)
+    for (int bit = 0; bit < screen::kCellWidth; ++bit) {
+      bool m = (screen::kCharacterSet['M'][static_cast<std::size_t>(line)] >> (7 - bit)) & 1;
+      bool a = (screen::kCharacterSet['A'][static_cast<std::size_t>(line)] >> (7 - bit)) & 1;
+      EXPECT_EQ(WindowPixel(bit, WindowRow(line)), m ? 0xAAAAAAu : 0u) << bit << "," << line;
+      EXPECT_EQ(WindowPixel(8 + bit, WindowRow(14 + line)), a ? 0xFFFF55u : 0x0000AAu) << bit << "," << line;
+    }
+  EXPECT_EQ(WindowPixel(639, 479), 0u);
 }
 
 }  // namespace

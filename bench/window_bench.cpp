@@ -1,0 +1,121 @@
+// The window's cost per frame: one main-loop pass on an input event, then the
+// drawing and showing of what it changed; the counter frame_percent gives the
+// share of a 60 Hz frame (16.7 ms). Under Xvfb (DISPLAY set) the window
+// is a real X window; otherwise SDL's offscreen driver stands in.
+#include <SDL.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "host/window/presentation.h"
+#include "host/window/window.h"
+#include "host/window/window_host.h"
+#include "mouse/mouse.h"
+#include "screen/display.h"
+
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+
+// Opens the window once and draws the editor's layout in it.
+bool OpenEditorWindow() {
+  static bool open = [] {
+    if (std::getenv("DISPLAY") == nullptr) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!host::window::OpenWindow({.allowHeadless = true})) return false;
+    host::Install(host::window::WindowHost());
+    mouse::MouseReset();
+    editor::RestartEditor();
+    host::window::PresentDisplay();
+    return true;
+  }();
+  return open;
+}
+
+// The share of a 60 Hz frame that one iteration takes, in per cent, from the
+// wall-clock time of the whole loop.
+struct FrameShare {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  void Count(benchmark::State& state) const {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (state.iterations() == 0) return;
+    state.counters["frame_percent"] = elapsed.count() / static_cast<double>(state.iterations()) * kFramesPerSecond * 100;
+  }
+};
+
+// Sizes the window to a whole multiple of 640 by 480 and returns its area.
+host::window::Area SizeWindow(int scale) {
+  SDL_Window* window = host::window::ShownWindow();
+  SDL_SetWindowSize(window, host::window::kShapeWidth * scale, host::window::kShapeHeight * scale);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) {
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  host::window::ResetWindowHost();
+  return host::window::PictureArea(width, height);
+}
+
+void PushPressAt(const host::window::Area& area, int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.x = area.x + (2 * x + 1) * area.w / (2 * screen::kPictureWidth);
+  event.button.y = area.y + (2 * y + 1) * area.h / (2 * screen::kPictureHeight);
+  SDL_PushEvent(&event);
+  event.type = SDL_MOUSEMOTION;  // the next press must be a change of position too
+  SDL_PushEvent(&event);
+}
+
+// A press on the next grid cell, painted in a colour that differs from the
+// one it has: the pass fills the cell, rebuilds the preview, and the frame
+// is uploaded and presented.
+void BM_PaintPassAndPresent(benchmark::State& state) {
+  if (!OpenEditorWindow()) {
+    state.SkipWithError("no window could be opened");
+    return;
+  }
+  host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  int cell = 0;
+  FrameShare share;
+  for (auto _ : state) {
+    editor::State().CurrentColour = (cell / 400) % 2 == 0 ? 4.0f : 9.0f;
+    int i = cell % 20, j = (cell / 20) % 20;
+    PushPressAt(area, 15 + 10 * i, 20 + 10 * j);
+    editor::RunMainLoopPass();  // takes the press in and paints
+    host::window::PresentDisplay();
+    SDL_Event event;
+    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);  // the second half of the press
+    ++cell;
+  }
+  share.Count(state);
+}
+BENCHMARK(BM_PaintPassAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A palette step recolours every pixel of an attribute: the whole window is
+// drawn again and shown (the worst frame the editor makes; an exposed or
+// resized window costs the same).
+void BM_PaletteStepAndPresent(benchmark::State& state) {
+  if (!OpenEditorWindow()) {
+    state.SkipWithError("no window could be opened");
+    return;
+  }
+  SizeWindow(static_cast<int>(state.range(0)));
+  int value = 0;
+  FrameShare share;
+  for (auto _ : state) {
+    value = value == 63 ? 0 : value + 1;
+    screen::SetPaletteEntry(7, value);
+    host::window::PresentDisplay();
+  }
+  screen::SetPaletteEntry(7, 7);
+  share.Count(state);
+}
+BENCHMARK(BM_PaletteStepAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

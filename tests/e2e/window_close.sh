@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Closing the window ends the program as EXIT does, with exit code 0, in the
+# main loop, at a prompt and at the wait for a key after a report. No window
+# manager runs under Xvfb, so the test sends the close request itself.
+source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
+[[ -x $CLOSE_WINDOW ]] || fail "$CLOSE_WINDOW is not built"
+
+start_display
+
+close_and_expect_exit() {  # what
+  "$CLOSE_WINDOW" "$WID" || fail "$1: the close request could not be sent"
+  wait_tarvik
+  [[ $EXIT_CODE == 0 ]] || fail "$1: closing gave exit code $EXIT_CODE"
+}
+
+start_tarvik "$WORK/main-loop.txt"
+close_and_expect_exit "in the main loop"
+[[ ! -s $WORK/main-loop.txt ]] || fail "closing in the main loop wrote: $(cat "$WORK/main-loop.txt")"
+
+start_tarvik "$WORK/prompt.txt"
+click_at 420 244  # SAVE IMAGE
+focus
+xd type --delay 20 AB
+sleep 0.3
+close_and_expect_exit "at a prompt"
+[[ ! -s $WORK/prompt.txt ]] || fail "closing at a prompt wrote: $(cat "$WORK/prompt.txt")"
+ls "$WORK" | grep -qi '^AB' && fail "closing at a prompt saved the image"
+
+start_tarvik /dev/null
+click_at 420 244
+focus
+xd key Return  # an empty name: the report, then the wait for a key
+sleep 0.5
+running || fail "the editor did not wait for a key"
+close_and_expect_exit "at the wait for a key"
+echo "window close: ok"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# An error report in the window program: drawn in the window at the text
+# cursor with a wait for a key when the standard output counts as the
+# console; into the file or the pipe, with no wait, when it is redirected.
+source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
+
+start_display
+
+# Enter at once at "Save image as:": "Bad file name or number".
+cat >"$WORK/empty-name.script" <<'SCRIPT'
+move 420 244
+down
+pass
+key Enter
+screenshot replay.png
+SCRIPT
+(cd "$WORK" && "$REPLAY" --console empty-name.script >/dev/null)
+(cd "$WORK" && "$REPLAY" empty-name.script >"$WORK/replay-report.txt")
+[[ -s $WORK/replay-report.txt ]] || fail "the scripted host wrote no report"
+
+save_with_empty_name() {
+  click_at 420 244
+  focus
+  xd key Return
+}
+
+# The standard output is a device, not a file or pipe: the window is the
+# console; the report and "Hit any key to return to system" are drawn at the
+# text cursor, and the program waits.
+start_tarvik /dev/null
+save_with_empty_name
+wait_for_picture "$WORK/replay.png"
+sleep 0.5
+running || fail "the editor did not wait for a key after the report"
+xd key space
+wait_tarvik
+[[ $EXIT_CODE == 0 ]] || fail "the end after a key gave exit code $EXIT_CODE"
+
+# The standard output is a terminal: the report is written there as well.
+command -v script >/dev/null || fail "script (util-linux) is missing"
+(cd "$WORK" && exec script -q -c "env SDL_AUDIODRIVER=dummy $TARVIK" "$WORK/typescript" </dev/null >/dev/null) &
+TARVIK_PID=$!
+find_window
+save_with_empty_name
+wait_for_picture "$WORK/replay.png"
+running || fail "the editor did not wait for a key with a terminal"
+xd key Return
+wait_tarvik
+report=$(tr -d '\r\n' <"$WORK/replay-report.txt")
+grep -qF "$report" <(tr -d '\r\n' <"$WORK/typescript") || fail "the report did not reach the terminal"
+
+# Redirected to a file, then to a pipe: the report goes there and the program
+# ends at once.
+for out in "$WORK/report.txt" "pipe:$WORK/piped.txt"; do
+  start_tarvik "$out"
+  save_with_empty_name
+  wait_tarvik
+  [[ $EXIT_CODE == 0 ]] || fail "the end on an error gave exit code $EXIT_CODE"
+  file=${out#pipe:}
+  cmp "$file" "$WORK/replay-report.txt" || fail "the report in $(basename "$file") is not the error's report"
+done
+echo "window console: ok"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# What the open window costs while nothing happens: under 1 % of one core
+# over 10 seconds (also with the button held still on the grid), and a
+# resident size under 40 MB.
+source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
+
+start_display
+start_tarvik "$WORK/stdout.txt"
+move_to 300 100  # the pointer rests over the window
+
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$TARVIK_PID/stat"; }
+
+# CPU time over $1 seconds, in hundredths of a percent of one core.
+cpu_share() {
+  local before after
+  before=$(cpu_ticks)
+  sleep "$1"
+  after=$(cpu_ticks)
+  echo $(((after - before) * 10000 / (ticks_per_second * $1)))
+}
+
+sleep 0.5
+idle=$(cpu_share 10)
+move_to "$(cell_x 4)" "$(cell_y 4)"
+xd mousedown 1
+sleep 0.5
+held=$(cpu_share 5)
+xd mouseup 1
+rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$TARVIK_PID/status")
+hwm_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$TARVIK_PID/status")
+printf 'idle CPU over 10 s: %d.%02d %% of one core\n' $((idle / 100)) $((idle % 100))
+printf 'button held still for 5 s: %d.%02d %% of one core\n' $((held / 100)) $((held % 100))
+echo "resident size: $((rss_kb / 1024)) MB (peak $((hwm_kb / 1024)) MB)"
+((idle < 100)) || fail "the idle window used more than 1 % of one core"
+((held < 100)) || fail "the window used more than 1 % of one core with the button held still"
+((hwm_kb < 40 * 1024)) || fail "the resident size reached $((hwm_kb / 1024)) MB"
+
+click_at 300 160  # EXIT
+wait_tarvik
+[[ $EXIT_CODE == 0 ]] || fail "EXIT gave exit code $EXIT_CODE"
+echo "window idle: ok"

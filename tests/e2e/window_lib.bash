@@ -1,0 +1,173 @@
+# Shared by the window tests: a private X display (Xvfb), the editor started
+# in it, and xdotool to drive it. Sourced, never run by itself.
+set -euo pipefail
+
+: "${TARVIK_BUILD_DIR:?the build directory}"
+: "${TARVIK_SOURCE_DIR:?the source directory}"
+TARVIK=$TARVIK_BUILD_DIR/tarvik
+CLOSE_WINDOW=$TARVIK_BUILD_DIR/tests/close-window
+REPLAY=$TARVIK_BUILD_DIR/tarvik-replay
+TITLE="Tarvik Editor"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xdpyinfo import convert compare; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing: the set-up (scripts/setup.sh) installs xvfb, xdotool, imagemagick and x11-utils"
+done
+[[ -x $TARVIK ]] || fail "$TARVIK is not built"
+
+WORK=$(mktemp -d)
+XVFB_PID=
+TARVIK_PID=
+cleanup() {
+  [[ -n $TARVIK_PID ]] && kill "$TARVIK_PID" 2>/dev/null || true
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Every xdotool call has a time limit: some wait for a state that may never come.
+xd() { timeout 10 xdotool "$@"; }
+
+# Starts Xvfb on a display number nobody uses; exports DISPLAY.
+start_display() {
+  local n
+  for n in $(seq $((100 + $$ % 400)) 600); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  done
+  fail "no X display server could be started: $(cat "$WORK/xvfb.log" 2>/dev/null)"
+}
+
+# Starts the editor in $WORK with its standard output going to $1: a file
+# name, /dev/null, or pipe:FILE (through a pipe into FILE); sets TARVIK_PID
+# and WID (the window).
+start_tarvik() {
+  local out=$1
+  if [[ $out == pipe:* ]]; then
+    (cd "$WORK" && env SDL_AUDIODRIVER=dummy "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
+  else
+    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
+  fi
+  TARVIK_PID=$!
+  find_window
+}
+
+# Sets WID once the window shows the layout.
+find_window() {
+  WID=$(xd search --sync --onlyvisible --name "$TITLE" | head -n 1) || fail "the window did not appear"
+  wait_for_colour 10 15 AAAAAA  # the grid's top left outline: the layout is shown
+}
+
+# Waits until the window shows the same picture as the PNG $1 of the
+# scripted host (the window's rows sampled at the middle of each picture row).
+wait_for_picture() {
+  local i differing
+  for i in $(seq 50); do
+    shoot
+    convert "$WORK/shot.png" -sample '640x350!' "$WORK/sampled.png"
+    differing=$(compare -metric AE "$1" "$WORK/sampled.png" null: 2>&1) || true
+    [[ $differing == 0 ]] && return 0
+    sleep 0.1
+  done
+  fail "the window differs from $(basename "$1") in $differing pixels"
+}
+
+# Waits for the editor to end; sets EXIT_CODE.
+wait_tarvik() {
+  local i
+  for i in $(seq 100); do
+    kill -0 "$TARVIK_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$TARVIK_PID" 2>/dev/null && fail "the editor did not end"
+  EXIT_CODE=0
+  wait "$TARVIK_PID" || EXIT_CODE=$?
+  TARVIK_PID=
+}
+
+running() { kill -0 "$TARVIK_PID" 2>/dev/null; }
+
+# The window's size: W and H.
+window_size() {
+  eval "$(xd getwindowgeometry --shell "$WID" | grep -E '^(WIDTH|HEIGHT)=')"
+  W=$WIDTH
+  H=$HEIGHT
+}
+
+# The window pixel in the middle of picture point ($1, $2): the picture is a
+# 4:3 area, as large as fits, centred in the window; its 350 rows are
+# stretched over the area's height. Sets WX and WY.
+window_point() {
+  window_size
+  local aw ah ax ay
+  if ((W * 480 <= H * 640)); then aw=$W ah=$((W * 480 / 640)); else ah=$H aw=$((H * 640 / 480)); fi
+  ax=$(((W - aw) / 2)) ay=$(((H - ah) / 2))
+  WX=$((ax + (2 * $1 + 1) * aw / 1280))
+  WY=$((ay + (2 * $2 + 1) * ah / 700))
+}
+
+move_to() { window_point "$1" "$2" && xd mousemove --window "$WID" "$WX" "$WY"; }
+click_at() { move_to "$1" "$2" && xd click 1; }
+
+focus() { xd windowfocus --sync "$WID"; }
+
+shoot() { import -window "$WID" "$WORK/${1:-shot}.png"; }
+
+# The colour RRGGBB of the last screenshot at window point ($1, $2).
+window_colour() { convert "$WORK/shot.png" -format "%[hex:u.p{$1,$2}]" info:; }
+
+# The colour at picture point ($1, $2) in the last screenshot.
+colour_at() {
+  window_point "$1" "$2"
+  window_colour "$WX" "$WY"
+}
+
+expect_colour() {  # x y RRGGBB what
+  local got
+  got=$(colour_at "$1" "$2")
+  [[ $got == "$3" ]] || fail "${4:-picture point} ($1, $2): colour $got, expected $3"
+}
+
+# Waits until picture point ($1, $2) shows colour $3.
+wait_for_colour() {
+  local i
+  for i in $(seq 100); do
+    shoot
+    [[ $(colour_at "$1" "$2") == "$3" ]] && return 0
+    sleep 0.05
+  done
+  fail "picture point ($1, $2) never showed $3"
+}
+
+# The colour values of the default palette, attribute by attribute.
+DEFAULT_PALETTE=(0 1 2 3 4 5 20 7 56 57 58 59 60 61 62 63)
+
+# A colour value as RRGGBB: bits 0..2 blue, green, red at two thirds, bits
+# 3..5 the same at one third.
+rgb_of_value() {
+  local v=$1
+  gun() { echo $(((($v >> $1) & 1) * 170 + (($v >> $2) & 1) * 85)); }
+  printf '%02X%02X%02X' "$(gun 2 5)" "$(gun 1 4)" "$(gun 0 3)"
+}
+rgb_of_attribute() { rgb_of_value "${DEFAULT_PALETTE[$1]}"; }
+
+# The middle of grid cell (i, j), of strip box k.
+cell_x() { echo $((15 + 10 * $1)); }
+cell_y() { echo $((20 + 10 * $1)); }
+box_x() { echo $((48 + 36 * $1)); }
+BOX_Y=318

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The window program's arguments, and its start without a display to open.
+set -euo pipefail
+: "${TARVIK_BUILD_DIR:?the build directory}"
+TARVIK=$TARVIK_BUILD_DIR/tarvik
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+run() {  # runs tarvik with the arguments; sets CODE, OUT, ERR
+  CODE=0
+  timeout 20 "$TARVIK" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null || CODE=$?
+  OUT=$(cat "$WORK/out")
+  ERR=$(cat "$WORK/err")
+}
+
+for option in --help --version; do
+  run "$option"
+  [[ $CODE == 0 ]] || fail "$option gave exit code $CODE"
+  [[ -n $OUT && $(wc -l <"$WORK/out") -le 6 ]] || fail "$option should print one short text: $OUT"
+  [[ -z $ERR ]] || fail "$option wrote to the error output: $ERR"
+done
+run --version
+[[ $OUT == *1.0* ]] || fail "--version does not name the version: $OUT"
+
+for arguments in "x" "--nope" "-h" "--help --version" "--version x" ""; do
+  # shellcheck disable=SC2086
+  if [[ -z $arguments ]]; then run ""; else run $arguments; fi
+  [[ $CODE == 2 ]] || fail "arguments '$arguments' gave exit code $CODE, not 2"
+  [[ $ERR == usage:* ]] || fail "arguments '$arguments' were refused without a usage line: $ERR"
+  [[ -z $OUT ]] || fail "arguments '$arguments' wrote to the standard output: $OUT"
+done
+
+# No display to open: the start-up failure's message and exit code 0, and no
+# wait for a key. SDL's offscreen driver, which it would take silently, does
+# not count as a display.
+expected=$'\r\nError during run-time initialization\r\n'
+for setting in "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER" \
+               "env DISPLAY=:9999 WAYLAND_DISPLAY=nowhere-$$ SDL_VIDEODRIVER=x11" \
+               "env -u WAYLAND_DISPLAY DISPLAY=:9999 SDL_VIDEODRIVER=wayland,x11"; do
+  CODE=0
+  # shellcheck disable=SC2086
+  timeout 20 $setting SDL_AUDIODRIVER=dummy "$TARVIK" >"$WORK/out" 2>"$WORK/err" </dev/null || CODE=$?
+  [[ $CODE == 0 ]] || fail "$setting: exit code $CODE"
+  [[ $(cat "$WORK/out"; echo .) == "$expected." ]] || fail "$setting: wrote $(od -c "$WORK/out" | head -3)"
+done
+echo "window start: ok"
