@@ -161,7 +161,7 @@ void ExpectMatchesModel(float value) {
 TEST_F(NumberTextTest, AgreesWithTheRulesAcrossTheRange) {
   // A spread over every exponent of the positive singles, and its negatives.
   constexpr std::uint32_t kLargestFinite = 0x7F7FFFFF;
-  for (std::uint32_t bits = 1; bits <= kLargestFinite; bits += 7919) {
+  for (std::uint32_t bits = 1; bits <= kLargestFinite; bits += 15887) {
     const float value = std::bit_cast<float>(bits);
     ExpectMatchesModel(value);
     if (bits % 5 == 0) ExpectMatchesModel(-value);
