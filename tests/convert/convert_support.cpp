@@ -137,23 +137,6 @@ int ModelNearest(screen::Rgb colour, double* error) {
   return best;
 }
 
-std::string ImageFileModel(const Picture& picture) {
-  // Marker FD, segment 0, offset 122, length 400; the block 20 by 20.
-  std::string bytes = {'\xFD', 0, 0, 0x7A, 0, static_cast<char>(0x90), 1, 20, 0, 20, 0};
-  for (const auto& row : picture)
-    for (int bit = 0; bit < 4; ++bit)
-      for (int byte = 0; byte < 3; ++byte) {
-        int packed = 0;
-        for (int i = 0; i < 8; ++i) {
-          const int x = byte * 8 + i;
-          if (x < 20 && ((row[static_cast<std::size_t>(x)] >> bit) & 1)) packed |= 0x80 >> i;
-        }
-        bytes.push_back(static_cast<char>(packed));
-      }
-  bytes.resize(407, '\0');
-  return bytes;
-}
-
 std::string PaletteFileModel(const std::array<int, 16>& values) {
   std::string text;
   for (int value : values) text += std::to_string(value) + "\r\n";

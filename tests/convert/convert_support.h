@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/display.h"
+#include "support/image_file_model.h"
 
 namespace testing_convert {
 
@@ -27,7 +28,8 @@ bool IsOneLine(const std::string& text);
 std::vector<std::string> Entries(const std::string& directory);
 
 // Attributes of a 20 by 20 image, [y][x].
-using Picture = std::array<std::array<int, 20>, 20>;
+using Picture = testing_files::ImagePixels;
+using testing_files::ImageFileModel;
 
 // The display's colour rule: bits 0, 1, 2 blue, green, red at two-thirds;
 // bits 3, 4, 5 the same at one-third.
@@ -36,9 +38,6 @@ constexpr std::array<int, 16> kModelDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 5
 // The colour value nearest to a colour, by distance in the three guns.
 int ModelNearest(screen::Rgb colour, double* error = nullptr);
 
-// An image file as the editor writes it right after start: the header, the
-// block packed by attribute bit, zeros to 400 data bytes.
-std::string ImageFileModel(const Picture& picture);
 // A palette file of whole values as SAVE PALETTE writes it.
 std::string PaletteFileModel(const std::array<int, 16>& values);
 

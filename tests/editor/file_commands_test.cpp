@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "editor/replay_fixture.h"
+#include "support/image_file_model.h"
 
 using namespace testing_editor;
 using testing_layout::StartupPicture;
+using testing_files::ImageFileModel;
 using testing_picture::PicturesEqual;
 using testing_replay::ReadFileBytes;
 using testing_replay::RunScript;
@@ -36,24 +38,6 @@ std::string ConsoleReport(const std::string& message) {
   return Report(message) + "\r\nHit any key to return to system\r\n";
 }
 
-// An image file as the editor writes it: the header, then the 20 by 20 block
-// packed by attribute bit, then zeros up to 400 data bytes.
-std::string ImageFile(const std::array<std::array<int, 20>, 20>& rows) {
-  std::string bytes = {'\xFD', 0, 0, 0x7A, 0, static_cast<char>(0x90), 1, 20, 0, 20, 0};
-  for (const auto& row : rows)
-    for (int bit = 0; bit < 4; ++bit)
-      for (int byte = 0; byte < 3; ++byte) {
-        int packed = 0;
-        for (int i = 0; i < 8; ++i) {
-          int x = byte * 8 + i;
-          if (x < 20 && ((row[static_cast<std::size_t>(x)] >> bit) & 1)) packed |= 0x80 >> i;
-        }
-        bytes.push_back(static_cast<char>(packed));
-      }
-  bytes.resize(407, '\0');
-  return bytes;
-}
-
 constexpr const char* kStartupPaletteFile =
     "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n";
 
@@ -62,7 +46,7 @@ constexpr const char* kStartupPaletteFile =
 TEST(SaveImage, RightAfterStartWritesTheHeaderAnEmptyBlockAndZeros) {
   testing_replay::ReplayResult result = RunScript(SaveImageAs("FACE") + "dump end.bin\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  std::string expected = ImageFile({});
+  std::string expected = ImageFileModel({});
   EXPECT_EQ(ReadFileBytes(result.directory + "/FACE.TVK"), expected);
   // The prompt row is blank again: the screen is the start-up screen.
   EXPECT_TRUE(PicturesEqual(StartupPicture(), testing_replay::ReadDump(result.directory + "/end.bin").picture,
@@ -85,7 +69,7 @@ TEST(SaveImage, OverALongerFileLeavesExactly407Bytes) {
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/FACE.TVK", std::string(1000, 'x'));
   RunScript(SaveImageAs("face"), false, directory);
-  EXPECT_EQ(ReadFileBytes(directory + "/FACE.TVK"), ImageFile({}));
+  EXPECT_EQ(ReadFileBytes(directory + "/FACE.TVK"), ImageFileModel({}));
 }
 
 TEST(LoadImage, RestoresPreviewAndGridAfterNew) {
@@ -102,11 +86,11 @@ TEST(LoadImage, RestoresPreviewAndGridAfterNew) {
 }
 
 TEST(LoadImage, ACellOfAttributeSevenMergesWithTheOutlines) {
-  std::array<std::array<int, 20>, 20> rows{};
+  testing_files::ImagePixels rows{};
   rows[0][0] = 7;
   rows[5][2] = 12;
   std::string directory = testing_replay::MakeScratchDirectory();
-  WriteFileBytes(directory + "/SEVEN.TVK", ImageFile(rows));
+  WriteFileBytes(directory + "/SEVEN.TVK", ImageFileModel(rows));
   std::string script = LoadImageAs("seven") + ClickStripBox(3) + ClickCell(0, 0) + ClickCell(1, 0) + "dump end.bin\n";
   testing_replay::ReplayResult result = RunScript(script, false, directory);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -130,7 +114,7 @@ TEST(LoadImage, AMissingFileOrAnEmptyNameEndsWithItsReport) {
 
 TEST(LoadImage, AShortFileEndsWithBadFileModeBelowThePrompt) {
   std::string directory = testing_replay::MakeScratchDirectory();
-  WriteFileBytes(directory + "/SHORT.TVK", ImageFile({}).substr(0, 300));
+  WriteFileBytes(directory + "/SHORT.TVK", ImageFileModel({}).substr(0, 300));
   testing_replay::ReplayResult result =
       RunScript(FailingCommand(kLoadImageX, kLoadImageY, "short"), true, directory);
   EXPECT_EQ(result.out, ConsoleReport("Bad file mode"));
