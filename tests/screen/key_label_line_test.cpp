@@ -7,7 +7,7 @@
 #include "screen/text.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
-#include "text_expect.h"
+#include "support/text_picture.h"
 
 using testing_picture::Picture;
 using testing_picture::PictureEquals;
@@ -15,8 +15,6 @@ using namespace testing_text;
 
 namespace {
 
-constexpr screen::Attribute kOld = 9;
-constexpr screen::Attribute kInk = 7;
 
 // The labels of keys without texts: the numbers 1..9 in columns 1, 9, ...,
 // 65 and 10 in columns 73 and 74, every other cell blank.
@@ -27,17 +25,7 @@ void PaintKeyLabels(Picture& picture, screen::Attribute ink) {
   PaintText(picture, kLastRow, 73, "10", ink);
 }
 
-class KeyLabelLineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_host::InstallTestHost();
-    testing_host::EnterGraphicsMode();
-    screen::SetForeground(kInk);
-    screen::Display().picture.fill(kOld);
-    expected.fill(kOld);
-  }
-  Picture expected{};
-};
+class KeyLabelLineTest : public TextPictureTest {};
 
 TEST_F(KeyLabelLineTest, OnDrawsTheKeyNumbersAcrossRowTwentyFiveAndKeepsTheCursor) {
   PlaceCursor(19, 15);

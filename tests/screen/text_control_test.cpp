@@ -9,7 +9,7 @@
 #include "screen/text.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
-#include "text_expect.h"
+#include "support/text_picture.h"
 
 using testing_picture::Picture;
 using testing_picture::PictureEquals;
@@ -17,20 +17,8 @@ using namespace testing_text;
 
 namespace {
 
-constexpr screen::Attribute kOld = 9;
-constexpr screen::Attribute kInk = 7;
 
-class TextControlTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_host::InstallTestHost();
-    testing_host::EnterGraphicsMode();
-    screen::SetForeground(kInk);
-    screen::Display().picture.fill(kOld);
-    expected.fill(kOld);
-  }
-  Picture expected{};
-};
+class TextControlTest : public TextPictureTest {};
 
 TEST_F(TextControlTest, CodesBelowThirtyTwoWithoutAnActionAreDrawnAsGlyphs) {
   const bool acted[32] = {false, false, false, false, false, false, false, true,   // 7

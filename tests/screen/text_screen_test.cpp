@@ -8,7 +8,7 @@
 #include "screen/display.h"
 #include "screen/text.h"
 #include "support/test_host.h"
-#include "text_expect.h"
+#include "support/text_picture.h"
 
 using namespace testing_text;
 

@@ -10,7 +10,7 @@
 #include "support/end_state.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
-#include "text_expect.h"
+#include "support/text_picture.h"
 
 using testing_end::EndStateOf;
 using testing_end::kReturned;
@@ -21,20 +21,8 @@ using namespace testing_text;
 namespace {
 
 constexpr int kIllegal = 5;
-constexpr screen::Attribute kOld = 9;  // what the picture held before the text
-constexpr screen::Attribute kInk = 7;
 
-class TextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_host::InstallTestHost();
-    testing_host::EnterGraphicsMode();
-    screen::SetForeground(kInk);
-    screen::Display().picture.fill(kOld);
-    expected.fill(kOld);
-  }
-  Picture expected{};
-};
+class TextTest : public TextPictureTest {};
 
 TEST_F(TextTest, EightyBlanksReplaceTheWholeRowAndTheCursorGoesToTheNextRow) {
   screen::LocateCursor(19, 1);

@@ -1,6 +1,6 @@
 #include "support/layout_model.h"
 
-#include "screen/character_set.h"
+#include "support/text_picture.h"
 
 namespace testing_layout {
 
@@ -9,14 +9,7 @@ using testing_picture::FillRect;
 using testing_picture::Outline;
 
 void DrawText(Picture& picture, int row, int column, const std::string& text, screen::Attribute attribute) {
-  for (std::size_t n = 0; n < text.size(); ++n) {
-    const screen::Glyph& glyph = screen::kCharacterSet[static_cast<unsigned char>(text[n])];
-    int left = 8 * (column - 1 + static_cast<int>(n)), top = 14 * (row - 1);
-    for (int line = 0; line < 14; ++line)
-      for (int bit = 0; bit < 8; ++bit)
-        At(picture, left + bit, top + line) =
-            (glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1 ? attribute : 0;
-  }
+  testing_text::PaintText(picture, row, column, text, attribute);
 }
 
 void FillCell(Picture& picture, int i, int j, screen::Attribute attribute) {

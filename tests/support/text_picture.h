@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "screen/character_set.h"
 #include "screen/display.h"
 #include "support/picture_compare.h"
+#include "support/test_host.h"
 
 namespace testing_text {
 
@@ -59,5 +62,22 @@ inline Position CursorNow() { return {screen::Display().cursor.row, screen::Disp
 inline void PrintTo(const Position& position, std::ostream* out) {
   *out << "(" << position.row << ", " << position.column << ")";
 }
+
+constexpr screen::Attribute kOld = 9;  // what the picture held before the text
+constexpr screen::Attribute kInk = 7;
+
+// The graphics mode with text in attribute 7 over a picture of attribute 9,
+// so that every pixel a cell replaces shows.
+class TextPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_host::InstallTestHost();
+    testing_host::EnterGraphicsMode();
+    screen::SetForeground(kInk);
+    screen::Display().picture.fill(kOld);
+    expected.fill(kOld);
+  }
+  testing_picture::Picture expected{};
+};
 
 }  // namespace testing_text
