@@ -68,13 +68,11 @@ void PushPressAt(const host::window::Area& area, int x, int y) {
   event.button.x = area.x + (2 * x + 1) * area.w / (2 * screen::kPictureWidth);
   event.button.y = area.y + (2 * y + 1) * area.h / (2 * screen::kPictureHeight);
   SDL_PushEvent(&event);
-  event.type = SDL_MOUSEMOTION;  // the next press must be a change of position too
-  SDL_PushEvent(&event);
 }
 
-// A press on the next grid cell, painted in a colour that differs from the
-// one it has: the pass fills the cell, rebuilds the preview, and the frame
-// is uploaded and presented.
+// A press on the next grid cell (the button held, the pointer moved there),
+// painted in a colour that differs from the one it has: the pass fills the
+// cell and rebuilds the preview, and what changed is drawn and shown.
 void BM_PaintPassAndPresent(benchmark::State& state) {
   if (!OpenEditorWindow()) {
     state.SkipWithError("no window could be opened");
@@ -89,17 +87,16 @@ void BM_PaintPassAndPresent(benchmark::State& state) {
     PushPressAt(area, 15 + 10 * i, 20 + 10 * j);
     editor::RunMainLoopPass();  // takes the press in and paints
     host::window::PresentDisplay();
-    SDL_Event event;
-    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);  // the second half of the press
     ++cell;
   }
   share.Count(state);
 }
 BENCHMARK(BM_PaintPassAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// A palette step recolours every pixel of an attribute: the whole window is
-// drawn again and shown (the worst frame the editor makes; an exposed or
-// resized window costs the same).
+// A new colour for the outline attribute, whose pixels reach every corner
+// of the picture: the whole window is drawn again and shown. The worst frame
+// the editor makes; NEW, a palette load, an exposed or resized window cost
+// the same.
 void BM_PaletteStepAndPresent(benchmark::State& state) {
   if (!OpenEditorWindow()) {
     state.SkipWithError("no window could be opened");
