@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,8 +35,9 @@ constexpr std::size_t kBufferBytes = 1604;
 constexpr std::uint16_t kBufferOffset = 122;
 
 Bytes ImageFileOf(std::uint8_t fill) {
-  Bytes bytes = {0xFD, 0x00, 0x00, 0x7A, 0x00, 0x90, 0x01};
-  bytes.resize(407, fill);
+  Bytes bytes(407, fill);
+  const std::uint8_t header[] = {0xFD, 0x00, 0x00, 0x7A, 0x00, 0x90, 0x01};
+  std::copy(std::begin(header), std::end(header), bytes.begin());
   return bytes;
 }
 
