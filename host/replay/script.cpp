@@ -93,6 +93,7 @@ Script ParseScript(const std::string& text) {
     } else if (verb == "key") {
       Command key = MakeCommand(CommandKind::Key, lineNumber);
       std::string name(line.substr(first + 4));
+      while (!name.empty() && name.back() == ' ') name.pop_back();  // blanks a text editor left
       if (line.substr(first, 4) != "key " || !KeyFromName(name, key.key))
         Refuse(lineNumber, line, "not a key name");
       script.commands.push_back(key);

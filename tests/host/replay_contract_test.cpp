@@ -46,6 +46,12 @@ TEST(ReplayScript, KnowsEveryKeyName) {
     EXPECT_FALSE(host::replay::KeyFromName(bad, key)) << bad;
 }
 
+TEST(ReplayScript, KeyNamesMayHaveTrailingBlanks) {
+  testing_replay::ReplayResult result = RunScript("key Ctrl-C  \nmove 420 271\ndown\npass\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "*Break*");
+}
+
 TEST(ReplayScript, AKeyWaitThatMeetsAPassStopsWithCodeThree) {
   testing_replay::ReplayResult result = RunScript("move 420 271\ndown\npass\npass\n");
   EXPECT_EQ(result.exitCode, 3);
