@@ -38,11 +38,15 @@ configure_and_build() {  # DIR, then cmake options
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  ninja -C "$dir" -j "$jobs"
+  ninja -C "$dir" -j "$jobs" ${TARGETS:-}
 }
 
 if [[ $what == run ]]; then
-  configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  TARGETS="tarvik tarvik-replay tarvik-convert" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+    echo "No desktop display is open here; start this from a desktop session." >&2
+    echo "Without one, try the scripted host: build/release/tarvik-replay docs/demo.replay" >&2
+  fi
   exec build/release/tarvik
 fi
 
