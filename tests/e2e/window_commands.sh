@@ -10,15 +10,6 @@ start_tarvik "$WORK/stdout.txt"
 BLUE=$(rgb_of_value 1) RED=$(rgb_of_value 4) CYAN=$(rgb_of_value 3)
 BOX1_X=$(box_x 1)
 
-wait_for_file() {
-  local i
-  for i in $(seq 100); do
-    [[ -f $WORK/$1 ]] && return 0
-    sleep 0.05
-  done
-  fail "$1 was not saved"
-}
-
 answer_prompt() {  # the name, then Enter
   focus
   xd type --delay 20 "$1"

@@ -171,3 +171,13 @@ cell_x() { echo $((15 + 10 * $1)); }
 cell_y() { echo $((20 + 10 * $1)); }
 box_x() { echo $((48 + 36 * $1)); }
 BOX_Y=318
+
+# Waits up to 5 seconds for the editor to save a file in the working directory.
+wait_for_file() {
+  local i
+  for i in $(seq 100); do
+    [[ -f $WORK/$1 ]] && return 0
+    sleep 0.05
+  done
+  fail "$1 was not saved"
+}

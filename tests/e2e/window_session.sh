@@ -111,15 +111,6 @@ expect_image() {
   cmp <(tail -c +4 "$file") <(tail -c +4 "$WORK/expected.bin") || fail "$1: bytes differ from the preview's block"
 }
 
-wait_for_file() {
-  local i
-  for i in $(seq 100); do
-    [[ -f $WORK/$1 ]] && return 0
-    sleep 0.05
-  done
-  fail "$1 was not saved"
-}
-
 # SAVE IMAGE, the name typed at the prompt.
 click_at 420 244
 focus
