@@ -50,14 +50,25 @@ if [[ $what == run ]]; then
   exec build/release/tarvik
 fi
 
+passed=0
+count_passed() {  # the number of tests of a ctest run that passed, from its summary line
+  local count
+  count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$1")
+  passed=$((passed + ${count:-0}))
+}
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+
 echo "== Release build and tests"
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs" | tee "$summary"
+count_passed "$summary"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window | tee "$summary"
+count_passed "$summary"
 
 echo "== Fuzz smoke runs"
 CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVIK_FUZZ=ON \
@@ -69,7 +80,12 @@ for target in build/fuzz/fuzz/*_fuzz; do
   seeds="fuzz/seeds/${name%_fuzz}"
   [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
   echo "-- $name"
-  "$target" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+  if ! "$target" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 "$corpus" >"$summary" 2>&1; then
+    cat "$summary"
+    exit 1
+  fi
+  tail -n 1 "$summary"
+  passed=$((passed + 1))
   rm -rf "$corpus"
 done
-echo "All tests passed."
+echo "tests: $passed passed, 0 failed"
