@@ -36,6 +36,19 @@ std::pair<int, int> OffsetsShowing(const std::vector<int>& sources, int first, i
   return {static_cast<int>(begin - sources.begin()), static_cast<int>(end - sources.begin())};
 }
 
+// One picture row stretched to `Scale` window pixels a picture pixel; a
+// Scale of 0 takes the scale at run time. The fixed scales let the compiler
+// unroll the stores.
+template <int Scale>
+void StretchRow(const screen::Attribute* in, const Region& region,
+                std::span<const std::uint32_t, screen::kAttributeCount> colours, std::uint32_t* out,
+                int scale = Scale) {
+  for (int x = region.left; x <= region.right; ++x) {
+    const std::uint32_t colour = colours[in[x] & 0x0F];
+    for (int k = 0; k < (Scale > 0 ? Scale : scale); ++k) *out++ = colour;
+  }
+}
+
 }  // namespace
 
 Area PictureArea(int windowWidth, int windowHeight) {
@@ -110,6 +123,8 @@ WindowRect DrawRegion(const Canvas& canvas, const Stretch& stretch,
            static_cast<std::size_t>(drawn.x);
   };
   std::array<std::uint32_t, screen::kPictureWidth> rowColours{};
+  // The window sizes the editor opens at are whole multiples of the picture's width.
+  const int wholeScale = stretch.area.w % screen::kPictureWidth == 0 ? stretch.area.w / screen::kPictureWidth : 0;
   int lastSource = -1;
   for (int row = firstRow; row < endRow; ++row) {
     int source = stretch.rowOf[static_cast<std::size_t>(row)];
@@ -119,13 +134,23 @@ WindowRect DrawRegion(const Canvas& canvas, const Stretch& stretch,
       std::memcpy(out, rowPixels(row - 1), static_cast<std::size_t>(drawn.w) * sizeof(std::uint32_t));
       continue;
     }
-    // The row's colours first, then stretched across.
     const screen::Attribute* in = picture.data() + static_cast<std::size_t>(source) * screen::kPictureWidth;
-    for (int x = region.left; x <= region.right; ++x)
-      rowColours[static_cast<std::size_t>(x)] = colours[in[x] & 0x0F];
-    const int* columnOf = stretch.columnOf.data();
-    for (int column = firstColumn; column < endColumn; ++column)
-      *out++ = rowColours[static_cast<std::size_t>(columnOf[column])];
+    if (wholeScale > 0) {
+      // Each picture pixel is wholeScale window pixels wide: no table needed.
+      switch (wholeScale) {
+        case 1: StretchRow<1>(in, region, colours, out); break;
+        case 2: StretchRow<2>(in, region, colours, out); break;
+        case 3: StretchRow<3>(in, region, colours, out); break;
+        default: StretchRow<0>(in, region, colours, out, wholeScale); break;
+      }
+    } else {
+      // The row's colours first, then stretched across.
+      for (int x = region.left; x <= region.right; ++x)
+        rowColours[static_cast<std::size_t>(x)] = colours[in[x] & 0x0F];
+      const int* columnOf = stretch.columnOf.data();
+      for (int column = firstColumn; column < endColumn; ++column)
+        *out++ = rowColours[static_cast<std::size_t>(columnOf[column])];
+    }
     lastSource = source;
   }
   return drawn;

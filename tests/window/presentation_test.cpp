@@ -124,7 +124,9 @@ std::span<const screen::Attribute, screen::kPixelCount> Whole(const std::vector<
 // Every window pixel of the area shows the picture pixel under its centre;
 // the letterbox is left to its own drawing.
 TEST(DrawRegion, ShowsEachWindowPixelAsThePicturePixelUnderItsCentre) {
-  for (auto [width, height] : {std::pair{640, 480}, std::pair{800, 480}, std::pair{1280, 960}, std::pair{700, 700}}) {
+  // Scales 1 to 4 (each whole scale has its own path), a letterbox and a fractional scale.
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{800, 480}, std::pair{1280, 960}, std::pair{1920, 1440},
+                               std::pair{2560, 1920}, std::pair{700, 700}}) {
     TestCanvas target(width, height);
     Area area = PictureArea(width, height);
     Stretch stretch = host::window::StretchFor(area);
