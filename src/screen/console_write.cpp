@@ -1,19 +1,14 @@
 // The console service's teletype on the screen: how a report written to the
 // standard output appears when the console is the screen.
 #include "host/host.h"
+#include "screen/control_codes.h"
 #include "screen/display.h"
 #include "screen/text.h"
 #include "screen/text_cells.h"
 
 namespace screen {
-namespace {
 
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
-
-}  // namespace
+using namespace control;
 
 void ConsoleWrite(std::uint8_t byte) {
   TextCursor& cursor = Display().cursor;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "host/host.h"
+#include "screen/control_codes.h"
 #include "screen/display.h"
 #include "screen/text_cells.h"
 
@@ -15,17 +16,7 @@ constexpr int kTabWidth = 8;                          // stops at 9, 17, ..., 81
 constexpr std::size_t kLongestFittedItem = 255;
 
 // The control codes that WriteChar acts on; all others below 32 are glyphs.
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kHome = 11;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
-constexpr std::uint8_t kFirstPrintable = 32;
+using namespace control;
 
 bool InWindow(const DisplayState& display, int row) {
   return row >= display.windowTop && row <= display.windowBottom;
