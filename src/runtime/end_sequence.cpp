@@ -12,10 +12,6 @@ void PauseBriefly() {
   while (count < 100000) count = count + 1;
 }
 
-void WriteToConsole(std::string_view text) {
-  for (char c : text) host::Current().ConsoleWrite(static_cast<std::uint8_t>(c));
-}
-
 void AwaitKeyToReturn() {
   const host::Host& platform = host::Current();
   WriteToConsole("\r\nHit any key to return to system");

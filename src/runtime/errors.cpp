@@ -40,11 +40,11 @@ constexpr std::string_view kModuleName = "TARVIK  ";
 constexpr unsigned kFailingSegment = 0x0000;
 constexpr unsigned kFailingOffset = 0x0000;
 
+}  // namespace
+
 void WriteToConsole(std::string_view text) {
   for (char c : text) host::Current().ConsoleWrite(static_cast<std::uint8_t>(c));
 }
-
-}  // namespace
 
 std::string_view ErrorMessage(int number) {
   for (const auto& [code, message] : kMessages)

@@ -46,6 +46,9 @@ std::string_view ErrorMessage(int number);
 // The report line of an error, CR LF at both ends, exactly as written.
 std::string ErrorReport(int number);
 
+// Writes text to the standard output through the console service.
+void WriteToConsole(std::string_view text);
+
 // Writes the report and unwinds to the end sequence. Never returns.
 [[noreturn]] void RaiseError(ErrorCode code);
 [[noreturn]] void RaiseError(int number);
