@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "screen/display.h"
-#include "screen/drawing.h"
+#include "screen/display/display.h"
+#include "screen/drawing/drawing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/number_text.h"
+#include "screen/numbers/number_text.h"
 
 namespace {
 

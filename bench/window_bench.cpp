@@ -11,11 +11,11 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
-#include "host/window/presentation.h"
-#include "host/window/window.h"
-#include "host/window/window_host.h"
+#include "window/presentation.h"
+#include "window/window.h"
+#include "window/window_host.h"
 #include "mouse/mouse.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace {
 

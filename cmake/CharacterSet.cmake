@@ -20,6 +20,8 @@ endforeach()
 find_package(ZLIB REQUIRED)
 add_executable(make_character_set tools/make_character_set.cpp tools/psf_font.cpp)
 target_link_libraries(make_character_set PRIVATE ZLIB::ZLIB)
+# The tool reads the code page table the keyboard uses from the system's source.
+target_include_directories(make_character_set PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 file(MAKE_DIRECTORY ${TARVIK_GENERATED_DIR}/screen)
 add_custom_command(

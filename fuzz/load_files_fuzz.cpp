@@ -12,9 +12,9 @@
 #include "files/image_file.h"
 #include "files/text_file.h"
 #include "runtime/errors.h"
-#include "screen/block.h"
-#include "screen/display.h"
-#include "screen/single_to_integer.h"
+#include "screen/drawing/block.h"
+#include "screen/display/display.h"
+#include "screen/numbers/single_to_integer.h"
 #include "support/test_host.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "runtime/errors.h"
-#include "screen/block.h"
-#include "screen/display.h"
+#include "screen/drawing/block.h"
+#include "screen/display/display.h"
 #include "support/test_host.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "runtime/errors.h"
-#include "screen/number_text.h"
+#include "screen/numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {

@@ -1,15 +1,10 @@
 // tarvik: the editor in a window.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "editor/editor_state.h"
-#include "host/window/bell.h"
-#include "host/window/console.h"
-#include "host/window/window.h"
-#include "host/window/window_host.h"
 #include "runtime/errors.h"
+#include "window/window_session.h"
 
 namespace {
 
@@ -36,17 +31,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!host::window::OpenWindow({})) {
-    SDL_Quit();
-    return runtime::FailStartUp();
-  }
-  host::window::SetUpConsole();
-  host::window::OpenBell();
-  host::Install(host::window::WindowHost());
+  if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
   int exitCode = editor::RunEditor();
-  host::window::FlushConsole();
-  host::window::CloseBell();
-  host::window::CloseWindow();
-  SDL_Quit();
+  host::window::CloseWindowSession();
   return exitCode;
 }

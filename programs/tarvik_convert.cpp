@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/convert/commands.h"
-#include "programs/convert/convert_host.h"
-#include "programs/convert/png_files.h"
+#include "convert/commands.h"
+#include "convert/convert_host.h"
+#include "convert/png_files.h"
 
 namespace {
 

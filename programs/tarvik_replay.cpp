@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/replay/replay_host.h"
+#include "replay/replay_host.h"
 
 namespace {
 

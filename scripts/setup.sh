@@ -59,6 +59,10 @@ count_passed() {  # the number of tests of a ctest run that passed, from its sum
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 
+echo "== Includes run one way"
+bash scripts/check_includes.sh
+passed=$((passed + 1))
+
 echo "== Release build and tests"
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build/release --output-on-failure -j "$jobs" | tee "$summary"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "glyph_substitutions.h"
-#include "pc_code_page.h"
+#include "screen/text/pc_code_page.h"
 #include "psf_font.h"
 
 namespace {
@@ -126,7 +126,7 @@ bool WriteSource(const std::string& path, const std::string& mainPath, const std
     if (!out) return false;
     out << "// Made at build time by make_character_set from\n// " << mainPath << " and\n// "
         << secondPath << "; do not edit.\n"
-        << "#include \"screen/character_set.h\"\n\nnamespace screen {\n\n"
+        << "#include \"screen/text/character_set.h\"\n\nnamespace screen {\n\n"
         << "const CharacterSet kCharacterSet = {{\n";
     for (int code = 0; code < kCodeCount; ++code) {
       out << "    {{";

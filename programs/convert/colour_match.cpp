@@ -1,4 +1,4 @@
-#include "programs/convert/colour_match.h"
+#include "colour_match.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace convert {
 

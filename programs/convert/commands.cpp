@@ -1,14 +1,14 @@
-#include "programs/convert/commands.h"
+#include "commands.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "programs/convert/colour_match.h"
-#include "programs/convert/convert_host.h"
-#include "programs/convert/editor_files.h"
-#include "programs/convert/exchange_palettes.h"
-#include "programs/convert/png_files.h"
-#include "programs/convert/whole_files.h"
+#include "colour_match.h"
+#include "convert_host.h"
+#include "editor_files.h"
+#include "exchange_palettes.h"
+#include "png_files.h"
+#include "whole_files.h"
 
 namespace convert {
 namespace {

@@ -21,8 +21,8 @@ struct UsageFault {
   std::string message;
 };
 
-// Installs the host: no mouse, no keyboard, no bell; the console only
-// collects the report of an error. Called once, before any system code runs.
+// Installs the null host, without a mouse. Called once, before any system
+// code runs.
 void InstallConverterHost();
 
 // What to add to the system's message of an error number where the bare
@@ -31,11 +31,7 @@ using Gloss = std::function<std::string(int errorNumber)>;
 
 // Runs a piece of the system on the named file. An error it raises closes
 // the files it left open (an output file is dropped unwritten) and becomes a
-// Failure naming the file, with the system's message and the gloss.
+// Failure naming the file, with the system's message of its error number and the gloss.
 void RunSystem(const std::string& file, const std::function<void()>& action, const Gloss& gloss = {});
-
-// The message of the report the system wrote for its last error (what stands
-// before " in module "); empties the collected report.
-std::string TakeReportMessage();
 
 }  // namespace convert

@@ -1,12 +1,12 @@
-#include "programs/convert/editor_files.h"
+#include "editor_files.h"
 
-#include "programs/convert/convert_host.h"
+#include "convert_host.h"
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "files/text_file.h"
 #include "runtime/errors.h"
-#include "screen/number_text.h"
-#include "screen/single_to_integer.h"
+#include "screen/numbers/number_text.h"
+#include "screen/numbers/single_to_integer.h"
 
 namespace convert {
 namespace {

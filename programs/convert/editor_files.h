@@ -7,8 +7,8 @@
 #include <string>
 
 #include "files/image_file.h"
-#include "screen/block.h"
-#include "screen/display.h"
+#include "screen/drawing/block.h"
+#include "screen/display/display.h"
 
 namespace convert {
 

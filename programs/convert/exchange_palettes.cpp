@@ -1,9 +1,9 @@
-#include "programs/convert/exchange_palettes.h"
+#include "exchange_palettes.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "programs/convert/convert_host.h"
+#include "convert_host.h"
 
 namespace convert {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace convert {
 

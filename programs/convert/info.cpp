@@ -1,12 +1,12 @@
 #include <cstdio>
 
-#include "programs/convert/colour_match.h"
-#include "programs/convert/commands.h"
-#include "programs/convert/convert_host.h"
-#include "programs/convert/editor_files.h"
-#include "programs/convert/whole_files.h"
-#include "screen/number_text.h"
-#include "screen/single_to_integer.h"
+#include "colour_match.h"
+#include "commands.h"
+#include "convert_host.h"
+#include "editor_files.h"
+#include "whole_files.h"
+#include "screen/numbers/number_text.h"
+#include "screen/numbers/single_to_integer.h"
 
 namespace convert {
 namespace {

@@ -1,12 +1,13 @@
-#include "programs/convert/png_files.h"
+#include "png_files.h"
 
 #include <png.h>
 
 #include <cstring>
 #include <optional>
 
-#include "programs/convert/convert_host.h"
-#include "host/files/file_services.h"
+#include "convert_host.h"
+#include "none/none_host.h"
+#include "host/file_services.h"
 #include "runtime/errors.h"
 
 namespace convert {
@@ -159,9 +160,8 @@ PngPicture ReadPng(const std::string& path) {
   host::CloseForReading(session.handle);
 
   if (session.readError) {
-    // The system wrote its report of the refused read; it names what went wrong.
-    std::string message = TakeReportMessage();
-    throw Failure{path, message.empty() ? std::string(runtime::ErrorMessage(*session.readError)) : message};
+    none::CurrentNoneHost().console.clear();
+    throw Failure{path, std::string(runtime::ErrorMessage(*session.readError))};
   }
   if (!decoded && (session.bytesRead < kSignatureBytes ||
                    png_sig_cmp(session.signature.data(), 0, kSignatureBytes) != 0))

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "programs/convert/editor_files.h"
-#include "screen/display.h"
+#include "editor_files.h"
+#include "screen/display/display.h"
 
 namespace convert {
 

@@ -1,10 +1,10 @@
-#include "programs/convert/whole_files.h"
+#include "whole_files.h"
 
 #include <array>
 #include <span>
 
-#include "programs/convert/convert_host.h"
-#include "host/files/file_services.h"
+#include "convert_host.h"
+#include "host/file_services.h"
 #include "runtime/errors.h"
 
 namespace convert {

@@ -7,11 +7,11 @@
 #include "files/image_file.h"
 #include "files/text_file.h"
 #include "mouse/mouse.h"
-#include "screen/block.h"
-#include "screen/display.h"
-#include "screen/prompt.h"
-#include "screen/single_to_integer.h"
-#include "screen/text.h"
+#include "screen/drawing/block.h"
+#include "screen/display/display.h"
+#include "screen/prompt/prompt.h"
+#include "screen/numbers/single_to_integer.h"
+#include "screen/text/text.h"
 
 namespace editor {
 namespace {

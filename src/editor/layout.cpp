@@ -3,10 +3,10 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "screen/display.h"
-#include "screen/drawing.h"
-#include "screen/single_to_integer.h"
-#include "screen/text.h"
+#include "screen/display/display.h"
+#include "screen/drawing/drawing.h"
+#include "screen/numbers/single_to_integer.h"
+#include "screen/text/text.h"
 
 namespace editor {
 

@@ -3,7 +3,7 @@
 #include "files/text_file.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace editor {
 namespace {

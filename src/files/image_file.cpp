@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/file_names.h"
-#include "host/files/file_services.h"
+#include "host/file_services.h"
 #include "runtime/errors.h"
 
 namespace files {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "files/file_names.h"
-#include "host/files/file_services.h"
+#include "host/file_services.h"
 #include "runtime/errors.h"
-#include "screen/number_text.h"
+#include "screen/numbers/number_text.h"
 
 namespace files {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/host.h"
 #include "runtime/errors.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace runtime {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 #include "support/image_file_model.h"
 
 namespace testing_convert {

@@ -2,7 +2,7 @@
 
 #include "editor/editor.h"
 #include "mouse/mouse.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
 #include "support/test_host.h"
 
 namespace {

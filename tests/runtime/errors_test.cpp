@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/errors.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/block.h"
-#include "screen/display.h"
+#include "screen/drawing/block.h"
+#include "screen/display/display.h"
 #include "support/end_state.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"

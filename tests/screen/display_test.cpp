@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

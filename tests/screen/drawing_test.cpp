@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/display.h"
-#include "screen/drawing.h"
+#include "screen/display/display.h"
+#include "screen/drawing/drawing.h"
 #include "support/end_state.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runtime/errors.h"
-#include "screen/number_text.h"
+#include "screen/numbers/number_text.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

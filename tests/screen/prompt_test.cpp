@@ -1,4 +1,4 @@
-#include "screen/prompt.h"
+#include "screen/prompt/prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "host/host.h"
 #include "runtime/errors.h"
-#include "screen/character_set.h"
-#include "screen/display.h"
-#include "screen/line_editor.h"
-#include "screen/text.h"
+#include "screen/text/character_set.h"
+#include "screen/display/display.h"
+#include "screen/prompt/line_editor.h"
+#include "screen/text/text.h"
 #include "support/end_state.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"

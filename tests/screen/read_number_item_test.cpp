@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
-#include "screen/number_text.h"
+#include "screen/numbers/number_text.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

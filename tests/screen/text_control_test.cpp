@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/display.h"
-#include "screen/text.h"
+#include "screen/display/display.h"
+#include "screen/text/text.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
 #include "support/text_picture.h"

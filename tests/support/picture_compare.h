@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace testing_picture {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/display.h"
+#include "screen/display/display.h"
 
 namespace testing_replay {
 

@@ -2,66 +2,23 @@
 
 #include "editor/editor_state.h"
 #include "files/text_file.h"
-#include "runtime/errors.h"
-#include "screen/text.h"
-#include "screen/display.h"
+#include "screen/display/display.h"
+#include "screen/text/text.h"
 
 namespace testing_host {
-namespace {
-
-TestHost current;
-
-bool MouseInstalled() { return current.mouseInstalled; }
-
-host::MouseReading ReadMouse() {
-  if (current.readings.empty()) runtime::EndProgram();
-  host::MouseReading reading = current.readings.front();
-  current.readings.pop_front();
-  return reading;
-}
-
-void ShowPointer(bool visible) {
-  current.pointerVisible = visible;
-  (visible ? current.pointerShows : current.pointerHides)++;
-}
-
-host::Key WaitKey() {
-  auto& queue = !current.typeAhead.empty() ? current.typeAhead : current.laterKeys;
-  if (queue.empty()) runtime::EndProgram();
-  host::Key key = queue.front();
-  queue.pop_front();
-  return key;
-}
-
-bool KeyWaiting() { return !current.typeAhead.empty(); }
-void DiscardTypeAhead() { current.typeAhead.clear(); }
-
-void ConsoleWrite(std::uint8_t byte) {
-  current.console.push_back(static_cast<char>(byte));
-  if (current.consoleIsScreen) screen::ConsoleWrite(byte);
-}
-
-bool ConsoleIsScreen() { return current.consoleIsScreen; }
-void Bell() { current.bells++; }
-
-const host::Host kTable{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                        DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell};
-
-}  // namespace
 
 TestHost& InstallTestHost() {
   files::CloseAllFiles();
-  current = TestHost{};
-  host::Install(kTable);
+  TestHost& host = none::InstallNoneHost();
   screen::ResetDisplayForNewRun();
   editor::State() = editor::EditorState{};
-  return current;
+  return host;
 }
 
-TestHost& CurrentTestHost() { return current; }
+TestHost& CurrentTestHost() { return none::CurrentNoneHost(); }
 
 void TypeAhead(const std::string& text) {
-  for (unsigned char c : text) current.typeAhead.push_back(host::CharacterKey(c));
+  for (unsigned char c : text) CurrentTestHost().typeAhead.push_back(host::CharacterKey(c));
 }
 
 void EnterGraphicsMode() {

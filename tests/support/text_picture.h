@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/character_set.h"
-#include "screen/display.h"
+#include "screen/text/character_set.h"
+#include "screen/display/display.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "host/window/console.h"
+#include "window/console.h"
 
 using host::window::ConsoleKind;
 using host::window::ConsoleKindOf;

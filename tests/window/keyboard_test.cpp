@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window/keyboard.h"
+#include "window/keyboard.h"
 
 using host::CharacterKey;
 using host::Key;

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "host/window/presentation.h"
-#include "screen/display.h"
+#include "window/presentation.h"
+#include "screen/display/display.h"
 
 using host::window::Area;
 using host::window::PictureArea;

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "host/window/events.h"
-#include "host/window/window.h"
-#include "host/window/window_host.h"
+#include "window/events.h"
+#include "window/window.h"
+#include "window/window_host.h"
 #include "runtime/errors.h"
-#include "screen/character_set.h"
-#include "screen/display.h"
+#include "screen/text/character_set.h"
+#include "screen/display/display.h"
 
 namespace {
 

@@ -1,0 +1,412 @@
+#include "host/file_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace host {
+namespace {
+
+using runtime::ErrorCode;
+
+// Full names come from the file-name rules: "C:\" and 8.3 components
+// separated by "\".
+constexpr std::string_view kDriveRoot = "C:\\";
+constexpr char kSeparator = '\\';
+
+// A leading "." cannot be typed in a name, so a temporary file never stands
+// for a file the user names.
+constexpr std::string_view kTemporaryPrefix = ".tarvik-save-";
+constexpr int kTemporaryAttempts = 100;
+constexpr mode_t kOrdinaryFileMode = 0666;  // narrowed by the umask
+constexpr mode_t kPermissionBits = 07777;
+
+enum class Purpose { Reading, Writing };
+
+[[noreturn]] void Refuse(ErrorCode code) { runtime::RaiseError(code); }
+
+// Closes the descriptor it holds when a refusal unwinds past it.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int handle) : fd(handle) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+  int Release() {
+    int handle = fd;
+    fd = -1;
+    return handle;
+  }
+};
+
+// Refusals that mean the same in every step.
+bool CommonRefusal(int error, ErrorCode& code) {
+  switch (error) {
+    case EMFILE:
+    case ENFILE:
+      code = ErrorCode::TooManyFiles;
+      return true;
+    case EIO:
+      code = ErrorCode::DeviceIoError;
+      return true;
+    case EROFS:        // the write-protected disk
+    case EWOULDBLOCK:  // a lock held by another program
+    case ETXTBSY:
+      code = ErrorCode::PermissionDenied;
+      return true;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      code = ErrorCode::DiskFull;
+      return true;
+    default:
+      return false;
+  }
+}
+
+ErrorCode OtherFailure(Purpose purpose) {
+  return purpose == Purpose::Reading ? ErrorCode::FileNotFound : ErrorCode::TooManyFiles;
+}
+
+// A directory of the path refused.
+ErrorCode DirectoryRefusal(int error, Purpose purpose) {
+  ErrorCode code;
+  if (CommonRefusal(error, code)) return code;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return ErrorCode::PathFileAccessError;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:  // a link is no directory of the drive
+    case ENAMETOOLONG:
+      return ErrorCode::PathNotFound;
+    default:
+      return OtherFailure(purpose);
+  }
+}
+
+// The named file itself refused.
+ErrorCode FileRefusal(int error, Purpose purpose) {
+  ErrorCode code;
+  if (CommonRefusal(error, code)) return code;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:  // a link is no file of the drive
+    case ENXIO:
+      return ErrorCode::PathFileAccessError;
+    default:
+      return OtherFailure(purpose);
+  }
+}
+
+// Creating, flushing or renaming a file refused.
+ErrorCode StoreRefusal(int error, ErrorCode otherwise) {
+  ErrorCode code;
+  if (CommonRefusal(error, code)) return code;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTDIR:
+    case EBUSY:
+      return ErrorCode::PathFileAccessError;
+    default:
+      return otherwise;
+  }
+}
+
+// The host names of the components of a full name. "FACE." is the file FACE
+// (an empty extension). A component that could lead out of the starting
+// directory never comes from the name rules; it is refused all the same.
+std::vector<std::string> HostComponents(std::string_view fullName) {
+  if (!fullName.starts_with(kDriveRoot)) Refuse(ErrorCode::DeviceUnavailable);
+  std::vector<std::string> components;
+  std::string_view rest = fullName.substr(kDriveRoot.size());
+  while (!rest.empty()) {
+    std::size_t end = rest.find(kSeparator);
+    std::string piece(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (piece.empty() || piece == "." || piece == ".." || piece.find('/') != std::string::npos ||
+        piece.find('\0') != std::string::npos)
+      Refuse(ErrorCode::BadFileName);
+    if (piece.back() == '.') piece.pop_back();
+    if (piece.empty()) Refuse(ErrorCode::BadFileName);
+    components.push_back(std::move(piece));
+  }
+  return components;
+}
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view entry, std::string_view component) {
+  if (entry.size() != component.size()) return false;
+  for (std::size_t i = 0; i < entry.size(); ++i)
+    if (UpperCase(entry[i]) != component[i]) return false;
+  return true;
+}
+
+// The entry of the directory that stands for the (upper-case) component: its
+// exact spelling if present, else the first other spelling in byte order;
+// empty when there is none.
+std::string FindEntry(int directory, const std::string& component, Purpose purpose) {
+  int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) Refuse(DirectoryRefusal(errno, purpose));
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    int error = errno;
+    close(listing);
+    Refuse(DirectoryRefusal(error, purpose));
+  }
+  std::string found;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(entries);
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !SameIgnoringCase(name, component)) continue;
+    if (name == component) {
+      found = name;
+      break;
+    }
+    if (found.empty() || name < found) found = name;
+  }
+  int error = errno;
+  closedir(entries);
+  if (error != 0 && found != component) Refuse(DirectoryRefusal(error, purpose));
+  return found;
+}
+
+int OpenStartingDirectory() {
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == EMFILE || errno == ENFILE) Refuse(ErrorCode::TooManyFiles);
+  Refuse(ErrorCode::DeviceUnavailable);  // the current directory is gone
+}
+
+// The directory that holds the last component.
+int OpenParentDirectory(const std::vector<std::string>& components, Purpose purpose) {
+  Descriptor current(OpenStartingDirectory());
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    std::string entry = FindEntry(current.fd, components[i], purpose);
+    if (entry.empty()) Refuse(ErrorCode::PathNotFound);
+    int next = openat(current.fd, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) Refuse(DirectoryRefusal(errno, purpose));
+    close(current.fd);
+    current.fd = next;
+  }
+  return current.Release();
+}
+
+void RequireRegularFile(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) Refuse(ErrorCode::DeviceIoError);
+  if (!S_ISREG(status.st_mode)) Refuse(ErrorCode::PathFileAccessError);
+}
+
+// A lock another program holds refuses the file. A file system without
+// locks leaves the file unlocked.
+void Lock(int fd, int kind) {
+  if (flock(fd, kind | LOCK_NB) == 0) return;
+  if (errno == EWOULDBLOCK) Refuse(ErrorCode::PermissionDenied);
+}
+
+int CreateTemporary(int directory, std::string& name) {
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    name = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    kOrdinaryFileMode);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX | LOCK_NB);  // nobody else knows the file yet
+      return fd;
+    }
+    if (errno != EEXIST) {
+      name.clear();
+      Refuse(StoreRefusal(errno, ErrorCode::TooManyFiles));
+    }
+  }
+  name.clear();
+  Refuse(ErrorCode::TooManyFiles);
+}
+
+// Gives the new file the old one's permissions, so saving changes only the
+// contents.
+void KeepPermissions(const OutputFile& file) {
+  if (file.existing < 0) return;
+  struct stat old {};
+  if (fstat(file.existing, &old) == 0) fchmod(file.temporary, old.st_mode & kPermissionBits);
+}
+
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+int OpenForReading(std::string_view fullName) {
+  std::vector<std::string> components = HostComponents(fullName);
+  if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory
+  Descriptor directory(OpenParentDirectory(components, Purpose::Reading));
+  std::string entry = FindEntry(directory.fd, components.back(), Purpose::Reading);
+  if (entry.empty()) Refuse(ErrorCode::FileNotFound);
+  Descriptor file(openat(directory.fd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
+  RequireRegularFile(file.fd);
+  Lock(file.fd, LOCK_SH);
+  return file.Release();
+}
+
+std::size_t ReadFileBytes(int handle, std::span<std::uint8_t> into, runtime::ErrorCode refused) {
+  for (;;) {
+    ssize_t count = read(handle, into.data(), into.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno == EINTR) continue;
+    Refuse(errno == EIO ? ErrorCode::DeviceIoError : refused);
+  }
+}
+
+void CloseForReading(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+OutputFile BeginWriting(std::string_view fullName) {
+  std::vector<std::string> components = HostComponents(fullName);
+  if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory
+  Descriptor directory(OpenParentDirectory(components, Purpose::Writing));
+  std::string entry = FindEntry(directory.fd, components.back(), Purpose::Writing);
+  Descriptor existing;
+  if (!entry.empty()) {
+    // Opened only to learn that it may be written and to lock it; its
+    // contents are not touched until the new file replaces it.
+    existing.fd = openat(directory.fd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (existing.fd < 0) Refuse(FileRefusal(errno, Purpose::Writing));
+    RequireRegularFile(existing.fd);
+    Lock(existing.fd, LOCK_EX);
+  } else {
+    entry = components.back();  // a new file gets the upper-case name
+  }
+  OutputFile file;
+  file.entryName = entry;
+  file.temporary = CreateTemporary(directory.fd, file.temporaryName);
+  file.directory = directory.Release();
+  file.existing = existing.Release();
+  return file;
+}
+
+void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t count = write(file.temporary, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    ErrorCode code = count < 0 && errno == EIO ? ErrorCode::DeviceIoError : ErrorCode::DiskFull;
+    AbandonWriting(file);
+    Refuse(code);
+  }
+}
+
+void FinishWriting(OutputFile& file) {
+  if (fsync(file.temporary) != 0 && errno != EINVAL) {
+    ErrorCode code = StoreRefusal(errno, ErrorCode::PathFileAccessError);
+    AbandonWriting(file);
+    Refuse(code);
+  }
+  KeepPermissions(file);
+  if (renameat(file.directory, file.temporaryName.c_str(), file.directory, file.entryName.c_str()) != 0) {
+    ErrorCode code = StoreRefusal(errno, ErrorCode::PathFileAccessError);
+    AbandonWriting(file);
+    Refuse(code);
+  }
+  file.temporaryName.clear();
+  CloseIfOpen(file.temporary);
+  CloseIfOpen(file.existing);
+  CloseIfOpen(file.directory);
+}
+
+void AbandonWriting(OutputFile& file) {
+  CloseIfOpen(file.temporary);
+  if (!file.temporaryName.empty() && file.directory >= 0)
+    unlinkat(file.directory, file.temporaryName.c_str(), 0);
+  file.temporaryName.clear();
+  CloseIfOpen(file.existing);
+  CloseIfOpen(file.directory);
+}
+
+}  // namespace host
+
+namespace host {
+namespace {
+
+// A host path cut at its last "/": the directory that holds the entry and the
+// entry's name.
+struct HostPath {
+  std::string directory;
+  std::string entry;
+};
+
+HostPath SplitHostPath(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.find('\0') != std::string_view::npos) Refuse(ErrorCode::BadFileName);
+  HostPath parts;
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string_view::npos) {
+    parts.directory = ".";
+    parts.entry = hostPath;
+  } else {
+    parts.directory = slash == 0 ? "/" : std::string(hostPath.substr(0, slash));
+    parts.entry = hostPath.substr(slash + 1);
+  }
+  // "dir/", "." and ".." name directories, never files.
+  if (parts.entry.empty() || parts.entry == "." || parts.entry == "..") Refuse(ErrorCode::PathFileAccessError);
+  return parts;
+}
+
+int OpenHostDirectory(const std::string& directory, Purpose purpose) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Refuse(DirectoryRefusal(errno, purpose));
+  return fd;
+}
+
+}  // namespace
+
+int OpenPathForReading(std::string_view hostPath) {
+  HostPath parts = SplitHostPath(hostPath);
+  Descriptor directory(OpenHostDirectory(parts.directory, Purpose::Reading));
+  Descriptor file(openat(directory.fd, parts.entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
+  RequireRegularFile(file.fd);
+  Lock(file.fd, LOCK_SH);
+  return file.Release();
+}
+
+OutputFile BeginWritingPath(std::string_view hostPath) {
+  HostPath parts = SplitHostPath(hostPath);
+  Descriptor directory(OpenHostDirectory(parts.directory, Purpose::Writing));
+  Descriptor existing(openat(directory.fd, parts.entry.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (existing.fd < 0 && errno != ENOENT) Refuse(FileRefusal(errno, Purpose::Writing));
+  if (existing.fd >= 0) {
+    RequireRegularFile(existing.fd);
+    Lock(existing.fd, LOCK_EX);
+  }
+  OutputFile file;
+  file.entryName = parts.entry;
+  file.temporary = CreateTemporary(directory.fd, file.temporaryName);
+  file.directory = directory.Release();
+  file.existing = existing.Release();
+  return file;
+}
+
+}  // namespace host

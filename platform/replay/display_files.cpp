@@ -1,0 +1,62 @@
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "replay_host.h"
+#include "screen/display/display.h"
+
+namespace host::replay {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenForWriting(const std::string& path) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw ScriptFault(2, "cannot write " + path);
+  return file;
+}
+
+}  // namespace
+
+void WriteDump(const std::string& path) {
+  const screen::DisplayState& display = screen::Display();
+  File file = OpenForWriting(path);
+  std::fwrite(display.picture.data(), 1, display.picture.size(), file.get());
+  std::fwrite(display.palette.data(), 1, display.palette.size(), file.get());
+  std::fputc(display.border, file.get());
+}
+
+void WriteScreenshot(const std::string& path) {
+  const screen::DisplayState& display = screen::Display();
+  auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();
+  screen::ComposeShownPicture(*shown);
+  std::vector<png_byte> rows(static_cast<std::size_t>(screen::kPixelCount) * 3);
+  for (std::size_t i = 0; i < shown->size(); ++i) {
+    screen::Rgb rgb = screen::ColourValueToRgb(display.palette[(*shown)[i]]);
+    rows[i * 3] = rgb.r;
+    rows[i * 3 + 1] = rgb.g;
+    rows[i * 3 + 2] = rgb.b;
+  }
+  File file = OpenForWriting(path);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw ScriptFault(2, "cannot write " + path);
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, screen::kPictureWidth, screen::kPictureHeight, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < screen::kPictureHeight; ++y)
+    png_write_row(png, &rows[static_cast<std::size_t>(y) * screen::kPictureWidth * 3]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+}
+
+}  // namespace host::replay

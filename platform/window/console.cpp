@@ -1,0 +1,33 @@
+#include "console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "screen/text/text.h"
+
+namespace host::window {
+namespace {
+ConsoleKind console = ConsoleKind::Window;
+}
+
+ConsoleKind ConsoleKindOf(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return ConsoleKind::Window;  // closed: nowhere else to write
+  if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+    return ConsoleKind::Redirected;
+  return isatty(descriptor) ? ConsoleKind::WindowAndTerminal : ConsoleKind::Window;
+}
+
+void SetUpConsole() { console = ConsoleKindOf(STDOUT_FILENO); }
+ConsoleKind CurrentConsole() { return console; }
+
+void WriteConsoleByte(std::uint8_t byte) {
+  if (console != ConsoleKind::Window) std::fputc(byte, stdout);
+  if (console != ConsoleKind::Redirected) screen::ConsoleWrite(byte);
+}
+
+void FlushConsole() { std::fflush(stdout); }
+
+}  // namespace host::window
