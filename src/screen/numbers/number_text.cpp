@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace screen {
 namespace {
@@ -92,7 +92,8 @@ void DropTrailingZeros(Decimal& number) {
 // The magnitude of a nonzero single, widened to double (which is exact), as a
 // string of at most 16 significant digits rounded half up on the exact value.
 Decimal WideDigitString(float value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);  // not bit_cast: older standard libraries lack it
   const int exponentField = static_cast<int>((bits >> kFractionBits) & kExponentMask);
   std::uint32_t mantissa = bits & kFractionMask;
   int binaryExponent;
