@@ -41,8 +41,10 @@ void ConsoleWrite(std::uint8_t byte) {
 bool ConsoleIsScreen() { return current.consoleIsScreen; }
 void Bell() { current.bells++; }
 
+void NothingAtTheEnd(int) {}
+
 const host::Host kTable{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                        DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell};
+                        DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, NothingAtTheEnd};
 
 }  // namespace
 

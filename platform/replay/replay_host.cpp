@@ -92,8 +92,10 @@ bool ConsoleIsScreen() { return replay.options.console; }
 
 void Bell() { std::fputs("bell\n", stderr); }
 
+void NothingAtTheEnd(int) {}
+
 const Host kReplayHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell};
+                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, NothingAtTheEnd};
 
 }  // namespace
 

@@ -86,8 +86,10 @@ void ConsoleWrite(std::uint8_t byte) { WriteConsoleByte(byte); }
 bool ConsoleIsScreen() { return CurrentConsole() != ConsoleKind::Redirected; }
 void Bell() { RingBell(); }
 
+void NothingAtTheEnd(int) {}
+
 const Host kWindowHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell};
+                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, NothingAtTheEnd};
 
 }  // namespace
 

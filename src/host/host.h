@@ -1,10 +1,12 @@
-// The seam between the system and the machine it runs on. Everything the
-// editor and its services need of the platform (the mouse driver's hardware,
-// the keyboard, the console, the bell) is one plain table of functions,
-// installed once before the editor starts. The display needs no call: the
-// picture, palette and text screen live in screen::DisplayState, and a host
-// shows them whenever it is called (the window presents when the state has
-// changed; the scripted host only dumps it on request).
+// What the system needs of the machine it runs on, besides the files
+// (host/file_services.h): the mouse, the keyboard, the console, the bell.
+// A platform fills this table and installs it once before the editor starts.
+// The display needs no call: the picture, palette and text screen live in
+// screen::DisplayState, and a platform shows them whenever it is called.
+//
+// Each entry says when the system calls it, whether it may block, and whether
+// it may end the run. An entry that ends the run does so only through
+// runtime::EndProgram or runtime::RaiseError, never by an exception of its own.
 #pragma once
 
 #include <cstdint>
@@ -50,29 +52,43 @@ struct MouseReading {
 };
 
 struct Host {
-  // Mouse: asked once, at the mouse driver's reset.
+  // At the mouse driver's reset, once a run. Never blocks; never ends the run.
   bool (*MouseInstalled)();
-  // Mouse: one reading per MouseStatus; never waits long. The window may
-  // block here until the next event once the readings have stopped changing.
+  // Once a main-loop pass (MouseStatus). May block until the next event once
+  // the readings have stopped changing; may end the run (EndProgram) when the
+  // user closes the program or a script runs out.
   MouseReading (*ReadMouse)();
-  // Mouse: the driver's pointer becomes visible or hidden.
+  // When the driver's pointer becomes visible or hidden. Never blocks; never
+  // ends the run.
   void (*ShowPointer)(bool visible);
 
-  // Keyboard: waits for the next key (type-ahead first).
+  // At a prompt and at the end's key wait: the next key, type-ahead first.
+  // Blocks until a key comes; may end the run (EndProgram) as ReadMouse does.
   Key (*WaitKey)();
-  // Keyboard: whether a key is already waiting (type-ahead).
+  // At a prompt, between keys: whether a key is already typed ahead. Never
+  // blocks; never ends the run.
   bool (*KeyWaiting)();
-  // Keyboard: forgets every key typed ahead.
+  // Before the end's key wait: forgets every key typed ahead. Never blocks;
+  // never ends the run.
   void (*DiscardTypeAhead)();
 
-  // Console: one byte to the standard output. When the console is the
-  // screen, the host also draws it there (screen::ConsoleWrite).
+  // For every byte of text written to the standard output (reports, the
+  // break). When the console is the screen, the platform also draws it there
+  // (screen::ConsoleWrite). Never blocks for long; never ends the run.
   void (*ConsoleWrite)(std::uint8_t byte);
-  // Console: whether standard input and output are both the console.
+  // At the end: whether standard input and output are both the console, so
+  // that the report stays on the screen until a key. Never blocks; never ends
+  // the run.
   bool (*ConsoleIsScreen)();
 
-  // The console bell; never blocks.
+  // When the console rings (a refused key at a prompt). Never blocks; never
+  // ends the run.
   void (*Bell)();
+
+  // Once, as the run ends, with its end state (0, an error number or the
+  // break's): after the report, before the end's key wait, while the display
+  // still shows the editor. Never blocks; never ends the run.
+  void (*RunEnding)(int endState);
 };
 
 // Installs the host; called once by each program before the editor starts.

@@ -29,6 +29,7 @@ void AwaitKeyToReturn() {
 
 // The open files are closed by the caller before this runs.
 int FinishProgram(const ProgramEnd& end) {
+  host::Current().RunEnding(end.endState);
   if (end.endState != 0 && host::Current().ConsoleIsScreen()) AwaitKeyToReturn();
   screen::RestoreStartupMode();
   return 0;
