@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor_state.h"
+#include "editor/editor.h"
 #include "runtime/errors.h"
 #include "window/window_session.h"
 

@@ -23,6 +23,8 @@ constexpr std::uint16_t kBlockBufferOffset = 122;
 constexpr std::size_t kBlockBufferBytes = 1604;  // 401 single-precision elements
 constexpr std::size_t kImageDataBytes = 400;     // what an image file carries
 
+// The fields keep the names the editor's program text gives its variables,
+// hence their mixed case.
 struct EditorState {
   std::string MouseRoutine;
   std::array<float, 16> PaletteTable{};
@@ -36,8 +38,5 @@ struct EditorState {
 };
 
 EditorState& State();
-
-// Runs the whole program on the installed host; returns the exit code.
-int RunEditor();
 
 }  // namespace editor
