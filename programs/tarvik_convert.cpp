@@ -9,6 +9,7 @@
 #include "convert/commands.h"
 #include "convert/convert_host.h"
 #include "convert/png_files.h"
+#include "last_resort.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -151,4 +152,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (...) {
+  return ReportUnexpectedFailure("tarvik-convert");
 }
