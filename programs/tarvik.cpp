@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/editor_state.h"
+#include "posix/signals.h"
 #include "runtime/errors.h"
 #include "window/window_session.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
+  host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   int exitCode = editor::RunEditor();
   host::window::CloseWindowSession();
   return exitCode;

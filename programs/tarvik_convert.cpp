@@ -9,6 +9,7 @@
 #include "convert/commands.h"
 #include "convert/convert_host.h"
 #include "convert/png_files.h"
+#include "posix/signals.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  host::posix::PrepareSignals();
   convert::InstallConverterHost();
   try {
     Run(argc, argv);

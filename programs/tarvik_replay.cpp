@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "posix/signals.h"
 #include "replay/replay_host.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr const char* kUsage = "usage: tarvik-replay [--console] SCRIPT\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::posix::PrepareSignals();
   host::replay::ReplayOptions options;
   const char* scriptPath = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -28,7 +28,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 struct FileChannel {
   int number = 0;
   FileMode mode = FileMode::Input;
-  int handle = -1;             // input
+  host::ReadHandle input;      // input
   host::OutputFile output;     // output
   std::array<std::uint8_t, kBufferBytes> buffer{};
   std::size_t count = 0;       // bytes the buffer holds
@@ -66,7 +66,7 @@ int ReadCharacter(void* context) {
   channel.lastReadWasByte = false;
   if (!channel.moreData) return screen::kEndOfFile;
   if (channel.position >= channel.count) {
-    channel.count = host::ReadFileBytes(channel.handle, channel.buffer, ErrorCode::PathFileAccessError);
+    channel.count = host::ReadFileBytes(channel.input, channel.buffer, ErrorCode::PathFileAccessError);
     channel.position = 0;
     if (channel.count == 0) {
       channel.moreData = false;
@@ -96,8 +96,7 @@ void DropChannel(FileChannel& channel) {
   if (channel.mode == FileMode::Output) {
     host::AbandonWriting(channel.output);
   } else {
-    host::CloseForReading(channel.handle);
-    channel.handle = -1;
+    host::CloseForReading(channel.input);
   }
 }
 
@@ -117,7 +116,7 @@ void OpenNamedFile(const std::string& fullName, Naming naming, int number, FileM
   channel->mode = mode;
   channel->fullName = fullName;
   if (mode == FileMode::Input) {
-    channel->handle = naming == Naming::Drive ? host::OpenForReading(fullName) : host::OpenPathForReading(fullName);
+    channel->input = naming == Naming::Drive ? host::OpenForReading(fullName) : host::OpenPathForReading(fullName);
     channel->moreData = true;
   } else {
     channel->output = naming == Naming::Drive ? host::BeginWriting(fullName) : host::BeginWritingPath(fullName);
