@@ -21,8 +21,8 @@ using runtime::RaiseError;
 constexpr int kFirstFileNumber = 1;
 constexpr int kLastFileNumber = 255;
 constexpr std::size_t kBufferBytes = 512;
-// Long runs of bytes that cannot start or extend an item are read in larger
-// pieces: a file of gigabytes of them is passed over in a second.
+// Long runs of blanks and NULs, which the item rules pass over, are read in
+// larger pieces: a file of gigabytes of them is passed over in a second.
 constexpr std::size_t kRunBufferBytes = 64 * 1024;
 constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
 constexpr std::string_view kLineEnd = "\r\n";
