@@ -251,7 +251,7 @@ void CloseIfOpen(int& fd) {
 
 }  // namespace
 
-void ReadHandle::Close() {
+void ReadHandle::Close() noexcept {
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
 }
@@ -322,7 +322,7 @@ void FinishWriting(OutputFile& file) {
   CloseIfOpen(save.directory);
 }
 
-void OutputFile::Abandon() {
+void OutputFile::Abandon() noexcept {
   posix::DropNewFile(held_);
   CloseIfOpen(held_.existing);
   CloseIfOpen(held_.directory);

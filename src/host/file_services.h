@@ -46,7 +46,7 @@ class ReadHandle {
   // The platform's own number for the file; only the file services use it.
   int Descriptor() const { return descriptor_; }
   // Closes the file now. Never fails.
-  void Close();
+  void Close() noexcept;
 
  private:
   int descriptor_ = -1;
@@ -94,10 +94,11 @@ class OutputFile {
   ~OutputFile() { Abandon(); }
 
   bool IsUnderWay() const { return held_.temporary >= 0; }
+  // For the file services only.
   Held& Holding() { return held_; }
   // Drops the save: the new file is removed, the old file kept. Never fails;
   // does nothing for a save already finished or abandoned.
-  void Abandon();
+  void Abandon() noexcept;
 
  private:
   Held held_;
@@ -113,6 +114,7 @@ void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes);
 // Puts the written file in place of the old one under its name.
 void FinishWriting(OutputFile& file);
 
+// Drops the save before its owner does.
 inline void AbandonWriting(OutputFile& file) { file.Abandon(); }
 
 // The same opening for a host path as another program names a file (the

@@ -199,9 +199,14 @@ TEST_F(InterruptedSave, AKillAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) 
       EXPECT_EQ(outcome.killedBy, outcome.signal) << what;
       EXPECT_NE(std::find(std::begin(whole), std::end(whole), outcome.target), std::end(whole)) << what << ": the target holds " << outcome.target.size()
                                                   << " bytes of no whole save";
-      // Only a kill that cannot be handled may leave a temporary file.
-      if (outcome.signal != SIGKILL) {
-        EXPECT_EQ(outcome.entries, std::vector<std::string>{"FACE.TVK"}) << what;
+      // Only a kill that cannot be handled may leave a temporary file (an
+      // earlier child's stays until a save of a later one clears it).
+      const std::string ownPrefix = ".tarvik-save-" + std::to_string(child) + "-";
+      for (const std::string& entry : outcome.entries) {
+        if (outcome.signal != SIGKILL) {
+          EXPECT_FALSE(entry.starts_with(ownPrefix)) << what << " left " << entry;
+        }
+        EXPECT_TRUE(entry == "FACE.TVK" || entry.starts_with(".tarvik-save-")) << what << ": " << entry;
       }
     }
   }
