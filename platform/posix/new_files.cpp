@@ -34,6 +34,7 @@ struct NameSlot {
   char name[kNameRoom] = {};
 };
 std::array<NameSlot, kSlots> slots;
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may read only lock-free atomics");
 
 // Arms a slot for the name before the name is made, so that no moment exists
 // when the name is there but unknown to the handler. With no slot free the
