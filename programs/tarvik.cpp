@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "last_resort.h"
+#include "posix/signals.h"
 #include "runtime/errors.h"
 #include "window/window_session.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) try {
     return 2;
   }
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
+  host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   int exitCode = editor::RunEditor();
   host::window::CloseWindowSession();
   return exitCode;

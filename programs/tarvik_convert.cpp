@@ -10,6 +10,7 @@
 #include "convert/convert_host.h"
 #include "convert/png_files.h"
 #include "last_resort.h"
+#include "posix/signals.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) try {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  host::posix::PrepareSignals();
   convert::InstallConverterHost();
   try {
     Run(argc, argv);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "last_resort.h"
+#include "posix/signals.h"
 #include "replay/replay_host.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr const char* kUsage = "usage: tarvik-replay [--console] SCRIPT\n";
 }  // namespace
 
 int main(int argc, char** argv) try {
+  host::posix::PrepareSignals();
   host::replay::ReplayOptions options;
   const char* scriptPath = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -70,8 +70,10 @@ count_passed "$summary"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
+# The window tests too: the tests name the suppression of their one known
+# leak, the D-Bus library's at SDL's start-up (tests/lsan.supp).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window | tee "$summary"
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" | tee "$summary"
 count_passed "$summary"
 
 echo "== Fuzz smoke runs"

@@ -1,5 +1,7 @@
 #include "host/file_services.h"
 
+#include "new_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,11 +21,6 @@ using runtime::ErrorCode;
 constexpr std::string_view kDriveRoot = "C:\\";
 constexpr char kSeparator = '\\';
 
-// A leading "." cannot be typed in a name, so a temporary file never stands
-// for a file the user names.
-constexpr std::string_view kTemporaryPrefix = ".tarvik-save-";
-constexpr int kTemporaryAttempts = 100;
-constexpr mode_t kOrdinaryFileMode = 0666;  // narrowed by the umask
 constexpr mode_t kPermissionBits = 07777;
 
 enum class Purpose { Reading, Writing };
@@ -221,31 +218,24 @@ void Lock(int fd, int kind) {
   if (errno == EWOULDBLOCK) Refuse(ErrorCode::PermissionDenied);
 }
 
-int CreateTemporary(int directory, std::string& name) {
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    name = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    kOrdinaryFileMode);
-    if (fd >= 0) {
-      flock(fd, LOCK_EX | LOCK_NB);  // nobody else knows the file yet
-      return fd;
-    }
-    if (errno != EEXIST) {
-      name.clear();
-      Refuse(StoreRefusal(errno, ErrorCode::TooManyFiles));
-    }
-  }
-  name.clear();
-  Refuse(ErrorCode::TooManyFiles);
+// Starts the save of entryName in the directory (the old file, if any, open
+// and locked); takes both descriptors.
+OutputFile StartSave(Descriptor& directory, Descriptor& existing, std::string entryName) {
+  OutputFile::Held save;
+  save.directory = directory.fd;
+  save.entryName = std::move(entryName);
+  if (int error = posix::CreateNewFile(save); error != 0) Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  directory.Release();
+  save.existing = existing.Release();
+  return OutputFile(std::move(save));
 }
 
 // Gives the new file the old one's permissions, so saving changes only the
 // contents.
-void KeepPermissions(const OutputFile& file) {
-  if (file.existing < 0) return;
+void KeepPermissions(const OutputFile::Held& save) {
+  if (save.existing < 0) return;
   struct stat old {};
-  if (fstat(file.existing, &old) == 0) fchmod(file.temporary, old.st_mode & kPermissionBits);
+  if (fstat(save.existing, &old) == 0) fchmod(save.temporary, old.st_mode & kPermissionBits);
 }
 
 void CloseIfOpen(int& fd) {
@@ -253,9 +243,20 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
+// Ends the save with the refusal: the new file goes, the old one stays.
+[[noreturn]] void AbandonAndRefuse(OutputFile& file, ErrorCode code) {
+  file.Abandon();
+  Refuse(code);
+}
+
 }  // namespace
 
-int OpenForReading(std::string_view fullName) {
+void ReadHandle::Close() noexcept {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+}
+
+ReadHandle OpenForReading(std::string_view fullName) {
   std::vector<std::string> components = HostComponents(fullName);
   if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory
   Descriptor directory(OpenParentDirectory(components, Purpose::Reading));
@@ -265,20 +266,16 @@ int OpenForReading(std::string_view fullName) {
   if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
   RequireRegularFile(file.fd);
   Lock(file.fd, LOCK_SH);
-  return file.Release();
+  return ReadHandle(file.Release());
 }
 
-std::size_t ReadFileBytes(int handle, std::span<std::uint8_t> into, runtime::ErrorCode refused) {
+std::size_t ReadFileBytes(const ReadHandle& handle, std::span<std::uint8_t> into, runtime::ErrorCode refused) {
   for (;;) {
-    ssize_t count = read(handle, into.data(), into.size());
+    ssize_t count = read(handle.Descriptor(), into.data(), into.size());
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
     Refuse(errno == EIO ? ErrorCode::DeviceIoError : refused);
   }
-}
-
-void CloseForReading(int handle) {
-  if (handle >= 0) close(handle);
 }
 
 OutputFile BeginWriting(std::string_view fullName) {
@@ -297,53 +294,38 @@ OutputFile BeginWriting(std::string_view fullName) {
   } else {
     entry = components.back();  // a new file gets the upper-case name
   }
-  OutputFile file;
-  file.entryName = entry;
-  file.temporary = CreateTemporary(directory.fd, file.temporaryName);
-  file.directory = directory.Release();
-  file.existing = existing.Release();
-  return file;
+  return StartSave(directory, existing, entry);
 }
 
 void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes) {
+  const int temporary = file.Holding().temporary;
   while (!bytes.empty()) {
-    ssize_t count = write(file.temporary, bytes.data(), bytes.size());
+    ssize_t count = write(temporary, bytes.data(), bytes.size());
     if (count > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(count));
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    ErrorCode code = count < 0 && errno == EIO ? ErrorCode::DeviceIoError : ErrorCode::DiskFull;
-    AbandonWriting(file);
-    Refuse(code);
+    AbandonAndRefuse(file, count < 0 && errno == EIO ? ErrorCode::DeviceIoError : ErrorCode::DiskFull);
   }
 }
 
 void FinishWriting(OutputFile& file) {
-  if (fsync(file.temporary) != 0 && errno != EINVAL) {
-    ErrorCode code = StoreRefusal(errno, ErrorCode::PathFileAccessError);
-    AbandonWriting(file);
-    Refuse(code);
-  }
-  KeepPermissions(file);
-  if (renameat(file.directory, file.temporaryName.c_str(), file.directory, file.entryName.c_str()) != 0) {
-    ErrorCode code = StoreRefusal(errno, ErrorCode::PathFileAccessError);
-    AbandonWriting(file);
-    Refuse(code);
-  }
-  file.temporaryName.clear();
-  CloseIfOpen(file.temporary);
-  CloseIfOpen(file.existing);
-  CloseIfOpen(file.directory);
+  OutputFile::Held& save = file.Holding();
+  if (fsync(save.temporary) != 0 && errno != EINVAL)
+    AbandonAndRefuse(file, StoreRefusal(errno, ErrorCode::PathFileAccessError));
+  KeepPermissions(save);
+  if (int error = posix::NameNewFile(save); error != 0)
+    AbandonAndRefuse(file, StoreRefusal(error, ErrorCode::PathFileAccessError));
+  CloseIfOpen(save.temporary);
+  CloseIfOpen(save.existing);
+  CloseIfOpen(save.directory);
 }
 
-void AbandonWriting(OutputFile& file) {
-  CloseIfOpen(file.temporary);
-  if (!file.temporaryName.empty() && file.directory >= 0)
-    unlinkat(file.directory, file.temporaryName.c_str(), 0);
-  file.temporaryName.clear();
-  CloseIfOpen(file.existing);
-  CloseIfOpen(file.directory);
+void OutputFile::Abandon() noexcept {
+  posix::DropNewFile(held_);
+  CloseIfOpen(held_.existing);
+  CloseIfOpen(held_.directory);
 }
 
 }  // namespace host
@@ -382,14 +364,14 @@ int OpenHostDirectory(const std::string& directory, Purpose purpose) {
 
 }  // namespace
 
-int OpenPathForReading(std::string_view hostPath) {
+ReadHandle OpenPathForReading(std::string_view hostPath) {
   HostPath parts = SplitHostPath(hostPath);
   Descriptor directory(OpenHostDirectory(parts.directory, Purpose::Reading));
   Descriptor file(openat(directory.fd, parts.entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
   RequireRegularFile(file.fd);
   Lock(file.fd, LOCK_SH);
-  return file.Release();
+  return ReadHandle(file.Release());
 }
 
 OutputFile BeginWritingPath(std::string_view hostPath) {
@@ -401,12 +383,7 @@ OutputFile BeginWritingPath(std::string_view hostPath) {
     RequireRegularFile(existing.fd);
     Lock(existing.fd, LOCK_EX);
   }
-  OutputFile file;
-  file.entryName = parts.entry;
-  file.temporary = CreateTemporary(directory.fd, file.temporaryName);
-  file.directory = directory.Release();
-  file.existing = existing.Release();
-  return file;
+  return StartSave(directory, existing, parts.entry);
 }
 
 }  // namespace host

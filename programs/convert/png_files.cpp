@@ -26,7 +26,7 @@ constexpr std::size_t kLargestOutputRow = kImageSide * kLargestScale / kPixelsPe
 // longjmp, so nothing with a destructor lives between setjmp and the jump:
 // everything is kept here, in the caller's frame.
 struct PngSession {
-  int handle = -1;                        // reading: the open file
+  host::ReadHandle handle;                // reading: the open file
   std::optional<int> readError;           // reading: the system refused a read
   std::size_t bytesRead = 0;              // reading: the count so far
   std::array<png_byte, kSignatureBytes> signature{};  // reading: the file's first bytes

@@ -16,7 +16,7 @@ constexpr runtime::ErrorCode kReadRefused = runtime::ErrorCode::PathFileAccessEr
 
 // Closes the file however the read ends.
 struct ReadingFile {
-  int handle;
+  host::ReadHandle handle;
   explicit ReadingFile(const std::string& path) : handle(host::OpenPathForReading(path)) {}
   ReadingFile(const ReadingFile&) = delete;
   ReadingFile& operator=(const ReadingFile&) = delete;

@@ -32,20 +32,11 @@ std::uint16_t GetWord(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// Closes the file however the load ends.
-struct ReadingFile {
-  int handle;
-  explicit ReadingFile(int opened) : handle(opened) {}
-  ReadingFile(const ReadingFile&) = delete;
-  ReadingFile& operator=(const ReadingFile&) = delete;
-  ~ReadingFile() { host::CloseForReading(handle); }
-};
-
 // Reads until `into` is full or the file ends; returns the count read.
-std::size_t ReadUpTo(const ReadingFile& file, std::span<std::uint8_t> into) {
+std::size_t ReadUpTo(const host::ReadHandle& file, std::span<std::uint8_t> into) {
   std::size_t total = 0;
   while (total < into.size()) {
-    std::size_t count = host::ReadFileBytes(file.handle, into.subspan(total), ErrorCode::BadFileMode);
+    std::size_t count = host::ReadFileBytes(file, into.subspan(total), ErrorCode::BadFileMode);
     if (count == 0) break;
     total += count;
   }
@@ -64,7 +55,7 @@ void WriteImage(host::OutputFile file, std::span<const std::uint8_t> bytes, std:
   host::FinishWriting(file);
 }
 
-ImageHeader ReadImage(const ReadingFile& file, std::span<std::uint8_t> destination) {
+ImageHeader ReadImage(const host::ReadHandle& file, std::span<std::uint8_t> destination) {
   std::array<std::uint8_t, kImageHeaderBytes> bytes{};
   if (ReadUpTo(file, bytes) < bytes.size()) RaiseError(ErrorCode::BadFileMode);
   ImageHeader header;
@@ -90,8 +81,7 @@ void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes,
 
 void LoadMemoryImage(std::string_view name, std::span<std::uint8_t> destination) {
   std::string fullName = ResolveFileName(name, NameUse::ImageFile);
-  ReadingFile file(host::OpenForReading(fullName));
-  ReadImage(file, destination);
+  ReadImage(host::OpenForReading(fullName), destination);
 }
 
 void SaveMemoryImageAtPath(std::string_view hostPath, std::span<const std::uint8_t> bytes, std::uint16_t offset) {
@@ -99,8 +89,7 @@ void SaveMemoryImageAtPath(std::string_view hostPath, std::span<const std::uint8
 }
 
 ImageHeader LoadMemoryImageAtPath(std::string_view hostPath, std::span<std::uint8_t> destination) {
-  ReadingFile file(host::OpenPathForReading(hostPath));
-  return ReadImage(file, destination);
+  return ReadImage(host::OpenPathForReading(hostPath), destination);
 }
 
 }  // namespace files

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file_names.h"
 #include "host/file_services.h"
@@ -19,6 +21,9 @@ using runtime::RaiseError;
 constexpr int kFirstFileNumber = 1;
 constexpr int kLastFileNumber = 255;
 constexpr std::size_t kBufferBytes = 512;
+// Long runs of blanks and NULs, which the item rules pass over, are read in
+// larger pieces: a file of gigabytes of them is passed over in a second.
+constexpr std::size_t kRunBufferBytes = 64 * 1024;
 constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -28,9 +33,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 struct FileChannel {
   int number = 0;
   FileMode mode = FileMode::Input;
-  int handle = -1;             // input
+  host::ReadHandle input;      // input
   host::OutputFile output;     // output
   std::array<std::uint8_t, kBufferBytes> buffer{};
+  // Input only, while a run is passed over: the bytes read in larger pieces,
+  // which the reading takes from until they are used up.
+  std::vector<std::uint8_t> runBuffer;
+  bool readingRun = false;
   std::size_t count = 0;       // bytes the buffer holds
   std::size_t position = 0;    // the next byte to read
   bool moreData = false;       // input: the end of the file is not yet met
@@ -61,19 +70,30 @@ void WriteCharacter(FileChannel& channel, std::uint8_t byte) {
   channel.buffer[channel.count++] = byte;
 }
 
+const std::uint8_t* UnreadBytes(const FileChannel& channel) {
+  return channel.readingRun ? channel.runBuffer.data() : channel.buffer.data();
+}
+
+// Fills the buffer, or the run buffer, from the file; false at its end.
+bool Refill(FileChannel& channel, bool forRun) {
+  std::span<std::uint8_t> into = channel.buffer;
+  if (forRun) {
+    channel.runBuffer.resize(kRunBufferBytes);
+    into = channel.runBuffer;
+  }
+  channel.readingRun = forRun;
+  channel.count = host::ReadFileBytes(channel.input, into, ErrorCode::PathFileAccessError);
+  channel.position = 0;
+  if (channel.count == 0) channel.moreData = false;
+  return channel.count > 0;
+}
+
 int ReadCharacter(void* context) {
   FileChannel& channel = *static_cast<FileChannel*>(context);
   channel.lastReadWasByte = false;
   if (!channel.moreData) return screen::kEndOfFile;
-  if (channel.position >= channel.count) {
-    channel.count = host::ReadFileBytes(channel.handle, channel.buffer, ErrorCode::PathFileAccessError);
-    channel.position = 0;
-    if (channel.count == 0) {
-      channel.moreData = false;
-      return screen::kEndOfFile;
-    }
-  }
-  std::uint8_t byte = channel.buffer[channel.position++];
+  if (channel.position >= channel.count && !Refill(channel, false)) return screen::kEndOfFile;
+  std::uint8_t byte = UnreadBytes(channel)[channel.position++];
   if (byte == kEndOfFileByte) {
     // The position stays on the byte: every later read meets it again.
     channel.position--;
@@ -82,6 +102,32 @@ int ReadCharacter(void* context) {
   }
   channel.lastReadWasByte = true;
   return byte;
+}
+
+// The first position from `from` whose byte is not `byte`, or `to`; eight
+// bytes at a time.
+std::size_t EndOfRun(const std::uint8_t* bytes, std::size_t from, std::size_t to, std::uint8_t byte) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  const std::uint64_t pattern = kEveryByte * byte;
+  while (from + sizeof pattern <= to) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + from, sizeof word);
+    if (word != pattern) break;
+    from += sizeof word;
+  }
+  while (from < to && bytes[from] == byte) ++from;
+  return from;
+}
+
+// The reading stops at the first other byte, which the next read takes (a
+// byte 26 included, which then ends the file as always).
+void SkipRun(void* context, std::uint8_t byte) {
+  FileChannel& channel = *static_cast<FileChannel*>(context);
+  channel.lastReadWasByte = false;
+  while (channel.moreData) {
+    channel.position = EndOfRun(UnreadBytes(channel), channel.position, channel.count, byte);
+    if (channel.position < channel.count || !Refill(channel, true)) return;
+  }
 }
 
 void UnreadCharacter(void* context) {
@@ -96,8 +142,7 @@ void DropChannel(FileChannel& channel) {
   if (channel.mode == FileMode::Output) {
     host::AbandonWriting(channel.output);
   } else {
-    host::CloseForReading(channel.handle);
-    channel.handle = -1;
+    host::CloseForReading(channel.input);
   }
 }
 
@@ -117,7 +162,7 @@ void OpenNamedFile(const std::string& fullName, Naming naming, int number, FileM
   channel->mode = mode;
   channel->fullName = fullName;
   if (mode == FileMode::Input) {
-    channel->handle = naming == Naming::Drive ? host::OpenForReading(fullName) : host::OpenPathForReading(fullName);
+    channel->input = naming == Naming::Drive ? host::OpenForReading(fullName) : host::OpenPathForReading(fullName);
     channel->moreData = true;
   } else {
     channel->output = naming == Naming::Drive ? host::BeginWriting(fullName) : host::BeginWritingPath(fullName);
@@ -165,7 +210,7 @@ void WriteNumberLine(int number, float value) {
 
 float ReadNumberItem(int number) {
   FileChannel& channel = OpenChannel(number, FileMode::Input);
-  screen::CharacterSource source{ReadCharacter, UnreadCharacter, &channel};
+  screen::CharacterSource source{ReadCharacter, UnreadCharacter, &channel, SkipRun};
   return screen::ReadNumberItem(source);
 }
 

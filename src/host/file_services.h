@@ -18,31 +18,90 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "runtime/errors.h"
 
 namespace host {
 
+// An open file being read. It has one owner: it moves but is never copied,
+// and the file is closed when its owner drops it.
+class ReadHandle {
+ public:
+  ReadHandle() = default;
+  explicit ReadHandle(int descriptor) : descriptor_(descriptor) {}
+  ReadHandle(ReadHandle&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  ReadHandle& operator=(ReadHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ReadHandle(const ReadHandle&) = delete;
+  ReadHandle& operator=(const ReadHandle&) = delete;
+  ~ReadHandle() { Close(); }
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // The platform's own number for the file; only the file services use it.
+  int Descriptor() const { return descriptor_; }
+  // Closes the file now. Never fails.
+  void Close() noexcept;
+
+ private:
+  int descriptor_ = -1;
+};
+
 // Opens an existing file under a shared lock: other programs may read it but
-// not write it. Returns the handle.
-int OpenForReading(std::string_view fullName);
+// not write it.
+ReadHandle OpenForReading(std::string_view fullName);
 
 // Reads up to into.size() bytes; 0 at the end of the file. A disk fault
 // raises "Device I/O error", any other refused read raises `refused`.
-std::size_t ReadFileBytes(int handle, std::span<std::uint8_t> into, runtime::ErrorCode refused);
+std::size_t ReadFileBytes(const ReadHandle& handle, std::span<std::uint8_t> into, runtime::ErrorCode refused);
 
-// Never fails.
-void CloseForReading(int handle);
+// Closes the file before its owner is dropped. Never fails.
+inline void CloseForReading(ReadHandle& handle) { handle.Close(); }
 
-// A file being saved. The new contents go to a temporary file beside the old
-// one, which replaces the old file only once every byte is on the disk; until
-// then the old file stays as it was, locked against other programs.
-struct OutputFile {
-  int directory = -1;  // the directory holding the file
-  int existing = -1;   // the old file, held under an exclusive lock, or -1
-  int temporary = -1;  // the new contents, or -1 when no save is under way
-  std::string entryName;      // the host name the finished file takes
-  std::string temporaryName;  // the temporary file's host name
+// A file being saved. The new contents go to a new file in the same
+// directory, which takes the old one's place under its name only once every
+// byte is on the disk; until then the old file stays as it was, locked
+// against other programs. It has one owner: it moves but is never copied,
+// and a save its owner drops unfinished is abandoned.
+class OutputFile {
+ public:
+  // What the file services hold for the save; nobody else looks inside.
+  struct Held {
+    int directory = -1;  // the directory holding the file
+    int existing = -1;   // the old file, held under an exclusive lock, or -1
+    int temporary = -1;  // the new contents, or -1 when no save is under way
+    std::string entryName;      // the host name the finished file takes
+    std::string temporaryName;  // the new file's name while it has one, else empty
+  };
+
+  OutputFile() = default;
+  explicit OutputFile(Held held) : held_(std::move(held)) {}
+  OutputFile(OutputFile&& other) noexcept : held_(std::exchange(other.held_, Held{})) {}
+  OutputFile& operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+      Abandon();
+      held_ = std::exchange(other.held_, Held{});
+    }
+    return *this;
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() { Abandon(); }
+
+  bool IsUnderWay() const { return held_.temporary >= 0; }
+  // For the file services only.
+  Held& Holding() { return held_; }
+  // Drops the save: the new file is removed, the old file kept. Never fails;
+  // does nothing for a save already finished or abandoned.
+  void Abandon() noexcept;
+
+ private:
+  Held held_;
 };
 
 // Checks that the named file may be written and starts the save.
@@ -55,15 +114,14 @@ void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes);
 // Puts the written file in place of the old one under its name.
 void FinishWriting(OutputFile& file);
 
-// Drops the save: the temporary file is removed, the old file kept. Never
-// fails; does nothing for a save already finished or abandoned.
-void AbandonWriting(OutputFile& file);
+// Drops the save before its owner does.
+inline void AbandonWriting(OutputFile& file) { file.Abandon(); }
 
 // The same opening for a host path as another program names a file (the
 // converter's command line): the path is taken as it stands, relative to the
 // current directory or absolute, links followed, with none of the drive's
 // name rules. Refusals raise the same errors as above.
-int OpenPathForReading(std::string_view hostPath);
+ReadHandle OpenPathForReading(std::string_view hostPath);
 OutputFile BeginWritingPath(std::string_view hostPath);
 
 }  // namespace host

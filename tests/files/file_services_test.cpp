@@ -18,6 +18,7 @@
 #include "files/image_file.h"
 #include "files/scratch_directory.h"
 #include "files/text_file.h"
+#include "posix/signals.h"
 #include "support/end_state.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(FileServices, ASaveThatRunsOutOfSpaceReportsDiskFullAndKeepsTheOldFile) {
     const Bytes old = files_testing::BytesOf(std::string(1000, 'o') + c.what);
     WriteHostFile(c.oldFile, old);
     int status = RunInChild([&] {
-      signal(SIGXFSZ, SIG_IGN);
+      host::posix::PrepareSignals();
       rlimit limit{c.sizeLimit, c.sizeLimit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
       return c.save();
@@ -178,7 +179,7 @@ TEST_F(FileServices, ASaveThatRunsOutOfSpaceReportsDiskFullAndKeepsTheOldFile) {
   }
   // A new file that cannot be written leaves nothing behind.
   int status = RunInChild([] {
-    signal(SIGXFSZ, SIG_IGN);
+    host::posix::PrepareSignals();
     rlimit limit{100, 100};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
     return SaveImageFilledWith("NEW", 7);

@@ -215,3 +215,37 @@ TEST_F(PaletteFile, ClosingEveryFileAbandonsAnUnfinishedSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs far longer than the file buffer, which the reading passes over in
+// bulk, read as the item rules read them one byte at a time: blanks before
+// and after an item are skipped, NULs inside one dropped, and a byte 26 ends
+// the file wherever it stands.
+TEST_F(PaletteFile, LongRunsOfBlanksAndNulsReadByTheItemRules) {
+  const std::string nuls(70000, '\0');
+  const std::string blanks(100000, ' ');
+  struct Case {
+    std::string what, text;
+    std::vector<float> values;  // before "Input past end of file"
+  } cases[] = {
+      {"NULs, then a number", nuls + "5\r\n", {5}},
+      {"NULs inside a number", "1" + nuls + "2\r\n", {12}},
+      {"a megabyte of NULs is one empty item", std::string(1 << 20, '\0'), {0}},
+      {"NULs ended by a byte 26", std::string(600, '\0') + "\x1A" + "9\r\n", {0}},
+      {"blanks around items", blanks + "7" + blanks + ",8\r\n", {7, 8}},
+      {"blanks, then the next item", "7" + blanks + "8", {7, 8}},
+      {"blanks, then a line end", "4" + blanks + "\r\n5", {4, 5}},
+      {"blanks to the end of a large piece", std::string(65536, ' ') + "3", {3}},
+      {"blanks, then a byte 26", std::string(65535, ' ') + "\x1A" + "3", {}},
+  };
+  for (const Case& c : cases) {
+    WriteHostFile("P", c.text);
+    Loaded loaded = LoadNumbers("P");
+    EXPECT_EQ(loaded.values, c.values) << c.what;
+    EXPECT_EQ(loaded.endState, Code(ErrorCode::InputPastEndOfFile)) << c.what;
+    files::CloseAllFiles();
+  }
+}
+
+}  // namespace

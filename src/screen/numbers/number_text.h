@@ -37,6 +37,10 @@ struct CharacterSource {
   int (*read)(void* context);     // the next byte, or kEndOfFile
   void (*unread)(void* context);  // the byte just read will be read again
   void* context;
+  // Passes over the bytes equal to `byte` that come next, as reading them one
+  // by one would, but a buffer at a time; nothing is given back after it. A
+  // source without it is read one byte at a time.
+  void (*skipRun)(void* context, std::uint8_t byte) = nullptr;
 };
 
 // Cuts the next item from the source and converts it; "Input past end of

@@ -16,6 +16,15 @@ constexpr int kComma = ',';
 
 int Read(CharacterSource& source) { return source.read(source.context); }
 
+// Reads past the bytes equal to `byte` and returns the first other one. A
+// file of millions of them is passed over in bulk.
+int ReadPast(CharacterSource& source, int byte) {
+  if (source.skipRun != nullptr) source.skipRun(source.context, static_cast<std::uint8_t>(byte));
+  int c = Read(source);
+  while (c == byte) c = Read(source);
+  return c;
+}
+
 // Gives back c unless it is the end of the file, which stays the end anyway.
 void Unread(CharacterSource& source, int c) {
   if (c != kEndOfFile) source.unread(source.context);
@@ -30,8 +39,7 @@ void TakeLineEnd(CharacterSource& source) {
 // After the blank that ends an item: further blanks, and one comma or line
 // end, belong to it.
 void TakeSeparatorAfterBlank(CharacterSource& source) {
-  int c = Read(source);
-  while (c == kBlank) c = Read(source);
+  const int c = ReadPast(source, kBlank);
   if (c == kComma || c == kEndOfFile) return;
   if (c == kCarriageReturn) TakeLineEnd(source);
   else Unread(source, c);
@@ -40,15 +48,15 @@ void TakeSeparatorAfterBlank(CharacterSource& source) {
 }  // namespace
 
 float ReadNumberItem(CharacterSource& source) {
-  int c = Read(source);
-  while (c == kBlank) c = Read(source);
+  int c = ReadPast(source, kBlank);
   if (c == kEndOfFile) runtime::RaiseError(runtime::ErrorCode::InputPastEndOfFile);
 
   std::string item;
   // A line feed does not end an item, and a carriage return directly after
   // it is dropped: a line ended LF CR stays one item.
   bool afterLineFeed = false;
-  for (;; c = Read(source)) {
+  // The NULs that follow a dropped NUL are dropped too.
+  for (;; c = c == kNul ? ReadPast(source, kNul) : Read(source)) {
     if (c == kComma || c == kEndOfFile) break;
     if (c == kBlank) {
       TakeSeparatorAfterBlank(source);

@@ -1,0 +1,284 @@
+// Saves that are cut short: by a signal at any moment, by the file-size
+// limit, and the temporary files that earlier cut-short saves left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/image_file.h"
+#include "files/scratch_directory.h"
+#include "host/file_services.h"
+#include "posix/new_files.h"
+#include "posix/signals.h"
+#include "support/end_state.h"
+#include "support/replay_run.h"
+
+namespace {
+
+using files_testing::Bytes;
+using testing_end::EndStateOf;
+using testing_end::kReturned;
+
+constexpr std::uint16_t kBufferOffset = 122;
+constexpr std::size_t kImageDataBytes = 400;
+
+// The image file of 400 data bytes of one value, as the file format gives it.
+Bytes ImageFileOf(std::uint8_t fill) {
+  Bytes bytes(7 + kImageDataBytes, fill);
+  const std::uint8_t header[] = {0xFD, 0x00, 0x00, 0x7A, 0x00, 0x90, 0x01};
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  return bytes;
+}
+
+int SaveImageFilledWith(std::uint8_t fill) {
+  Bytes data(kImageDataBytes, fill);
+  return EndStateOf([&] { files::SaveMemoryImage("FACE", data, kBufferOffset); });
+}
+
+// Saves that let a test choose the form of the new file, and always end
+// with unnamed files allowed again.
+class InterruptedSave : public files_testing::ScratchDirectory {
+ protected:
+  void TearDown() override {
+    host::posix::AllowUnnamedFiles(true);
+    ScratchDirectory::TearDown();
+  }
+};
+
+// A save under way shows no new name in the directory where the system
+// gives unnamed files, and a temporary one where it does not; either way
+// the finished save leaves only the target.
+TEST_F(InterruptedSave, TheNewFileHasNoNameUntilTheSaveIsFinished) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  for (bool unnamed : {true, false}) {
+    host::posix::AllowUnnamedFiles(unnamed);
+    {
+      host::OutputFile file = host::BeginWriting("C:\\FACE.TVK");
+      const Bytes contents = ImageFileOf(2);
+      host::WriteFileBytes(file, contents);
+      std::vector<std::string> during = Entries();
+      if (unnamed) {
+        EXPECT_EQ(during, std::vector<std::string>{"FACE.TVK"});
+      } else {
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_TRUE(during[0].starts_with(".tarvik-save-")) << during[0];
+      }
+      host::FinishWriting(file);
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"FACE.TVK"}) << "unnamed " << unnamed;
+    EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(2));
+    WriteHostFile("FACE.TVK", ImageFileOf(1));
+  }
+}
+
+// An output file dropped unfinished is abandoned; one moved keeps the save.
+TEST_F(InterruptedSave, AnOutputFileHasOneOwner) {
+  WriteHostFile("FACE.TVK", ImageFileOf(1));
+  host::posix::AllowUnnamedFiles(false);
+  {
+    host::OutputFile first = host::BeginWriting("C:\\FACE.TVK");
+    host::OutputFile second = std::move(first);
+    EXPECT_FALSE(first.IsUnderWay());
+    EXPECT_TRUE(second.IsUnderWay());
+    const Bytes contents = ImageFileOf(3);
+    host::WriteFileBytes(second, contents);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"FACE.TVK"});
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(1));
+}
+
+// A process that has ended, for the names its saves would have left.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(InterruptedSave, ASaveRemovesOnlyTheTemporariesOfEndedProcesses) {
+  pid_t live = fork();
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string ended = std::to_string(EndedProcess());
+  WriteHostFile(".tarvik-save-" + ended + "-1", "left by a kill");
+  WriteHostFile(".tarvik-save-" + ended + "-2", "held by a save");
+  WriteHostFile(".tarvik-save-" + std::to_string(live) + "-1", "a live process's");
+  WriteHostFile(".tarvik-save-" + std::to_string(getpid()) + "-900", "this process's");
+  WriteHostFile(".tarvik-save-" + ended, "not of the form");
+  WriteHostFile(".tarvik-save-" + ended + "-x", "not of the form");
+  WriteHostFile(".tarvik-other-" + ended + "-1", "not of the form");
+  std::filesystem::create_directory(".tarvik-save-" + ended + "-3");
+  std::filesystem::create_symlink("FACE.TVK", ".tarvik-save-" + ended + "-4");
+  std::filesystem::create_directory("SUB");
+  WriteHostFile("SUB/.tarvik-save-" + ended + "-1", "another directory's");
+  const int holder = open((".tarvik-save-" + ended + "-2").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+  std::set<std::string> before;
+  for (const std::string& name : Entries()) before.insert(name);
+  ASSERT_EQ(SaveImageFilledWith(5), kReturned);
+  close(holder);
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+
+  std::set<std::string> expected = before;
+  expected.erase(".tarvik-save-" + ended + "-1");
+  expected.insert("FACE.TVK");
+  std::vector<std::string> after = Entries();
+  EXPECT_EQ(std::set<std::string>(after.begin(), after.end()), expected);
+  EXPECT_EQ(Entries("SUB"), std::vector<std::string>{".tarvik-save-" + ended + "-1"});
+}
+
+// The save loop of a child that a test kills: the signals are prepared as
+// every program prepares them, then it saves two contents in turn until it
+// is killed. It says when it has begun.
+pid_t StartSavingChild(bool unnamed, int readyPipe) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  // As a program starts: whatever ran the tests may have ignored some.
+  for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
+  host::posix::AllowUnnamedFiles(unnamed);
+  host::posix::PrepareSignals();
+  char ready = 'r';
+  if (write(readyPipe, &ready, 1) != 1) _exit(100);
+  for (std::uint8_t fill = 0;; fill ^= 1)
+    if (SaveImageFilledWith(0xA0 + fill) != kReturned) _exit(101);
+}
+
+struct KillOutcome {
+  int signal;
+  int killedBy;  // the signal that ended the child, or -1
+  Bytes target;
+  std::vector<std::string> entries;
+};
+
+TEST_F(InterruptedSave, AKillAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
+  constexpr int kRoundsPerForm = 40;
+  constexpr int kLongestWaitMicroseconds = 3000;
+  const int signals[] = {SIGKILL, SIGTERM, SIGHUP, SIGINT};
+  const Bytes old = ImageFileOf(1);
+  const Bytes whole[] = {old, ImageFileOf(0xA0), ImageFileOf(0xA1)};
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(signals) - 1);
+
+  WriteHostFile("FACE.TVK", old);
+  for (bool unnamed : {true, false}) {
+    for (int round = 0; round < kRoundsPerForm; ++round) {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      KillOutcome outcome{signals[pick(random)], -1, {}, {}};
+      pid_t child = StartSavingChild(unnamed, ready[1]);
+      char byte = 0;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+      close(ready[0]);
+      close(ready[1]);
+      usleep(static_cast<useconds_t>(wait(random)));
+      kill(child, outcome.signal);
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (WIFSIGNALED(status)) outcome.killedBy = WTERMSIG(status);
+      outcome.target = ReadHostFile("FACE.TVK");
+      outcome.entries = Entries();
+
+      const std::string what = (unnamed ? "unnamed, round " : "named, round ") + std::to_string(round) +
+                               ", signal " + std::to_string(outcome.signal);
+      EXPECT_EQ(outcome.killedBy, outcome.signal) << what;
+      EXPECT_NE(std::find(std::begin(whole), std::end(whole), outcome.target), std::end(whole)) << what << ": the target holds " << outcome.target.size()
+                                                  << " bytes of no whole save";
+      // Only a kill that cannot be handled may leave a temporary file (an
+      // earlier child's stays until a save of a later one clears it).
+      const std::string ownPrefix = ".tarvik-save-" + std::to_string(child) + "-";
+      for (const std::string& entry : outcome.entries) {
+        if (outcome.signal != SIGKILL) {
+          EXPECT_FALSE(entry.starts_with(ownPrefix)) << what << " left " << entry;
+        }
+        EXPECT_TRUE(entry == "FACE.TVK" || entry.starts_with(".tarvik-save-")) << what << ": " << entry;
+      }
+    }
+  }
+  // One more save clears what the kills left.
+  ASSERT_EQ(SaveImageFilledWith(7), kReturned);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"FACE.TVK"});
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(7));
+}
+
+// tarvik-replay or tarvik-convert run in the directory under a file-size
+// limit; its standard output and error go to out.txt and err.txt.
+struct LimitedRun {
+  int exitCode = -1;
+  int killedBy = 0;
+  std::string out, err;
+};
+
+std::string ProgramBeside(const char* variable, const char* name) {
+  const char* named = std::getenv(variable);
+  if (named != nullptr) return named;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& command) {
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || none < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(none, 0) < 0) _exit(120);
+    rlimit size{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(121);
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    execv(arguments[0], arguments.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  LimitedRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
+  run.out = testing_replay::ReadFileBytes("out.txt");
+  run.err = testing_replay::ReadFileBytes("err.txt");
+  std::filesystem::remove("out.txt");
+  std::filesystem::remove("err.txt");
+  return run;
+}
+
+// The limit lets the report through but not the saved file.
+TEST_F(InterruptedSave, AFileSizeLimitIsADiskFullInEveryProgram) {
+  const Bytes old(1000, 'o');
+  WriteHostFile("FACE.TVK", old);
+  WriteHostFile("script.txt", "type FACE\nkey Enter\nmove 420 244\ndown\npass\ntype k\n");
+  LimitedRun replay = RunUnderSizeLimit(
+      200, {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"});
+  EXPECT_EQ(replay.killedBy, 0);
+  EXPECT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_NE(replay.out.find("Disk full in module TARVIK"), std::string::npos) << replay.out;
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), old);
+
+  WriteHostFile("PAL", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
+  WriteHostFile("out.hex", "old");
+  LimitedRun convert =
+      RunUnderSizeLimit(100, {ProgramBeside("TARVIK_CONVERT", "tarvik-convert"), "export-palette", "PAL", "out.hex"});
+  EXPECT_EQ(convert.killedBy, 0);
+  EXPECT_EQ(convert.exitCode, 1) << convert.err;
+  EXPECT_NE(convert.err.find("Disk full"), std::string::npos) << convert.err;
+  EXPECT_EQ(ReadHostFile("out.hex"), files_testing::BytesOf("old"));
+
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"FACE.TVK", "PAL", "out.hex", "script.txt"}));
+}
+
+}  // namespace
