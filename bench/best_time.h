@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace bench {
 
@@ -29,6 +30,24 @@ double BestBatchNanoseconds(int batches, int callsPerBatch, Call call) {
            for (int k = 0; k < callsPerBatch; ++k) call(i++);
          }) /
          callsPerBatch;
+}
+
+inline double SteadyNanoseconds() {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The median time of one call over many repeats, by the given clock: for
+// calls long enough that the best one would flatter them.
+template <typename Call, typename Clock = double (*)()>
+double MedianNanoseconds(int repeats, Call call, Clock clock = SteadyNanoseconds) {
+  std::vector<double> times;
+  for (int i = 0; i < repeats; ++i) {
+    const double start = clock();
+    call(i);
+    times.push_back(clock() - start);
+  }
+  std::nth_element(times.begin(), times.begin() + repeats / 2, times.end());
+  return times[static_cast<std::size_t>(repeats / 2)];
 }
 
 }  // namespace bench

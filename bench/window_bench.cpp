@@ -8,6 +8,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "best_time.h"
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -114,5 +119,59 @@ void BM_PaletteStepAndPresent(benchmark::State& state) {
   share.Count(state);
 }
 BENCHMARK(BM_PaletteStepAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The thread's own processor time, in nanoseconds: what the editor spends,
+// apart from the X server's share of showing a frame.
+double ThreadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The palette step against the floor of any frame of that size: writing it
+// once (memset) and copying it once (memcpy), as drawing and showing do at
+// the least. step_per_floor is the wall time of a step over that floor (goal
+// 1.5), client_per_memset the editor's own processor time over the memset
+// (goal 2). Medians of 31 steps, so the machine's load counts little.
+void BM_PaletteStepRatios(benchmark::State& state) {
+  if (!OpenEditorWindow()) {
+    state.SkipWithError("no window could be opened");
+    return;
+  }
+  const host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  const std::size_t frameBytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4;
+  std::vector<unsigned char> frame(frameBytes, 1), copy(frameBytes, 2);
+  int value = 0;
+  auto step = [&](int) {
+    value = value == 63 ? 0 : value + 1;
+    screen::SetPaletteEntry(7, value);
+    host::window::PresentDisplay();
+  };
+  auto floor = [&](int i) {
+    std::memset(frame.data(), i & 0xFF, frameBytes);
+    std::memcpy(copy.data(), frame.data(), frameBytes);
+    benchmark::ClobberMemory();
+  };
+  auto memsetOnly = [&](int i) {
+    std::memset(frame.data(), i & 0xFF, frameBytes);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) {
+    const double stepNs = bench::MedianNanoseconds(31, step);
+    const double floorNs = bench::MedianNanoseconds(31, floor);
+    const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
+    const double clientNs = bench::MedianNanoseconds(31, step, ThreadCpuNanoseconds);
+    state.counters["window_width"] = area.w;
+    state.counters["step_us"] = stepNs / 1000;
+    state.counters["floor_us"] = floorNs / 1000;
+    state.counters["memset_us"] = memsetNs / 1000;
+    state.counters["client_us"] = clientNs / 1000;
+    state.counters["step_per_floor"] = stepNs / floorNs;
+    state.counters["client_per_memset"] = clientNs / memsetNs;
+  }
+  screen::SetPaletteEntry(7, 7);
+  host::window::PresentDisplay();
+}
+BENCHMARK(BM_PaletteStepRatios)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
