@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <vector>
 
 #include "best_time.h"
@@ -128,17 +129,24 @@ double ThreadCpuNanoseconds() {
   return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
-// The palette step against the floor of any frame of that size: writing it
-// once (memset) and copying it once (memcpy), as drawing and showing do at
-// the least. step_per_floor is the wall time of a step over that floor (goal
-// 1.5), client_per_memset the editor's own processor time over the memset
-// (goal 2). Medians of 31 steps, so the machine's load counts little.
+// The palette step against two floors of a frame of that size, measured in
+// the same run:
+// - in plain memory: writing it once (memset) and copying it once (memcpy),
+//   as drawing and showing do at the least; step_per_floor (goal 1.5) and,
+//   for the editor's own processor time, client_per_memset (goal 2);
+// - in the window: writing the window's surface once and showing it, with
+//   nothing computed; step_per_bare_frame, and client_per_surface_memset for
+//   the writing alone right after a frame was shown (the X server has just
+//   read those lines, so the first write to each is dearer than in plain
+//   memory).
+// Medians of 31, so the machine's load counts little.
 void BM_PaletteStepRatios(benchmark::State& state) {
   if (!OpenEditorWindow()) {
     state.SkipWithError("no window could be opened");
     return;
   }
   const host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  SDL_Window* window = host::window::ShownWindow();
   const std::size_t frameBytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4;
   std::vector<unsigned char> frame(frameBytes, 1), copy(frameBytes, 2);
   int value = 0;
@@ -156,20 +164,36 @@ void BM_PaletteStepRatios(benchmark::State& state) {
     std::memset(frame.data(), i & 0xFF, frameBytes);
     benchmark::ClobberMemory();
   };
+  auto writeSurface = [&](int i) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::memset(surface->pixels, i & 0xFF, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    benchmark::ClobberMemory();
+  };
+  auto bareFrame = [&](int i) {
+    writeSurface(i);
+    SDL_UpdateWindowSurface(window);
+  };
   for (auto _ : state) {
     const double stepNs = bench::MedianNanoseconds(31, step);
+    const double clientNs = bench::MedianNanoseconds(31, step, ThreadCpuNanoseconds);
     const double floorNs = bench::MedianNanoseconds(31, floor);
     const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
-    const double clientNs = bench::MedianNanoseconds(31, step, ThreadCpuNanoseconds);
+    const double bareFrameNs = bench::MedianNanoseconds(31, bareFrame);
+    std::vector<double> surfaceWrites;
+    for (int i = 0; i < 31; ++i) {
+      SDL_UpdateWindowSurface(window);
+      surfaceWrites.push_back(bench::MedianNanoseconds(1, writeSurface, ThreadCpuNanoseconds));
+    }
+    std::nth_element(surfaceWrites.begin(), surfaceWrites.begin() + 15, surfaceWrites.end());
     state.counters["window_width"] = area.w;
     state.counters["step_us"] = stepNs / 1000;
-    state.counters["floor_us"] = floorNs / 1000;
-    state.counters["memset_us"] = memsetNs / 1000;
-    state.counters["client_us"] = clientNs / 1000;
     state.counters["step_per_floor"] = stepNs / floorNs;
     state.counters["client_per_memset"] = clientNs / memsetNs;
+    state.counters["step_per_bare_frame"] = stepNs / bareFrameNs;
+    state.counters["client_per_surface_memset"] = clientNs / surfaceWrites[15];
   }
   screen::SetPaletteEntry(7, 7);
+  host::window::RequestRedraw();
   host::window::PresentDisplay();
 }
 BENCHMARK(BM_PaletteStepRatios)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);

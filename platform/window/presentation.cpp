@@ -97,17 +97,18 @@ void DrawRowsByPairs(std::span<const screen::Attribute, screen::kPixelCount> pic
                      std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region,
                      int firstRow, int endRow, std::size_t rowBytes, auto rowPixels) {
   const auto pairs = PairTable<Scale>(colours);
+  // Stretched in a row of its own, which stays in the nearest cache, then
+  // copied to each window row: the canvas is only written, in long runs.
+  std::vector<std::uint32_t> stretched(rowBytes / sizeof(std::uint32_t) + 2 * Scale);
   int lastSource = -1;
   for (int row = firstRow; row < endRow; ++row) {
     const int source = stretch.rowOf[static_cast<std::size_t>(row)];
-    std::uint32_t* out = rowPixels(row);
-    if (source == lastSource) {
-      std::memcpy(out, rowPixels(row - 1), rowBytes);
-      continue;
+    if (source != lastSource) {
+      StretchRowByPairs<Scale>(picture.data() + static_cast<std::size_t>(source) * screen::kPictureWidth, region,
+                               pairs, stretched.data());
+      lastSource = source;
     }
-    StretchRowByPairs<Scale>(picture.data() + static_cast<std::size_t>(source) * screen::kPictureWidth, region,
-                             pairs, out);
-    lastSource = source;
+    std::memcpy(rowPixels(row), stretched.data(), rowBytes);
   }
 }
 

@@ -175,6 +175,32 @@ TEST(DrawRegion, DrawsOnlyTheWindowPixelsOfTheRegion) {
     }
 }
 
+// A wide region (drawn a pair of picture pixels at a time) at each whole
+// scale, starting and ending on odd and even columns: inside it every window
+// pixel shows the pixel under its centre, outside it nothing is touched.
+TEST(DrawRegion, DrawsAWideRegionAtEveryWholeScaleAndNothingElse) {
+  for (int scale : {1, 2, 3, 4}) {
+    for (Region region : {Region{100, 50, 300, 200}, Region{101, 0, 639, 349}, Region{0, 7, 64, 7}}) {
+      const int width = 640 * scale, height = 480 * scale;
+      TestCanvas target(width, height);
+      Area area = PictureArea(width, height);
+      Stretch stretch = host::window::StretchFor(area);
+      std::vector<screen::Attribute> picture = Pattern();
+      auto colours = Colours();
+      host::window::DrawRegion(target.canvas(), stretch, Whole(picture), colours, region);
+      for (int wy = 0; wy < height; ++wy)
+        for (int wx = 0; wx < width; ++wx) {
+          const int x = static_cast<int>((wx + 0.5) * 640 / area.w);
+          const int y = static_cast<int>((wy + 0.5) * 350 / area.h);
+          const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
+          const std::uint32_t expected = inside ? colours[picture[static_cast<std::size_t>(y * 640 + x)]] : kUntouched;
+          ASSERT_EQ(target.at(wx, wy), expected) << "scale " << scale << " region from " << region.left << " at " << wx
+                                                 << "," << wy;
+        }
+    }
+  }
+}
+
 std::optional<Region> Changed(const std::vector<screen::Attribute>& before, const std::array<std::uint32_t, 16>& beforeColours,
                               const std::vector<screen::Attribute>& after, const std::array<std::uint32_t, 16>& afterColours) {
   return host::window::ChangedRegion({Whole(before), beforeColours}, {Whole(after), afterColours});
