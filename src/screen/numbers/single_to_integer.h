@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace screen {
 
 namespace single_to_integer {
@@ -28,7 +32,15 @@ inline bool IsSmallWholeNumber(float value, float limit, std::int32_t& whole) {
 
 inline std::int32_t ToInteger32(float value) {
   std::int32_t whole;
+#if defined(__SSE__)
+  // The processor's truncation gives INT32_MIN for a NaN and for every value
+  // beyond the 32-bit range, and that converts back to -2^31 only for -2^31
+  // itself: the range needs no test of its own.
+  whole = _mm_cvtt_ss2si(_mm_set_ss(value));
+  if (static_cast<float>(whole) == value) return whole;
+#else
   if (single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole)) return whole;
+#endif
   return single_to_integer::RoundOther32(value);
 }
 
