@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "best_time.h"
@@ -196,6 +197,38 @@ void BM_PaletteStepRatios(benchmark::State& state) {
   host::window::RequestRedraw();
   host::window::PresentDisplay();
 }
+// The drawing of the whole window alone, into a canvas in plain memory,
+// against a memset of that canvas: what the window's own code costs,
+// without the X server (goal 2).
+void BM_DrawWholeWindowRatio(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int width = host::window::kShapeWidth * scale, height = host::window::kShapeHeight * scale;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const host::window::Canvas canvas{pixels.data(), width, width, height};
+  const host::window::Stretch stretch = host::window::StretchFor(host::window::PictureArea(width, height));
+  std::vector<screen::Attribute> picture(screen::kPixelCount);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<screen::Attribute>((i * 7 + i / 640) % 16);
+  std::array<std::uint32_t, screen::kAttributeCount> colours{};
+  auto draw = [&](int i) {
+    for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = static_cast<std::uint32_t>(a * 0x010101 + i);
+    host::window::DrawRegion(canvas, stretch, std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
+                             colours, host::window::Region{});
+    benchmark::ClobberMemory();
+  };
+  auto memsetOnly = [&](int i) {
+    std::memset(pixels.data(), i & 0xFF, pixels.size() * sizeof(std::uint32_t));
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) {
+    const double drawNs = bench::MedianNanoseconds(31, draw);
+    const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
+    state.counters["window_width"] = width;
+    state.counters["draw_us"] = drawNs / 1000;
+    state.counters["draw_per_memset"] = drawNs / memsetNs;
+  }
+}
+BENCHMARK(BM_DrawWholeWindowRatio)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_PaletteStepRatios)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
