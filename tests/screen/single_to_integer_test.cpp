@@ -158,6 +158,13 @@ TEST(SingleToInteger, EverySingleOfTheEditorsRangeFollowsTheRule) {
         ++mismatches;
         MatchesModel(value);  // reports it
       }
+      // The portable whole-number test, which a build without SSE uses for
+      // 32-bit results: never a wrong number, only a pass to the general rule.
+      std::int32_t whole;
+      if (screen::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole) && whole != expected) {
+        ++mismatches;
+        ADD_FAILURE() << "portable whole-number test of " << value << " gave " << whole;
+      }
     }
   }
   EXPECT_EQ(mismatches, 0u);
@@ -183,7 +190,12 @@ TEST(SingleToInteger, SinglesBeyondTheEditorsRangeFollowTheRule) {
   }
   std::mt19937 random(20240601);
   for (int i = 0; i < 200000; ++i) {
-    if (!MatchesModel(SingleOfBits(static_cast<std::uint32_t>(random())))) return;
+    const float value = SingleOfBits(static_cast<std::uint32_t>(random()));
+    if (!MatchesModel(value)) return;
+    std::int32_t whole;
+    if (screen::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole)) {
+      ASSERT_EQ(whole, ModelOf<std::int32_t>(value).value) << value;
+    }
     if (i % 10000 == 0) host.console.clear();
   }
 }
