@@ -1,12 +1,12 @@
 // Fills measured against the floor of writing every pixel once (memset of
 // the picture) and against a plain pixel-by-pixel stack fill.
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "best_time.h"
 
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
@@ -105,29 +105,16 @@ void BM_FloodFillGridCell(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillGridCell);
 
-// The best time of one call over many, in nanoseconds.
-template <typename Call>
-double BestNanoseconds(int repeats, Call call) {
-  double best = 1e300;
-  for (int i = 0; i < repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    call(i);
-    const auto stop = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(stop - start).count());
-  }
-  return best;
-}
-
-// The two ratios side by side: the fill against memset (goal: at most 3)
+// The two ratios side by side: the fill against memset (goal: at most 2.5)
 // and the pixel stack fill against the fill (goal: at least 10).
 void BM_FillRatios(benchmark::State& state) {
   EnterEmptyPicture();
   PixelStackFill stackFill;
   for (auto _ : state) {
-    const double fill = BestNanoseconds(400, [](int i) { FillWhole(i % 2 == 0 ? 1 : 2); });
-    const double memset = BestNanoseconds(400, [](int i) { MemsetWhole(i % 2 == 0 ? 1 : 2); });
+    const double fill = bench::BestNanoseconds(400, [](int i) { FillWhole(i % 2 == 0 ? 1 : 2); });
+    const double memset = bench::BestNanoseconds(400, [](int i) { MemsetWhole(i % 2 == 0 ? 1 : 2); });
     const double stack =
-        BestNanoseconds(20, [&](int i) { stackFill.Run(kSeedX, kSeedY, i % 2 == 0 ? 1 : 2, kOutline); });
+        bench::BestNanoseconds(20, [&](int i) { stackFill.Run(kSeedX, kSeedY, i % 2 == 0 ? 1 : 2, kOutline); });
     state.counters["fill_us"] = fill / 1000;
     state.counters["memset_us"] = memset / 1000;
     state.counters["stack_fill_us"] = stack / 1000;

@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
+
+#include "best_time.h"
 
 #include "screen/numbers/number_text.h"
 
@@ -39,6 +42,31 @@ void BM_NumberTextOfSmallestDenormal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NumberTextOfSmallestDenormal);
+
+// The text against the standard library's shortest general form with 7
+// digits, a reference for the cost only (its digits are not the system's):
+// goal at most 2 times it.
+void BM_NumberTextRatios(benchmark::State& state) {
+  volatile float values[] = {1.0f / 3.0f, 0x1p-149f};
+  const char* names[] = {"third", "smallest_denormal"};
+  for (auto _ : state) {
+    for (int v = 0; v < 2; ++v) {
+      const double text = bench::BestBatchNanoseconds(200, 2000, [&](int) {
+        std::string t = screen::NumberText(values[v]);
+        benchmark::DoNotOptimize(t);
+      });
+      const double reference = bench::BestBatchNanoseconds(200, 2000, [&](int) {
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, values[v], std::chars_format::general, 7);
+        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(buffer);
+      });
+      state.counters[std::string(names[v]) + "_per_to_chars"] = text / reference;
+      state.counters[std::string(names[v]) + "_ns"] = text;
+    }
+  }
+}
+BENCHMARK(BM_NumberTextRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ParseNumberTextOfPaletteItem(benchmark::State& state) {
   const std::string item = "63";

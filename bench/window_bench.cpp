@@ -8,6 +8,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "best_time.h"
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -114,5 +121,114 @@ void BM_PaletteStepAndPresent(benchmark::State& state) {
   share.Count(state);
 }
 BENCHMARK(BM_PaletteStepAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The thread's own processor time, in nanoseconds: what the editor spends,
+// apart from the X server's share of showing a frame.
+double ThreadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The palette step against two floors of a frame of that size, measured in
+// the same run:
+// - in plain memory: writing it once (memset) and copying it once (memcpy),
+//   as drawing and showing do at the least; step_per_floor (goal 1.5) and,
+//   for the editor's own processor time, client_per_memset (goal 2);
+// - in the window: writing the window's surface once and showing it, with
+//   nothing computed; step_per_bare_frame, and client_per_surface_memset for
+//   the writing alone right after a frame was shown (the X server has just
+//   read those lines, so the first write to each is dearer than in plain
+//   memory).
+// Medians of 31, so the machine's load counts little.
+void BM_PaletteStepRatios(benchmark::State& state) {
+  if (!OpenEditorWindow()) {
+    state.SkipWithError("no window could be opened");
+    return;
+  }
+  const host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  SDL_Window* window = host::window::ShownWindow();
+  const std::size_t frameBytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4;
+  std::vector<unsigned char> frame(frameBytes, 1), copy(frameBytes, 2);
+  int value = 0;
+  auto step = [&](int) {
+    value = value == 63 ? 0 : value + 1;
+    screen::SetPaletteEntry(7, value);
+    host::window::PresentDisplay();
+  };
+  auto floor = [&](int i) {
+    std::memset(frame.data(), i & 0xFF, frameBytes);
+    std::memcpy(copy.data(), frame.data(), frameBytes);
+    benchmark::ClobberMemory();
+  };
+  auto memsetOnly = [&](int i) {
+    std::memset(frame.data(), i & 0xFF, frameBytes);
+    benchmark::ClobberMemory();
+  };
+  auto writeSurface = [&](int i) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::memset(surface->pixels, i & 0xFF, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    benchmark::ClobberMemory();
+  };
+  auto bareFrame = [&](int i) {
+    writeSurface(i);
+    SDL_UpdateWindowSurface(window);
+  };
+  for (auto _ : state) {
+    const double stepNs = bench::MedianNanoseconds(31, step);
+    const double clientNs = bench::MedianNanoseconds(31, step, ThreadCpuNanoseconds);
+    const double floorNs = bench::MedianNanoseconds(31, floor);
+    const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
+    const double bareFrameNs = bench::MedianNanoseconds(31, bareFrame);
+    std::vector<double> surfaceWrites;
+    for (int i = 0; i < 31; ++i) {
+      SDL_UpdateWindowSurface(window);
+      surfaceWrites.push_back(bench::MedianNanoseconds(1, writeSurface, ThreadCpuNanoseconds));
+    }
+    std::nth_element(surfaceWrites.begin(), surfaceWrites.begin() + 15, surfaceWrites.end());
+    state.counters["window_width"] = area.w;
+    state.counters["step_us"] = stepNs / 1000;
+    state.counters["step_per_floor"] = stepNs / floorNs;
+    state.counters["client_per_memset"] = clientNs / memsetNs;
+    state.counters["step_per_bare_frame"] = stepNs / bareFrameNs;
+    state.counters["client_per_surface_memset"] = clientNs / surfaceWrites[15];
+  }
+  screen::SetPaletteEntry(7, 7);
+  host::window::RequestRedraw();
+  host::window::PresentDisplay();
+}
+// The drawing of the whole window alone, into a canvas in plain memory,
+// against a memset of that canvas: what the window's own code costs,
+// without the X server (goal 2).
+void BM_DrawWholeWindowRatio(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int width = host::window::kShapeWidth * scale, height = host::window::kShapeHeight * scale;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const host::window::Canvas canvas{pixels.data(), width, width, height};
+  const host::window::Stretch stretch = host::window::StretchFor(host::window::PictureArea(width, height));
+  std::vector<screen::Attribute> picture(screen::kPixelCount);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<screen::Attribute>((i * 7 + i / 640) % 16);
+  std::array<std::uint32_t, screen::kAttributeCount> colours{};
+  auto draw = [&](int i) {
+    for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = static_cast<std::uint32_t>(a * 0x010101 + i);
+    host::window::DrawRegion(canvas, stretch, std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
+                             colours, host::window::Region{});
+    benchmark::ClobberMemory();
+  };
+  auto memsetOnly = [&](int i) {
+    std::memset(pixels.data(), i & 0xFF, pixels.size() * sizeof(std::uint32_t));
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) {
+    const double drawNs = bench::MedianNanoseconds(31, draw);
+    const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
+    state.counters["window_width"] = width;
+    state.counters["draw_us"] = drawNs / 1000;
+    state.counters["draw_per_memset"] = drawNs / memsetNs;
+  }
+}
+BENCHMARK(BM_DrawWholeWindowRatio)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PaletteStepRatios)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,7 +65,7 @@ bool TakeEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: TakeKeyPress(event.key); break;
     case SDL_KEYUP: KeyReleased(input.keyboard, event.key.keysym.scancode); break;
     case SDL_TEXTINPUT: TextTyped(input.keyboard, event.text.text); break;
-    default: break;
+    default: TakeBellEvent(event); break;
   }
   for (; input.keyboard.bellsDue > 0; --input.keyboard.bellsDue) RingBell();
   return changed;

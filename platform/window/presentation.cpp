@@ -49,6 +49,69 @@ void StretchRow(const screen::Attribute* in, const Region& region,
   }
 }
 
+// The window pixels of every pair of neighbouring picture pixels at a whole
+// scale, by the pair's two attributes: one load and one wide store for two
+// picture pixels, instead of 2 * Scale narrow stores. Worth building for a
+// long row only.
+template <int Scale>
+using PairPixels = std::array<std::uint32_t, 2 * Scale>;
+constexpr int kLeastPairedWidth = 64;
+
+template <int Scale>
+std::array<PairPixels<Scale>, screen::kAttributeCount * screen::kAttributeCount> PairTable(
+    std::span<const std::uint32_t, screen::kAttributeCount> colours) {
+  std::array<PairPixels<Scale>, screen::kAttributeCount * screen::kAttributeCount> table{};
+  for (std::size_t first = 0; first < screen::kAttributeCount; ++first) {
+    for (std::size_t second = 0; second < screen::kAttributeCount; ++second) {
+      PairPixels<Scale>& pixels = table[first * screen::kAttributeCount + second];
+      for (int k = 0; k < Scale; ++k) {
+        pixels[static_cast<std::size_t>(k)] = colours[first];
+        pixels[static_cast<std::size_t>(Scale + k)] = colours[second];
+      }
+    }
+  }
+  return table;
+}
+
+template <int Scale>
+void StretchRowByPairs(const screen::Attribute* in, const Region& region,
+                       const std::array<PairPixels<Scale>, screen::kAttributeCount * screen::kAttributeCount>& pairs,
+                       std::uint32_t* out) {
+  int x = region.left;
+  for (; x + 1 <= region.right; x += 2) {
+    const std::size_t pair = static_cast<std::size_t>((in[x] & 0x0F) * screen::kAttributeCount + (in[x + 1] & 0x0F));
+    std::memcpy(out, pairs[pair].data(), sizeof(PairPixels<Scale>));
+    out += 2 * Scale;
+  }
+  if (x == region.right) {
+    std::memcpy(out, pairs[static_cast<std::size_t>((in[x] & 0x0F) * (screen::kAttributeCount + 1))].data(),
+                Scale * sizeof(std::uint32_t));
+  }
+}
+
+// Draws the window rows firstRow..endRow - 1 at a whole scale, each picture
+// row stretched once and the window rows after it that show the same picture
+// row copied from the first.
+template <int Scale>
+void DrawRowsByPairs(std::span<const screen::Attribute, screen::kPixelCount> picture, const Stretch& stretch,
+                     std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region,
+                     int firstRow, int endRow, std::size_t rowBytes, auto rowPixels) {
+  const auto pairs = PairTable<Scale>(colours);
+  // Stretched in a row of its own, which stays in the nearest cache, then
+  // copied to each window row: the canvas is only written, in long runs.
+  std::vector<std::uint32_t> stretched(rowBytes / sizeof(std::uint32_t) + 2 * Scale);
+  int lastSource = -1;
+  for (int row = firstRow; row < endRow; ++row) {
+    const int source = stretch.rowOf[static_cast<std::size_t>(row)];
+    if (source != lastSource) {
+      StretchRowByPairs<Scale>(picture.data() + static_cast<std::size_t>(source) * screen::kPictureWidth, region,
+                               pairs, stretched.data());
+      lastSource = source;
+    }
+    std::memcpy(rowPixels(row), stretched.data(), rowBytes);
+  }
+}
+
 }  // namespace
 
 Area PictureArea(int windowWidth, int windowHeight) {
@@ -81,30 +144,84 @@ std::uint32_t PackedRgb(screen::ColourValue value) {
   return (static_cast<std::uint32_t>(rgb.r) << 16) | (static_cast<std::uint32_t>(rgb.g) << 8) | rgb.b;
 }
 
+namespace {
+
+// Which pixels of a row look different in the two pictures, by one rule or
+// the other: the first for two pictures with the same attributes.
+struct RowDiffers {
+  const Shown& before;
+  const Shown& after;
+  std::array<bool, screen::kAttributeCount> recoloured{};  // by attribute
+  bool samePicture = false;
+
+  bool At(const screen::Attribute* a, const screen::Attribute* b, int x) const {
+    if (samePicture) return recoloured[a[x] & 0x0F];
+    return before.colours[a[x] & 0x0F] != after.colours[b[x] & 0x0F];
+  }
+};
+
+}  // namespace
+
+// The bounding box needs each row's pixels only where they could widen it:
+// the top and bottom rows are found from either end, and the rows between
+// are searched only outside the columns already in the box. A recoloured
+// attribute that reaches both sides of the picture (the outline) leaves
+// almost nothing to search.
 std::optional<Region> ChangedRegion(const Shown& before, const Shown& after) {
   constexpr std::size_t kRow = screen::kPictureWidth;
-  bool sameColours = std::equal(before.colours.begin(), before.colours.end(), after.colours.begin());
-  auto differs = [&](const screen::Attribute* a, const screen::Attribute* b, int x) {
-    return before.colours[a[x] & 0x0F] != after.colours[b[x] & 0x0F];
-  };
-  std::optional<Region> changed;
-  for (int y = 0; y < screen::kPictureHeight; ++y) {
-    const screen::Attribute* a = before.picture.data() + static_cast<std::size_t>(y) * kRow;
-    const screen::Attribute* b = after.picture.data() + static_cast<std::size_t>(y) * kRow;
-    if (sameColours && std::memcmp(a, b, kRow) == 0) continue;
-    int left = 0, right = screen::kPictureWidth - 1;
-    while (left <= right && !differs(a, b, left)) ++left;
-    if (left > right) continue;  // other attributes, the same colours
-    while (!differs(a, b, right)) --right;
-    if (!changed) {
-      changed = Region{left, y, right, y};
-    } else {
-      changed->left = std::min(changed->left, left);
-      changed->right = std::max(changed->right, right);
-      changed->bottom = y;
+  constexpr int kLastX = screen::kPictureWidth - 1;
+  RowDiffers differs{before, after};
+  const bool sameColours = std::equal(before.colours.begin(), before.colours.end(), after.colours.begin());
+  differs.samePicture = std::equal(before.picture.begin(), before.picture.end(), after.picture.begin());
+  if (differs.samePicture && sameColours) return std::nullopt;
+  for (std::size_t a = 0; a < differs.recoloured.size(); ++a)
+    differs.recoloured[a] = before.colours[a] != after.colours[a];
+
+  auto rowOf = [](const Shown& shown, int y) { return shown.picture.data() + static_cast<std::size_t>(y) * kRow; };
+  // Widens the box by the differing pixels of row y outside its columns;
+  // false when the row has none there.
+  auto widen = [&](Region& box, int y) {
+    const screen::Attribute* a = rowOf(before, y);
+    const screen::Attribute* b = rowOf(after, y);
+    if (sameColours && std::memcmp(a, b, kRow) == 0) return false;
+    bool found = false;
+    for (int x = 0; x < box.left; ++x) {
+      if (differs.At(a, b, x)) {
+        box.left = x;
+        found = true;
+        break;
+      }
     }
-  }
-  return changed;
+    for (int x = kLastX; x > box.right; --x) {
+      if (differs.At(a, b, x)) {
+        box.right = x;
+        found = true;
+        break;
+      }
+    }
+    return found;
+  };
+
+  // An empty box: left past the right end, so the first row searches all.
+  Region box{screen::kPictureWidth, 0, -1, 0};
+  int top = 0;
+  while (top < screen::kPictureHeight && !widen(box, top)) ++top;
+  if (top == screen::kPictureHeight) return std::nullopt;
+  auto anyDiffers = [&](int y) {
+    const screen::Attribute* a = rowOf(before, y);
+    const screen::Attribute* b = rowOf(after, y);
+    if (sameColours && std::memcmp(a, b, kRow) == 0) return false;
+    for (int x = 0; x <= kLastX; ++x) {
+      if (differs.At(a, b, x)) return true;
+    }
+    return false;
+  };
+  int bottom = screen::kPictureHeight - 1;
+  while (bottom > top && !anyDiffers(bottom)) --bottom;
+  for (int y = top + 1; y <= bottom; ++y) widen(box, y);
+  box.top = top;
+  box.bottom = bottom;
+  return box;
 }
 
 Stretch StretchFor(const Area& area) {
@@ -125,6 +242,16 @@ WindowRect DrawRegion(const Canvas& canvas, const Stretch& stretch,
   std::array<std::uint32_t, screen::kPictureWidth> rowColours{};
   // The window sizes the editor opens at are whole multiples of the picture's width.
   const int wholeScale = stretch.area.w % screen::kPictureWidth == 0 ? stretch.area.w / screen::kPictureWidth : 0;
+  if (region.right - region.left + 1 >= kLeastPairedWidth) {
+    const std::size_t rowBytes = static_cast<std::size_t>(drawn.w) * sizeof(std::uint32_t);
+    switch (wholeScale) {
+      case 1: DrawRowsByPairs<1>(picture, stretch, colours, region, firstRow, endRow, rowBytes, rowPixels); return drawn;
+      case 2: DrawRowsByPairs<2>(picture, stretch, colours, region, firstRow, endRow, rowBytes, rowPixels); return drawn;
+      case 3: DrawRowsByPairs<3>(picture, stretch, colours, region, firstRow, endRow, rowBytes, rowPixels); return drawn;
+      case 4: DrawRowsByPairs<4>(picture, stretch, colours, region, firstRow, endRow, rowBytes, rowPixels); return drawn;
+      default: break;
+    }
+  }
   int lastSource = -1;
   for (int row = firstRow; row < endRow; ++row) {
     int source = stretch.rowOf[static_cast<std::size_t>(row)];

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -173,6 +175,32 @@ TEST(DrawRegion, DrawsOnlyTheWindowPixelsOfTheRegion) {
     }
 }
 
+// A wide region (drawn a pair of picture pixels at a time) at each whole
+// scale, starting and ending on odd and even columns: inside it every window
+// pixel shows the pixel under its centre, outside it nothing is touched.
+TEST(DrawRegion, DrawsAWideRegionAtEveryWholeScaleAndNothingElse) {
+  for (int scale : {1, 2, 3, 4}) {
+    for (Region region : {Region{100, 50, 300, 200}, Region{101, 0, 639, 349}, Region{0, 7, 64, 7}}) {
+      const int width = 640 * scale, height = 480 * scale;
+      TestCanvas target(width, height);
+      Area area = PictureArea(width, height);
+      Stretch stretch = host::window::StretchFor(area);
+      std::vector<screen::Attribute> picture = Pattern();
+      auto colours = Colours();
+      host::window::DrawRegion(target.canvas(), stretch, Whole(picture), colours, region);
+      for (int wy = 0; wy < height; ++wy)
+        for (int wx = 0; wx < width; ++wx) {
+          const int x = static_cast<int>((wx + 0.5) * 640 / area.w);
+          const int y = static_cast<int>((wy + 0.5) * 350 / area.h);
+          const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
+          const std::uint32_t expected = inside ? colours[picture[static_cast<std::size_t>(y * 640 + x)]] : kUntouched;
+          ASSERT_EQ(target.at(wx, wy), expected) << "scale " << scale << " region from " << region.left << " at " << wx
+                                                 << "," << wy;
+        }
+    }
+  }
+}
+
 std::optional<Region> Changed(const std::vector<screen::Attribute>& before, const std::array<std::uint32_t, 16>& beforeColours,
                               const std::vector<screen::Attribute>& after, const std::array<std::uint32_t, 16>& afterColours) {
   return host::window::ChangedRegion({Whole(before), beforeColours}, {Whole(after), afterColours});
@@ -214,6 +242,46 @@ TEST(ChangedRegion, ANewColourChangesThePixelsOfItsAttributeOnly) {
   auto same = before;
   same[6] = before[5];
   EXPECT_FALSE(Changed(picture, before, recoloured, same).has_value());
+}
+
+// The definition itself: every pixel compared, the box around those that
+// look different.
+std::optional<Region> BruteForceChanged(const std::vector<screen::Attribute>& before,
+                                        const std::array<std::uint32_t, 16>& beforeColours,
+                                        const std::vector<screen::Attribute>& after,
+                                        const std::array<std::uint32_t, 16>& afterColours) {
+  std::optional<Region> box;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * 640 + x);
+      if (beforeColours[before[i]] == afterColours[after[i]]) continue;
+      if (!box) box = Region{x, y, x, y};
+      box->left = std::min(box->left, x);
+      box->right = std::max(box->right, x);
+      box->top = std::min(box->top, y);
+      box->bottom = std::max(box->bottom, y);
+    }
+  return box;
+}
+
+// Scattered changes of pixels, of colours or of both, in every corner and
+// in none, against the definition.
+TEST(ChangedRegion, MatchesEveryPixelComparedOverManyChanges) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<screen::Attribute> before(screen::kPixelCount);
+    for (auto& pixel : before) pixel = static_cast<screen::Attribute>(pick(3) == 0 ? pick(16) : 0);
+    std::vector<screen::Attribute> after = before;
+    auto beforeColours = Colours(), afterColours = beforeColours;
+    const int pixels = pick(4) == 0 ? 0 : 1 + pick(6);
+    for (int k = 0; k < pixels; ++k) after[static_cast<std::size_t>(pick(screen::kPixelCount))] = static_cast<screen::Attribute>(pick(16));
+    if (pick(2) == 0) afterColours[static_cast<std::size_t>(pick(16))] = 0xABCDEF;
+    const std::optional<Region> expected = BruteForceChanged(before, beforeColours, after, afterColours);
+    const std::optional<Region> got = Changed(before, beforeColours, after, afterColours);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << "trial " << trial;
+    if (expected) ExpectRegion(got, expected->left, expected->top, expected->right, expected->bottom);
+  }
 }
 
 TEST(LetterboxBars, CoverTheWindowAroundTheArea) {

@@ -7,7 +7,7 @@
 namespace screen {
 namespace {
 
-DisplayState display;
+DisplayState& display = display_detail::theDisplay;
 
 [[noreturn]] void Refuse() { runtime::RaiseError(runtime::ErrorCode::IllegalFunctionCall); }
 
@@ -16,8 +16,6 @@ void ClearTextCells(DisplayState& state) {
 }
 
 }  // namespace
-
-DisplayState& Display() { return display; }
 
 Rgb ColourValueToRgb(ColourValue value) {
   auto gun = [value](int twoThirdsBit, int oneThirdBit) {

@@ -64,7 +64,13 @@ struct DisplayState {
   bool changed = true;
 };
 
-DisplayState& Display();
+namespace display_detail {
+// The one display of the run, here so that Display() inlines: every pixel
+// operation asks for it.
+inline DisplayState theDisplay;
+}  // namespace display_detail
+
+inline DisplayState& Display() { return display_detail::theDisplay; }
 
 inline Attribute& PixelAt(DisplayState& display, int x, int y) {
   return display.picture[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];

@@ -1,4 +1,5 @@
-// Pixels and box outlines. Flood fills live in flood_fill.cpp.
+// Box outlines. Single pixels are inline in drawing.h; flood fills live in
+// flood_fill.cpp.
 #include "screen/drawing/drawing.h"
 
 #include <algorithm>
@@ -33,32 +34,6 @@ void DrawColumn(int x, int yFrom, int yTo, Attribute attribute) {
 }
 
 }  // namespace
-
-void PlotPixel(std::int16_t x, std::int16_t y, std::int16_t attribute) {
-  drawing::RequireGraphicsMode();
-  if (!InsidePicture(x, y)) return;
-  DisplayState& display = Display();
-  PixelAt(display, x, y) = drawing::AttributeFromArgument(attribute);
-  display.changed = true;
-}
-
-void PlotPixel(float x, float y, std::int16_t attribute) {
-  const std::int16_t px = drawing::CoordinateFromSingle(x);
-  const std::int16_t py = drawing::CoordinateFromSingle(y);
-  PlotPixel(px, py, attribute);
-}
-
-std::int16_t ReadPixel(std::int16_t x, std::int16_t y) {
-  drawing::RequireGraphicsMode();
-  if (!InsidePicture(x, y)) return -1;
-  return PixelAt(Display(), x, y);
-}
-
-std::int16_t ReadPixel(float x, float y) {
-  const std::int16_t px = drawing::CoordinateFromSingle(x);
-  const std::int16_t py = drawing::CoordinateFromSingle(y);
-  return ReadPixel(px, py);
-}
 
 void DrawBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
              std::int16_t attribute) {

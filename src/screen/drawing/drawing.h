@@ -6,17 +6,42 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/display/display.h"
+#include "screen/drawing/drawing_rules.h"
+
 namespace screen {
 
 // An attribute argument of -1 to DrawBox or FloodFill means "not given".
 constexpr std::int16_t kAttributeNotGiven = -1;
 
-void PlotPixel(std::int16_t x, std::int16_t y, std::int16_t attribute);
-void PlotPixel(float x, float y, std::int16_t attribute);
+// The single pixel operations are inline: the preview reads and plots 400
+// pixels on every click.
+inline void PlotPixel(std::int16_t x, std::int16_t y, std::int16_t attribute) {
+  drawing::RequireGraphicsMode();
+  if (!drawing::InsidePicture(x, y)) return;
+  DisplayState& display = Display();
+  PixelAt(display, x, y) = drawing::AttributeFromArgument(attribute);
+  display.changed = true;
+}
+
+inline void PlotPixel(float x, float y, std::int16_t attribute) {
+  const std::int16_t px = drawing::CoordinateFromSingle(x);
+  const std::int16_t py = drawing::CoordinateFromSingle(y);
+  PlotPixel(px, py, attribute);
+}
 
 // The attribute 0..15 at the point, or -1 outside the picture.
-std::int16_t ReadPixel(std::int16_t x, std::int16_t y);
-std::int16_t ReadPixel(float x, float y);
+inline std::int16_t ReadPixel(std::int16_t x, std::int16_t y) {
+  drawing::RequireGraphicsMode();
+  if (!drawing::InsidePicture(x, y)) return -1;
+  return PixelAt(Display(), x, y);
+}
+
+inline std::int16_t ReadPixel(float x, float y) {
+  const std::int16_t px = drawing::CoordinateFromSingle(x);
+  const std::int16_t py = drawing::CoordinateFromSingle(y);
+  return ReadPixel(px, py);
+}
 
 void DrawBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
              std::int16_t attribute = kAttributeNotGiven);

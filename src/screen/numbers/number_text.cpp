@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,9 +34,7 @@ constexpr int kBinaryExponentShift = kExponentBias + kFractionBits;
 constexpr std::uint32_t kLimbBase = 1000000000;
 constexpr int kLimbDigits = 9;
 constexpr int kMaxLimbs = 14;
-// Largest powers that keep limb * factor + carry within 64 bits.
-constexpr std::uint32_t kFivePowerStep = 1220703125;  // 5^13
-constexpr int kFivePowerExponent = 13;
+// The largest power of two that keeps limb * factor + carry within 64 bits.
 constexpr int kTwoPowerExponent = 31;
 
 struct Decimal {
@@ -48,7 +47,20 @@ struct BigDecimal {
   int count = 0;
 };
 
-void MultiplyBy(BigDecimal& number, std::uint32_t factor) {
+// product = number * factor; the number is left as it was.
+void MultiplyInto(const BigDecimal& number, std::uint32_t factor, BigDecimal& product) {
+  std::uint64_t carry = 0;
+  int i = 0;
+  for (; i < number.count; ++i) {
+    const std::uint64_t wide = std::uint64_t{number.limbs[static_cast<std::size_t>(i)]} * factor + carry;
+    product.limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(wide % kLimbBase);
+    carry = wide / kLimbBase;
+  }
+  for (; carry != 0; carry /= kLimbBase) product.limbs[static_cast<std::size_t>(i++)] = static_cast<std::uint32_t>(carry % kLimbBase);
+  product.count = i;
+}
+
+constexpr void MultiplyBy(BigDecimal& number, std::uint32_t factor) {
   std::uint64_t carry = 0;
   for (int i = 0; i < number.count; ++i) {
     std::uint64_t product = std::uint64_t{number.limbs[i]} * factor + carry;
@@ -61,11 +73,28 @@ void MultiplyBy(BigDecimal& number, std::uint32_t factor) {
   }
 }
 
-std::uint32_t Power(std::uint32_t base, int exponent) {
+constexpr std::uint32_t Power(std::uint32_t base, int exponent) {
   std::uint32_t result = 1;
   while (exponent-- > 0) result *= base;
   return result;
 }
+
+// 5^0 .. 5^149 exactly, worked out by the compiler: a single below 1 is its
+// odd mantissa times one of them, times a power of ten, so its expansion
+// takes one multiplication by a number below 2^24.
+constexpr int kMostFivePower = kBinaryExponentShift - 1;  // the smallest denormal
+using FivePowers = std::array<BigDecimal, kMostFivePower + 1>;
+constexpr FivePowers MakeFivePowers() {
+  FivePowers powers{};
+  powers[0].limbs[0] = 1;
+  powers[0].count = 1;
+  for (int n = 1; n <= kMostFivePower; ++n) {
+    powers[static_cast<std::size_t>(n)] = powers[static_cast<std::size_t>(n - 1)];
+    MultiplyBy(powers[static_cast<std::size_t>(n)], 5);
+  }
+  return powers;
+}
+constexpr FivePowers kFivePowers = MakeFivePowers();
 
 int CountDigits(std::uint64_t value) {
   int count = 1;
@@ -76,7 +105,7 @@ int CountDigits(std::uint64_t value) {
   return count;
 }
 
-std::uint64_t PowerOfTen(int exponent) {
+constexpr std::uint64_t PowerOfTen(int exponent) {
   std::uint64_t result = 1;
   while (exponent-- > 0) result *= 10;
   return result;
@@ -110,43 +139,37 @@ Decimal WideDigitString(float value) {
 
   // mantissa * 2^b is an integer times 10^0 for b >= 0, and
   // (mantissa * 5^-b) times 10^b for b < 0.
-  BigDecimal exact;
-  exact.limbs[0] = mantissa % kLimbBase;
-  exact.limbs[1] = mantissa / kLimbBase;
-  exact.count = exact.limbs[1] != 0 ? 2 : 1;
+  BigDecimal exact;  // only its first `count` limbs are ever read
   int decimalExponent = 0;
   if (binaryExponent >= 0) {
+    exact.limbs[0] = mantissa % kLimbBase;
+    exact.limbs[1] = mantissa / kLimbBase;
+    exact.count = exact.limbs[1] != 0 ? 2 : 1;
     for (int left = binaryExponent; left > 0; left -= kTwoPowerExponent)
       MultiplyBy(exact, Power(2, std::min(left, kTwoPowerExponent)));
   } else {
-    int left = -binaryExponent;
-    for (; left >= kFivePowerExponent; left -= kFivePowerExponent) MultiplyBy(exact, kFivePowerStep);
-    MultiplyBy(exact, Power(5, left));
+    MultiplyInto(kFivePowers[static_cast<std::size_t>(-binaryExponent)], mantissa, exact);
     decimalExponent = binaryExponent;
   }
 
-  // The first 17 digits, most significant first, and whether any follow.
-  std::array<int, kWideDigits + 1> leading{};
-  int taken = 0;
-  int total = 0;
-  for (int limb = exact.count - 1; limb >= 0; --limb) {
-    std::uint32_t digits = exact.limbs[limb];
-    int width = limb == exact.count - 1 ? CountDigits(digits) : kLimbDigits;
-    std::uint32_t scale = Power(10, width - 1);
-    for (int i = 0; i < width; ++i) {
-      if (taken <= kWideDigits) leading[taken++] = static_cast<int>(digits / scale);
-      digits %= scale;
-      scale /= 10;
-      ++total;
-    }
+  // The first 17 digits as one number, from the top limbs only: the digits
+  // after them are only counted.
+  const int top = exact.count - 1;
+  std::uint64_t leading = exact.limbs[static_cast<std::size_t>(top)];
+  int taken = CountDigits(leading);
+  const int total = taken + kLimbDigits * top;
+  for (int limb = top - 1; limb >= 0 && taken <= kWideDigits; --limb) {
+    const int wanted = std::min(kLimbDigits, kWideDigits + 1 - taken);
+    leading = leading * PowerOfTen(wanted) + exact.limbs[static_cast<std::size_t>(limb)] / Power(10, kLimbDigits - wanted);
+    taken += wanted;
   }
 
   Decimal result;
   const int kept = std::min(total, kWideDigits);
-  for (int i = 0; i < kept; ++i) result.digits = result.digits * 10 + leading[i];
+  result.digits = taken > kWideDigits ? leading / 10 : leading;
   result.exponent = decimalExponent + total - kept;
   // Half up: the digit after the 16th decides alone, whatever follows it.
-  if (total > kWideDigits && leading[kWideDigits] >= 5) ++result.digits;
+  if (taken > kWideDigits && leading % 10 >= 5) ++result.digits;
   DropTrailingZeros(result);
   return result;
 }
@@ -162,24 +185,46 @@ void RoundToShownDigits(Decimal& number) {
   DropTrailingZeros(number);
 }
 
-std::string FixedBody(const std::string& digits, int exponent) {
-  const int count = static_cast<int>(digits.size());
-  const int before = exponent + count;  // digits before the point
-  if (before <= 0) return "." + std::string(static_cast<std::size_t>(-before), '0') + digits;
-  if (before >= count) return digits + std::string(static_cast<std::size_t>(before - count), '0');
-  return digits.substr(0, static_cast<std::size_t>(before)) + "." +
-         digits.substr(static_cast<std::size_t>(before));
+// The text is built in place: a sign, at most 7 digits, a point, at most 7
+// zeros or an exponent of 4 characters.
+constexpr std::size_t kLongestText = 1 + kShownDigits + 1 + kFixedLimit + 4;
+
+char* Repeat(char* out, char c, int count) {
+  for (int i = 0; i < count; ++i) *out++ = c;
+  return out;
 }
 
-std::string ExponentBody(const std::string& digits, int exponent) {
-  std::string body = digits.substr(0, 1);
-  if (digits.size() > 1) body += "." + digits.substr(1);
-  const int shown = exponent + static_cast<int>(digits.size()) - 1;
-  body += shown < 0 ? "E-" : "E+";
+char* Copy(char* out, const char* from, int count) {
+  std::memcpy(out, from, static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* FixedBody(char* out, const char* digits, int count, int exponent) {
+  const int before = exponent + count;  // digits before the point
+  if (before <= 0) {
+    *out++ = '.';
+    out = Repeat(out, '0', -before);
+    return Copy(out, digits, count);
+  }
+  if (before >= count) return Repeat(Copy(out, digits, count), '0', before - count);
+  out = Copy(out, digits, before);
+  *out++ = '.';
+  return Copy(out, digits + before, count - before);
+}
+
+char* ExponentBody(char* out, const char* digits, int count, int exponent) {
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = '.';
+    out = Copy(out, digits + 1, count - 1);
+  }
+  const int shown = exponent + count - 1;
+  *out++ = 'E';
+  *out++ = shown < 0 ? '-' : '+';
   const int magnitude = std::abs(shown);  // at most 45 for a single
-  body += static_cast<char>('0' + magnitude / 10);
-  body += static_cast<char>('0' + magnitude % 10);
-  return body;
+  *out++ = static_cast<char>('0' + magnitude / 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
 }
 
 }  // namespace
@@ -194,16 +239,18 @@ std::string NumberText(std::int16_t value) {
 
 std::string NumberText(float value) {
   if (value == 0) return " 0";  // negative zero too
-  std::string text(1, std::signbit(value) ? '-' : ' ');
   Decimal number = WideDigitString(value);
   RoundToShownDigits(number);
-  const std::string digits = std::to_string(number.digits);
-  const int count = static_cast<int>(digits.size());
+  char digits[kShownDigits];
+  const int count = static_cast<int>(std::to_chars(digits, digits + kShownDigits, number.digits).ptr - digits);
+  std::array<char, kLongestText> text;
+  char* out = text.data();
+  *out++ = std::signbit(value) ? '-' : ' ';
   if (std::abs(number.exponent) <= kFixedLimit && number.exponent + count <= kFixedLimit)
-    text += FixedBody(digits, number.exponent);
+    out = FixedBody(out, digits, count, number.exponent);
   else
-    text += ExponentBody(digits, number.exponent);
-  return text;
+    out = ExponentBody(out, digits, count, number.exponent);
+  return std::string(text.data(), out);
 }
 
 std::string DataText(float value) {
