@@ -7,7 +7,7 @@
 #include "screen/drawing/block.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -66,6 +66,55 @@ BlockDimensions ReadBlockHeader(std::span<const std::uint8_t> buffer) {
   return {ReadHalfWord(buffer.data()), ReadHalfWord(buffer.data() + 2)};
 }
 
+void PackBlock(int width, int height, std::span<const Attribute> pixels, std::span<std::uint8_t> buffer) {
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) Refuse();
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) Refuse();
+  if (BlockSize(width, height) > buffer.size()) Refuse();
+
+  std::uint8_t* out = buffer.data();
+  WriteHalfWord(out, width);
+  WriteHalfWord(out + 2, height);
+  out += kBlockHeaderBytes;
+  const int bytesPerBitRow = BytesPerBitRow(width);
+  const Attribute* row = pixels.data();
+  for (int y = 0; y < height; ++y, row += width) {
+    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
+      for (int byte = 0; byte < bytesPerBitRow; ++byte) {
+        std::uint8_t packed = 0;
+        for (int i = 0; i < kPixelsPerByte; ++i) {
+          const int pixel = byte * kPixelsPerByte + i;
+          if (pixel >= width) break;  // padding bits stay 0
+          packed |= static_cast<std::uint8_t>(((row[pixel] >> bit) & 1) << (7 - i));
+        }
+        *out++ = packed;
+      }
+    }
+  }
+}
+
+UnpackedBlock UnpackBlock(std::span<const std::uint8_t> buffer) {
+  if (buffer.size() < kBlockHeaderBytes) Refuse();
+  const auto [width, height] = ReadBlockHeader(buffer);
+  if (width < 1 || height < 1) Refuse();
+  // A header from a foreign file may ask for more rows than the buffer holds.
+  if (BlockSize(width, height) > buffer.size()) Refuse();
+
+  UnpackedBlock block{width, height, std::vector<Attribute>(static_cast<std::size_t>(width) * height)};
+  const std::uint8_t* in = buffer.data() + kBlockHeaderBytes;
+  const int bytesPerBitRow = BytesPerBitRow(width);
+  Attribute* row = block.pixels.data();
+  for (int j = 0; j < height; ++j, row += width) {
+    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
+      for (int i = 0; i < width; ++i) {
+        const int b = (in[i / kPixelsPerByte] >> (7 - i % kPixelsPerByte)) & 1;
+        row[i] |= static_cast<Attribute>(b << bit);
+      }
+      in += bytesPerBitRow;
+    }
+  }
+  return block;
+}
+
 void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                   std::span<std::uint8_t> buffer) {
   drawing::RequireGraphicsMode();
@@ -75,30 +124,17 @@ void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
   const int bottom = std::max(y1, y2);
   const int width = right - left + 1;
   const int height = bottom - top + 1;
-  // Corners 65536 apart give a side the header cannot record.
+  // Refused before the pixels are gathered: corners 65536 apart give a side
+  // the header cannot record.
   if (width > kLargestSide || height > kLargestSide) Refuse();
   if (BlockSize(width, height) > buffer.size()) Refuse();
 
   const DisplayState& display = Display();
-  std::uint8_t* out = buffer.data();
-  WriteHalfWord(out, width);
-  WriteHalfWord(out + 2, height);
-  out += kBlockHeaderBytes;
-  const int bytesPerBitRow = BytesPerBitRow(width);
-  for (int y = top; y <= bottom; ++y) {
-    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
-      for (int byte = 0; byte < bytesPerBitRow; ++byte) {
-        std::uint8_t packed = 0;
-        for (int i = 0; i < kPixelsPerByte; ++i) {
-          const int pixel = byte * kPixelsPerByte + i;
-          if (pixel >= width) break;  // padding bits stay 0
-          const Attribute a = CapturedPixel(display, left + pixel, y);
-          packed |= static_cast<std::uint8_t>(((a >> bit) & 1) << (7 - i));
-        }
-        *out++ = packed;
-      }
-    }
-  }
+  std::vector<Attribute> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) pixels.push_back(CapturedPixel(display, x, y));
+  PackBlock(width, height, pixels, buffer);
 }
 
 void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> buffer,
@@ -110,25 +146,14 @@ void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> bu
       y + height - 1 > kPictureHeight - 1) {
     Refuse();
   }
-  // A header from a foreign file may ask for more rows than the buffer holds.
-  if (BlockSize(width, height) > buffer.size()) Refuse();
   if (!KnownAction(action)) Refuse();
+  const UnpackedBlock block = UnpackBlock(buffer);
 
   DisplayState& display = Display();
-  const std::uint8_t* in = buffer.data() + kBlockHeaderBytes;
-  const int bytesPerBitRow = BytesPerBitRow(width);
-  std::array<Attribute, kPictureWidth> rowAttributes{};
-  for (int j = 0; j < height; ++j) {
-    std::fill_n(rowAttributes.begin(), width, Attribute{0});
-    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
-      for (int i = 0; i < width; ++i) {
-        const int b = (in[i / kPixelsPerByte] >> (7 - i % kPixelsPerByte)) & 1;
-        rowAttributes[static_cast<std::size_t>(i)] |= static_cast<Attribute>(b << bit);
-      }
-      in += bytesPerBitRow;
-    }
+  const Attribute* in = block.pixels.data();
+  for (int j = 0; j < height; ++j, in += width) {
     Attribute* row = &PixelAt(display, x, y + j);
-    for (int i = 0; i < width; ++i) row[i] = Combine(action, row[i], rowAttributes[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < width; ++i) row[i] = Combine(action, row[i], in[i]);
   }
   display.changed = true;
 }
