@@ -148,11 +148,16 @@ int RunCommandLine(const CommandLine& line) {
                                                 std::to_string(line.files.size()) + " files"};
     const std::vector<std::string> images(line.files.begin(), line.files.end() - 1);
     const std::string& out = line.files.back();
+    std::vector<std::string> inputs = images;
+    inputs.push_back(line.options.palette);
+    try {
+      RequireOutputApart(out, inputs);
+    } catch (const Failure& failure) {
+      ReportFailure(failure);
+      return 1;
+    }
     RequireOutputExtension(line.command, out);
     try {
-      std::vector<std::string> inputs = images;
-      inputs.push_back(line.options.palette);
-      RequireOutputApart(out, inputs);
       Sheet(images, out, line.options);
       return 0;
     } catch (const Failure& failure) {
@@ -163,6 +168,13 @@ int RunCommandLine(const CommandLine& line) {
   const Conversion& conversion = kConversions.at(line.command);
   if (!line.outDir.empty()) return RunBatch(line, conversion);
   RequireFileCount(line, 2);
+  // An output that is an input is refused whatever its name.
+  try {
+    RequireOutputApart(line.files[1], {line.files[0], line.options.palette});
+  } catch (const Failure& failure) {
+    ReportFailure(failure);
+    return 1;
+  }
   RequireOutputExtension(line.command, line.files[1]);
   return RunOne(line, conversion, line.files[0], line.files[1]);
 }

@@ -17,13 +17,20 @@ constexpr png_byte kOpaque = 0xFF;
 
 // What libpng's callbacks share with the code around them. libpng leaves by
 // longjmp, so nothing with a destructor lives between setjmp and the jump:
-// everything is kept here, in the caller's frame.
+// everything is kept here, in the caller's frame, and the callbacks allocate
+// nothing.
 struct PngSession {
-  std::span<const std::uint8_t> input;  // reading: the file's bytes
-  std::size_t position = 0;             // reading: the next byte
   std::vector<std::uint8_t>* written = nullptr;  // writing: the bytes so far
   bool outOfMemory = false;
   char message[kMessageRoom] = {};  // libpng's complaint
+  // Reading, which is fed piece by piece so that it stops with the rows.
+  PngImage* image = nullptr;
+  std::vector<png_byte>* samples = nullptr;  // reserved for the largest picture
+  bool wantRows = false;
+  bool headerRead = false;
+  bool rowsRead = false;
+  std::size_t rowBytes = 0;
+  int lastPass = 0;
 };
 
 PngSession& SessionOf(png_structp png) { return *static_cast<PngSession*>(png_get_error_ptr(png)); }
@@ -35,13 +42,6 @@ void OnError(png_structp png, png_const_charp message) {
 }
 
 void OnWarning(png_structp, png_const_charp) {}
-
-void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
-  PngSession& session = SessionOf(png);
-  if (session.input.size() - session.position < length) png_error(png, "the file ends too early");
-  std::memcpy(data, session.input.data() + session.position, length);
-  session.position += length;
-}
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
   PngSession& session = SessionOf(png);
@@ -55,8 +55,15 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-void ReadHeader(png_structp png, png_infop info, PngImage& image) {
-  png_read_info(png, info);
+// A picture is a square whole multiple of 20 by 20 no larger than the largest
+// scale gives; the rows of anything else are never read.
+bool CanBePicture(const PngImage& image) {
+  return image.width == image.height && image.width % 20 == 0 && image.width > 0 && image.width <= kLargestPngSide;
+}
+
+void OnHeader(png_structp png, png_infop info) {
+  PngSession& session = SessionOf(png);
+  PngImage& image = *session.image;
   png_uint_32 width = 0, height = 0;
   int interlace = 0;
   png_get_IHDR(png, info, &width, &height, &image.bitDepth, &image.colourType, &interlace, nullptr, nullptr);
@@ -65,20 +72,23 @@ void ReadHeader(png_structp png, png_infop info, PngImage& image) {
   image.height = static_cast<int>(height);
   image.interlaced = interlace != PNG_INTERLACE_NONE;
   image.indexed = image.colourType == PNG_COLOR_TYPE_PALETTE;
-  if (!image.indexed) return;
   png_colorp entries = nullptr;
   int count = 0;
-  png_get_PLTE(png, info, &entries, &count);
   png_bytep alphas = nullptr;
   int alphaCount = 0;
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  if (image.indexed) {
+    png_get_PLTE(png, info, &entries, &count);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  }
+  // The palette's room was reserved: a PNG palette has at most 256 entries.
   for (int i = 0; i < count; ++i)
     image.palette.push_back({entries[i].red, entries[i].green, entries[i].blue, i < alphaCount ? alphas[i] : kOpaque});
-}
+  session.headerRead = true;
+  if (!session.wantRows || !CanBePicture(image)) {
+    session.wantRows = false;
+    return;
+  }
 
-// The rows, and nothing after them: the end of the file is never read.
-void ReadRows(png_structp png, png_infop info, PngImage& image, std::vector<png_byte>& samples,
-              std::vector<png_bytep>& rows) {
   if (image.indexed) {
     png_set_packing(png);  // one index a byte, whatever the bit depth
   } else {
@@ -88,49 +98,63 @@ void ReadRows(png_structp png, png_infop info, PngImage& image, std::vector<png_
     if (!(image.colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
       png_set_add_alpha(png, kOpaque, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
+  session.lastPass = passes - 1;
   png_read_update_info(png, info);
-  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * (image.indexed ? 1 : kChannels);
-  if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row size");
-  samples.resize(rowBytes * static_cast<std::size_t>(image.height));
-  rows.resize(static_cast<std::size_t>(image.height));
-  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = samples.data() + y * rowBytes;
-  png_read_image(png, rows.data());
+  session.rowBytes = static_cast<std::size_t>(image.width) * (image.indexed ? 1 : kChannels);
+  if (png_get_rowbytes(png, info) != session.rowBytes) png_error(png, "unexpected row size");
+  session.samples->resize(session.rowBytes * static_cast<std::size_t>(image.height));
 }
+
+void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+  PngSession& session = SessionOf(png);
+  if (row != nullptr && number < static_cast<png_uint_32>(session.image->height))
+    png_progressive_combine_row(png, session.samples->data() + number * session.rowBytes, row);
+  // In an interlaced picture every pass reaches the last row, with or
+  // without new pixels.
+  if (pass == session.lastPass && number + 1 == static_cast<png_uint_32>(session.image->height))
+    session.rowsRead = true;
+}
+
+void OnEnd(png_structp, png_infop) {}
 
 enum class Reading { Header, Rows };
 
-bool TooLarge(const PngImage& image) { return image.width > kLargestPngSide || image.height > kLargestPngSide; }
-
-// The containers live in the caller's frame: a longjmp out of libpng skips
-// destructors.
-bool Decode(png_structp png, png_infop info, PngSession& session, PngImage& image, std::vector<png_byte>& samples,
-            std::vector<png_bytep>& rows, Reading reading) {
+// Feeds the file a piece at a time and stops as soon as what is wanted is in:
+// data past the rows is never inflated beyond the piece that held the last.
+bool Feed(png_structp png, png_infop info, PngSession& session, std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kPiece = 512;
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &session, ReadBytes);
-  ReadHeader(png, info, image);
-  // Refused before any row is read: a side larger than any scale needs.
-  if (reading == Reading::Rows && !TooLarge(image)) ReadRows(png, info, image, samples, rows);
-  return true;
+  png_set_progressive_read_fn(png, &session, OnHeader, OnRow, OnEnd);
+  // Data past the rows, in the piece that held the last of them, is no fault.
+  png_set_benign_errors(png, 1);
+  std::size_t position = 0;
+  while (position < bytes.size()) {
+    const std::size_t piece = std::min(kPiece, bytes.size() - position);
+    png_process_data(png, info, const_cast<png_bytep>(bytes.data() + position), piece);
+    position += piece;
+    if (session.headerRead && (!session.wantRows || session.rowsRead)) return true;
+  }
+  png_error(png, "the file ends too early");
 }
 
 PngImage Read(std::span<const std::uint8_t> bytes, const std::string& path, Reading reading) {
   if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0)
     throw Failure{path, "not a PNG file"};
-  PngSession session;
-  session.input = bytes;
   PngImage image;
+  image.palette.reserve(256);
   std::vector<png_byte> samples;
-  std::vector<png_bytep> rows;
+  samples.reserve(static_cast<std::size_t>(kLargestPngSide) * kLargestPngSide * kChannels);
+  PngSession session;
+  session.image = &image;
+  session.samples = &samples;
+  session.wantRows = reading == Reading::Rows;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool decoded = info != nullptr && Decode(png, info, session, image, samples, rows, reading);
+  const bool decoded = info != nullptr && Feed(png, info, session, bytes);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!decoded) throw Failure{path, std::string("not a readable PNG: ") + session.message};
-  if (reading == Reading::Header) return image;
-  if (TooLarge(image))
-    throw Failure{path, "the picture is larger than " + std::to_string(kLargestPngSide) + " by " +
-                            std::to_string(kLargestPngSide) + ", 20 by 20 at the largest scale"};
+  if (reading == Reading::Header || !session.wantRows) return image;
 
   const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   image.pixels.resize(count);

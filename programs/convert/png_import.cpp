@@ -112,13 +112,15 @@ RuleChoice ChooseRule(const PngImage& png, const ShownPalette& palette, const Im
 
 PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path) {
   const int scale = askedScale > 0 ? askedScale : png.width / kImageSide;
-  if (png.width != png.height || png.width != kImageSide * scale) {
+  const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
+  if (png.width != png.height || png.width != kImageSide * scale || !read) {
     if (askedScale > 0)
       throw Failure{path, "the picture is " + Dimensions(png.width, png.height) + ", not " +
                               Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
                               std::to_string(scale) + ")"};
     throw Failure{path, "the picture is " + Dimensions(png.width, png.height) +
-                            ", not 20 by 20 or a whole multiple of it"};
+                            ", not 20 by 20 or a whole multiple of it up to " +
+                            Dimensions(kLargestPngSide, kLargestPngSide)};
   }
   if (scale == 1) return png;
   PngImage small = png;
