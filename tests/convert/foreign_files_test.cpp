@@ -242,6 +242,16 @@ TEST(TextInputs, AreCappedAndQuotedShortAndEscaped) {
   EXPECT_EQ(huge.exitCode, 1);
   EXPECT_EQ(huge.err, "huge.gpl: larger than 1 MiB, too large for a palette\n");
 
+  // A sparse file of 2 GB of zeros is refused after the first MiB (16 for
+  // info, which reads PNGs too), not read to its end.
+  WriteFileBytes(directory + "/sparse", "");
+  std::filesystem::resize_file(directory + "/sparse", 2'000'000'000);
+  RunResult sparse = RunConvert({"export-palette", "sparse", "out.gpl"}, directory);
+  EXPECT_EQ(sparse.err, "sparse: larger than 1 MiB, too large for a palette\n");
+  RunResult sparseInfo = RunConvert({"info", "sparse"}, directory);
+  EXPECT_EQ(sparseInfo.err, "sparse: larger than 16 MiB, too large to describe\n");
+  std::filesystem::remove(directory + "/sparse");
+
   const std::string hostile = "\x1b]0;owned\x07\x1b[2J" + std::string(500000, 'A') + "\xc3\xa9";
   WriteFileBytes(directory + "/bad.gpl", "GIMP Palette\n" + hostile + "\n");
   WriteFileBytes(directory + "/bad.hex", "ffffff\n" + hostile + "\n");
@@ -294,8 +304,22 @@ TEST(GimpPalettes, EveryBundledPaletteIsReadDroppingRepeats) {
   // Ega.gpl has 240 lines and its 16 colours.
   EXPECT_GT(imported, 0);
   EXPECT_GT(refused, 0);
-  RunResult ega = RunConvert({"import-palette", std::string(kGimpPalettes) + "/Ega.gpl", "EGA.PAL"}, directory);
-  ASSERT_EQ(ega.exitCode, 0) << ega.err;
+  const std::string egaPath = std::string(kGimpPalettes) + "/Ega.gpl";
+  const std::vector<screen::Rgb> ega = GimpColours(ReadFileBytes(egaPath));
+  RunResult info = RunConvert({"info", egaPath}, directory);
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_NE(info.out.find("GIMP palette " + egaPath + ", " + std::to_string(ega.size()) + " entries\n"),
+            std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("16 distinct colours; repeated colours dropped"), std::string::npos) << info.out;
+  const std::array<int, 16> values = FittedModel(ega);
+  for (int a : {0, 7, 15}) {
+    char line[64];
+    const screen::Rgb c = ModelRgb(values[static_cast<std::size_t>(a)]);
+    std::snprintf(line, sizeof line, "attribute %2d: colour value %d, #%02X%02X%02X\n", a,
+                  values[static_cast<std::size_t>(a)], c.r, c.g, c.b);
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << info.out;
+  }
 }
 
 TEST(GimpPalettes, ReduceKeepsTheMostSpreadColoursAndSaysItsLargestError) {
