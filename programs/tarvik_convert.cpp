@@ -21,11 +21,11 @@ constexpr const char* kUsage =
     "                      [--keep-indices | --match-colours] OUT\n"
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"
-    "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex\n"
+    "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex  (to - or --out-dir: --format gpl|pal|hex)\n"
     "       tarvik-convert import-palette IN OUT\n"
     "       tarvik-convert info FILE [--palette P]\n"
     "       tarvik-convert sheet IMAGE... [--columns N] [--scale S] [--palette P] [--labels] OUT.png\n"
-    "Several inputs: to-png, from-png, to-ico and to-cur take IN... --out-dir DIR.\n"
+    "Several inputs: every command but info and sheet takes IN... --out-dir DIR.\n"
     "A palette in any format the converter reads; of more than 16 colours --first N or --reduce.\n"
     "\"-\" is the standard input or output; --quiet shows nothing but errors.\n";
 

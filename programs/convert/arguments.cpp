@@ -18,8 +18,8 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
     {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
                 "--quiet"}},
-    {"export-palette", {"--first", "--reduce", "--quiet"}},
-    {"import-palette", {"--first", "--reduce", "--quiet"}},
+    {"export-palette", {"--first", "--reduce", "--format", "--out-dir", "--quiet"}},
+    {"import-palette", {"--first", "--reduce", "--out-dir", "--quiet"}},
     {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours"}},
     {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
 };
@@ -65,6 +65,11 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
   else if (name == "--labels") o.labels = true;
   else if (name == "--columns") o.columns = WholeNumber(name, value, 1, kLargestColumns);
   else if (name == "--out-dir") line.outDir = value;
+  else if (name == "--format") {
+    if (value != "gpl" && value != "pal" && value != "hex")
+      throw UsageFault{"--format takes gpl, pal or hex, not " + Quoted(value)};
+    o.format = value;
+  }
   else if (name == "--quiet") line.quiet = true;
   else if (name == "--sizes") {
     o.icon.sizes.clear();

@@ -90,13 +90,13 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
   if (line.files.empty()) throw UsageFault{line.command + " --out-dir needs at least one input"};
   for (const std::string& file : line.files)
     if (IsStandardStream(file)) throw UsageFault{"\"-\" names one stream; it cannot be one of several inputs"};
-  if (line.command == "export-palette" || line.command == "import-palette")
-    throw UsageFault{line.command + " writes one palette; --out-dir is for the image commands"};
+  if (line.command == "export-palette" && line.options.format.empty())
+    throw UsageFault{"export-palette --out-dir needs --format gpl, pal or hex for its outputs"};
 
   std::vector<std::string> outputs;
   std::map<std::string, int> uses;
   for (const std::string& in : line.files) {
-    const std::string name = BatchOutputName(line.command, in);
+    const std::string name = BatchOutputName(line.command, in, line.options);
     outputs.push_back(name.empty() ? std::string() : line.outDir + "/" + name);
     if (!name.empty()) ++uses[name];
   }
@@ -122,9 +122,10 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
 
 }  // namespace
 
-std::string BatchOutputName(const std::string& command, const std::string& input) {
+std::string BatchOutputName(const std::string& command, const std::string& input, const Options& options) {
   const OutputKind kind = OutputKindOf(command);
-  if (command == "from-png") {
+  if (command == "export-palette") return Stem(input) + "." + options.format;
+  if (command == "from-png" || command == "import-palette") {
     const std::string part = EditorNamePart(Stem(input));
     return part.empty() ? std::string() : part + kind.batchExtension;
   }
@@ -168,6 +169,8 @@ int RunCommandLine(const CommandLine& line) {
   const Conversion& conversion = kConversions.at(line.command);
   if (!line.outDir.empty()) return RunBatch(line, conversion);
   RequireFileCount(line, 2);
+  if (!line.options.format.empty() && !IsStandardStream(line.files[1]))
+    throw UsageFault{"--format is for the standard output and --out-dir; otherwise the extension tells the format"};
   // An output that is an input is refused whatever its name.
   try {
     RequireOutputApart(line.files[1], {line.files[0], line.options.palette});

@@ -11,8 +11,9 @@ namespace convert {
 int RunCommandLine(const CommandLine& line);
 
 // What --out-dir calls the output of an input for the command: the input's
-// name with the new extension; for from-png an upper-case 8.3 name the
-// editor can load. Empty when no such name can be made.
-std::string BatchOutputName(const std::string& command, const std::string& input);
+// name with the new extension; for from-png and import-palette an
+// upper-case 8.3 name the editor can load. Empty when no such name can be
+// made.
+std::string BatchOutputName(const std::string& command, const std::string& input, const Options& options);
 
 }  // namespace convert

@@ -89,9 +89,9 @@ OutputKind OutputKindOf(const std::string& command) {
   if (command == "to-png" || command == "sheet") return {{".png"}, ".png"};
   if (command == "to-ico") return {{".ico"}, ".ico"};
   if (command == "to-cur") return {{".cur"}, ".cur"};
-  if (command == "export-palette") return {{".gpl", ".pal", ".hex"}, ""};
+  if (command == "export-palette") return {{".gpl", ".pal", ".hex"}, ""};  // the batch's is --format's
   if (command == "from-png") return {{".tvk"}, ".TVK"};
-  if (command == "import-palette") return {{".pal"}, ""};
+  if (command == "import-palette") return {{".pal"}, ".PAL"};
   return {};
 }
 
@@ -141,8 +141,8 @@ void ToIcon(const std::string& in, const std::string& out, const Options& option
 
 void ExportPalette(const std::string& in, const std::string& out, const Options& options) {
   ExchangeFormat format{};
-  if (!FormatOfName(out, format))
-    throw UsageFault{Printable(out) + ": the palette format is chosen by the extension: .gpl, .pal or .hex"};
+  if (!FormatOfName(options.format.empty() ? out : "palette." + options.format, format))
+    throw UsageFault{Printable(out) + ": the palette format is chosen by the extension or --format: gpl, pal or hex"};
   const LoadedPalette palette = LoadPalette(in, options.choice);
   for (const std::string& note : palette.notes) Note(in, note);
   const std::string text = ExchangePaletteText(format, ColoursOf(palette.values), BaseName(in));

@@ -20,7 +20,8 @@ struct Options {
   IndexRule rule = IndexRule::Decide;
   std::optional<int> transparent;
   IconRequest icon;
-  int columns = 0;  // sheet: 0 for its own choice
+  std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
+  int columns = 0;     // sheet: 0 for its own choice
   bool labels = false;
 };
 

@@ -275,3 +275,37 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
   EXPECT_EQ(at(0, 0), 16);
   EXPECT_EQ(png.palette[16].r + png.palette[16].g + png.palette[16].b, 0);  // the border's black
 }
+
+TEST(Batch, PalettesGoOutInTheFormatAskedForAndComeInUnderTheEditorsNames) {
+  std::string d = testing_replay::MakeScratchDirectory();
+  WriteFileBytes(d + "/A.PAL", PaletteFileModel(kModelDefaultPalette));
+  WriteFileBytes(d + "/two.gpl", "GIMP Palette\n255 255 255\n0 0 0\n");
+  WriteFileBytes(d + "/my pal.hex", "ffffff\n000000\n");
+  std::filesystem::create_directory(d + "/out");
+  RunResult out = RunConvert({"export-palette", "--out-dir", "out", "--format", "hex", "A.PAL", "two.gpl"}, d);
+  ASSERT_EQ(out.exitCode, 0) << out.err;
+  std::string hex;
+  for (int value : kModelDefaultPalette) {
+    const screen::Rgb c = ModelRgb(value);
+    char line[16];
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", c.r, c.g, c.b);
+    hex += line;
+  }
+  EXPECT_EQ(ReadFileBytes(d + "/out/A.hex"), hex);
+  EXPECT_TRUE(ReadFileBytes(d + "/out/two.hex").starts_with("ffffff\n000000\n00aa00\n"));  // attribute 2 keeps its green
+
+  RunResult in = RunConvert({"import-palette", "--out-dir", "out", "--quiet", "two.gpl", "my pal.hex"}, d);
+  ASSERT_EQ(in.exitCode, 0) << in.err;
+  EXPECT_EQ(in.err, "");
+  std::array<int, 16> values = kModelDefaultPalette;
+  values[0] = 63;
+  values[1] = 0;
+  EXPECT_EQ(ReadFileBytes(d + "/out/TWO.PAL"), PaletteFileModel(values));
+  EXPECT_EQ(ReadFileBytes(d + "/out/MY_PAL.PAL"), PaletteFileModel(values));
+
+  RunResult piped = Shell(ConvertCommand() + " export-palette --format gpl A.PAL -", d);
+  EXPECT_TRUE(piped.out.starts_with("GIMP Palette\n")) << piped.out;
+  RunResult needsFormat = RunConvert({"export-palette", "--out-dir", "out", "A.PAL"}, d);
+  EXPECT_EQ(needsFormat.exitCode, 2);
+  EXPECT_NE(needsFormat.err.find("needs --format"), std::string::npos) << needsFormat.err;
+}
