@@ -121,6 +121,12 @@ std::string DescribePng(const std::string& file, std::span<const std::uint8_t> b
     ImportOptions import{options.rule, options.transparent, options.scale};
     rule += ChooseRule(small, palette.values, import,
                        options.palette.empty() ? "the default palette" : Printable(options.palette)).reason;
+    std::size_t transparent = 0;
+    for (const Rgba& pixel : small.pixels) transparent += pixel.a == 0 ? 1 : 0;
+    if (transparent > 0)
+      rule += "; " + std::to_string(transparent) + " of its 400 pixels are transparent" +
+              (options.transparent ? " and become attribute " + std::to_string(*options.transparent)
+                                   : ", which needs --transparent A");
   } catch (const Failure& refused) {
     rule = "refused: " + refused.message;
   }

@@ -379,6 +379,18 @@ TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
   EXPECT_EQ(alpha.out, "0 (" + std::to_string(white.r) + ", " + std::to_string(white.g) + ", " +
                            std::to_string(white.b) + ", 255)\n");
 
+  const int zeros = [&] {
+    int count = 0;
+    for (const auto& row : face.picture)
+      for (int a : row) count += a == 0 ? 1 : 0;
+    return count;
+  }();
+  RunResult info = RunConvert({"info", "t.png"}, d);
+  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent, which needs "
+                          "--transparent A\n"),
+            std::string::npos)
+      << info.out;
+
   // An RGBA PNG made by ImageMagick with a transparent background.
   Shell("convert t.png -background none -alpha on -define png:color-type=6 rgba.png", d);
   RunResult refused = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
