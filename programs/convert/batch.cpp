@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "conversion_steps.h"
 #include "convert_host.h"
 #include "messages.h"
 #include "whole_files.h"
@@ -32,11 +33,6 @@ const std::map<std::string, Conversion> kConversions = {
     {"export-palette", ExportPalette},
     {"import-palette", ImportPalette},
 };
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Stem(const std::string& path) {
   const std::string base = BaseName(path);
