@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor_state.h"
+#include "editor/editor.h"
+#include "last_resort.h"
 #include "runtime/errors.h"
 #include "window/window_session.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kVersion = "Tarvik Editor v1.0\n";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
     return 0;
@@ -35,4 +36,6 @@ int main(int argc, char** argv) {
   int exitCode = editor::RunEditor();
   host::window::CloseWindowSession();
   return exitCode;
+} catch (...) {
+  return ReportUnexpectedFailure("tarvik");
 }

@@ -10,6 +10,7 @@
 #include "convert/batch.h"
 #include "convert/convert_host.h"
 #include "convert/messages.h"
+#include "last_resort.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -56,8 +57,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", convert::Printable(failure.file).c_str(), failure.message.c_str());
     return 1;
-  } catch (const std::exception& fault) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, fault.what());
-    return 1;
   }
+} catch (...) {
+  return ReportUnexpectedFailure(kProgram);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "last_resort.h"
 #include "replay/replay_host.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr const char* kUsage = "usage: tarvik-replay [--console] SCRIPT\n";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   host::replay::ReplayOptions options;
   const char* scriptPath = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -44,4 +45,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarvik-replay: %s\n", fault.what());
     return fault.exitCode;
   }
+} catch (...) {
+  return ReportUnexpectedFailure("tarvik-replay");
 }

@@ -84,6 +84,12 @@ for target in build/fuzz/fuzz/*_fuzz; do
   seeds="fuzz/seeds/${name%_fuzz}"
   [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
   echo "-- $name"
+  # Inputs that once crashed a target run first, each once.
+  regressions="fuzz/regressions/${name%_fuzz}"
+  if [[ -d $regressions ]] && ! "$target" "$regressions"/* >"$summary" 2>&1; then
+    cat "$summary"
+    exit 1
+  fi
   if ! "$target" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 "$corpus" >"$summary" 2>&1; then
     cat "$summary"
     exit 1

@@ -4,7 +4,7 @@
 #include <deque>
 #include <sstream>
 
-#include "editor/editor_state.h"
+#include "editor/editor.h"
 #include "runtime/errors.h"
 #include "screen/text/text.h"
 

@@ -2,18 +2,19 @@
 
 #include <SDL_keycode.h>
 
+#include "screen/text/control_codes.h"
 #include "screen/text/pc_code_page.h"
 
 namespace host::window {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLineFeed = 10;  // Ctrl with Enter
-constexpr std::uint8_t kBackspace = 8;
+using screen::control::kBackspace;
+using screen::control::kEsc;
+using screen::control::kTab;
+constexpr std::uint8_t kEnter = screen::control::kCarriageReturn;
+constexpr std::uint8_t kCtrlEnter = screen::control::kLineFeed;
 constexpr std::uint8_t kCtrlBackspace = 127;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kBlank = 32;
+constexpr std::uint8_t kBlank = ' ';
 constexpr int kCodes = 256;  // Alt with keypad digits counts modulo this
 
 // A key that gives no character and does nothing at a prompt, as the keypad 5
@@ -173,7 +174,7 @@ std::optional<Key> KeyOfPress(SDL_Keycode symbol, SDL_Scancode scancode, std::ui
   if (std::optional<NamedKey> cursor = CursorKey(symbol, scancode, keypadIsCursor))
     return ctrl ? WithCtrl(*cursor) : NamedKeyOf(*cursor);
   switch (symbol) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return CharacterKey(ctrl ? kLineFeed : kEnter);
+    case SDLK_RETURN: case SDLK_KP_ENTER: return CharacterKey(ctrl ? kCtrlEnter : kEnter);
     case SDLK_BACKSPACE: return CharacterKey(ctrl ? kCtrlBackspace : kBackspace);
     case SDLK_TAB: return ctrl ? kSilentKey : shift ? NamedKeyOf(NamedKey::ShiftTab) : CharacterKey(kTab);
     case SDLK_ESCAPE: return CharacterKey(kEsc);

@@ -3,6 +3,11 @@
 
 namespace editor {
 
+// Runs the whole program on the installed host and returns the exit code.
+// However the run is left, its files are closed; an exception other than the
+// program's own end goes on to the caller once the display is given back.
+int RunEditor();
+
 // Start-up and restart.
 void RestartEditor();
 void ClearStartupScreen();

@@ -19,6 +19,8 @@ struct MouseSampleRecord {
 constexpr float kLatchSet = 255;
 constexpr float kLatchClear = 0;
 
+// The fields keep the names the editor's program text gives its variables,
+// hence their mixed case.
 struct EditorState {
   std::string MouseRoutine;
   std::array<float, 16> PaletteTable{};
@@ -32,8 +34,5 @@ struct EditorState {
 };
 
 EditorState& State();
-
-// Runs the whole program on the installed host; returns the exit code.
-int RunEditor();
 
 }  // namespace editor

@@ -25,8 +25,8 @@ void PaintCell() {
 void RefreshPreview() {
   mouse::MouseHide();
   float px = kPreviewLeft, py = kPreviewTop;
-  for (float gx = 15; gx <= 210; gx += 10) {
-    for (float gy = 20; gy <= 210; gy += 10) {
+  for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
+    for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
       float colour = screen::ReadPixel(gx, gy);
       screen::PlotPixel(px, py, screen::ToInteger16(colour));
       py = py + 1;
@@ -40,8 +40,8 @@ void RefreshPreview() {
 // The reverse copy, after a load; the caller keeps the pointer hidden.
 void RepaintGrid() {
   float px = kPreviewLeft, py = kPreviewTop;
-  for (float gx = 15; gx <= 210; gx += 10) {
-    for (float gy = 20; gy <= 210; gy += 10) {
+  for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
+    for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
       float colour = screen::ReadPixel(px, py);
       screen::FloodFill(gx, gy, screen::ToInteger16(colour), kOutlineAttribute);
       py = py + 1;

@@ -26,14 +26,22 @@ void DrawGrid(float x0, float y0, float nx, float ny, float size) {
 }
 
 void DrawPaletteStrip(float x0, float y0) {
-  DrawGrid(x0, y0, 15, 1, 36);
+  DrawGrid(x0, y0, kStripBoxes, 1, kStripBoxSize);
+  // Each box is filled from its centre, skipping the outline attribute.
+  const float half = kStripBoxSize / 2;
   float attribute = 0;
-  for (float x = x0 + 18; x <= x0 + 540; x += 36) {
-    screen::FloodFill(x, y0 + 18, screen::ToInteger16(attribute), kOutlineAttribute);
+  for (float x = x0 + half; x <= x0 + kStripBoxes * kStripBoxSize; x += kStripBoxSize) {
+    screen::FloodFill(x, y0 + half, screen::ToInteger16(attribute), kOutlineAttribute);
     attribute = attribute + 1;
-    if (attribute == 7) attribute = 8;
+    if (attribute == kOutlineAttribute) attribute = kOutlineAttribute + 1;
   }
 }
+
+namespace {
+void DrawFrame(const Frame& frame) {
+  screen::DrawBox(frame.left, frame.top, frame.right, frame.bottom, kOutlineAttribute);
+}
+}  // namespace
 
 void SetUpScreen() {
   screen::SetGraphicsMode(screen::kGraphicsMode);
@@ -45,8 +53,8 @@ void SetUpScreen() {
   }
   DrawGrid(kGridLeft, kGridTop, kGridCells, kGridCells, kCellSize);
   DrawPaletteStrip(kStripLeft, kStripTop);
-  screen::DrawBox(std::int16_t{225}, std::int16_t{15}, std::int16_t{246}, std::int16_t{36}, kOutlineAttribute);
-  screen::DrawBox(std::int16_t{400}, std::int16_t{15}, std::int16_t{500}, std::int16_t{115}, kOutlineAttribute);
+  DrawFrame(kPreviewFrame);
+  DrawFrame(kSwatchFrame);
   screen::LocateCursor(kValueRow, kIncreaseArrowColumn);
   screen::PrintText(std::string(1, static_cast<char>(kRightTriangle)));
   screen::LocateCursor(kValueRow, kDecreaseArrowColumn);

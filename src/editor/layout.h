@@ -31,15 +31,26 @@ constexpr std::array<Word, 9> kWords = {{
 // The image grid: 20 by 20 boxes of side 10 from (10,15); cell (i, j) has its
 // centre at (15 + 10i, 20 + 10j).
 constexpr float kGridLeft = 10, kGridTop = 15, kGridCells = 20, kCellSize = 10;
+// The centres of the first and the last cell, which the grid loops visit.
+constexpr float kFirstCentreX = kGridLeft + kCellSize / 2, kFirstCentreY = kGridTop + kCellSize / 2;
+constexpr float kLastCentreX = kFirstCentreX + (kGridCells - 1) * kCellSize;
+constexpr float kLastCentreY = kFirstCentreY + (kGridCells - 1) * kCellSize;
+
+// A box outline by its corners, both included.
+struct Frame {
+  std::int16_t left, top, right, bottom;
+};
 
 // The preview: one pixel per cell, cell (i, j) at (226 + i, 16 + j).
 constexpr std::int16_t kPreviewLeft = 226, kPreviewTop = 16;
 constexpr std::int16_t kPreviewRight = 245, kPreviewBottom = 35;
+constexpr Frame kPreviewFrame{kPreviewLeft - 1, kPreviewTop - 1, kPreviewRight + 1, kPreviewBottom + 1};
 
 // The strip: 15 boxes of side 36 from (30,300); attribute 7 has no box.
-constexpr float kStripLeft = 30, kStripTop = 300;
+constexpr float kStripLeft = 30, kStripTop = 300, kStripBoxes = 15, kStripBoxSize = 36;
 
-// The swatch: filled from its centre, inside the frame (400,15)-(500,115).
+// The swatch: filled from a seed inside its frame.
+constexpr Frame kSwatchFrame{400, 15, 500, 115};
 constexpr std::int16_t kSwatchSeedX = 445, kSwatchSeedY = 65;
 
 // The value field and the two arrows on text row 10.

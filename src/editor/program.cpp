@@ -22,7 +22,11 @@ void RestartEditor() {
   mouse::MouseShow();
 }
 
-int RunEditor() {
+namespace {
+
+// Runs from start-up to the end the program itself reaches (EXIT, an error,
+// a break) and returns that end.
+runtime::ProgramEnd RunToTheEnd() {
   try {
     state.MouseRoutine = mouse::BuildMouseRoutine();
     ClearStartupScreen();
@@ -33,9 +37,39 @@ int RunEditor() {
       }
     }
   } catch (const runtime::ProgramEnd& end) {
-    files::CloseAllFiles();
-    return runtime::FinishProgram(end);
+    return end;
   }
+}
+
+// However a run is left, its files are closed, so that the next run in the
+// same process starts with none open. Left by anything but the program's own
+// end (a host's fault, no memory), the display is given back too; the
+// exception goes on to the program's last resort.
+class RunGuard {
+ public:
+  RunGuard() = default;
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
+  ~RunGuard() {
+    files::CloseAllFiles();
+    if (!ended_) screen::RestoreStartupMode();
+  }
+  void MarkEnded() { ended_ = true; }
+
+ private:
+  bool ended_ = false;
+};
+
+}  // namespace
+
+int RunEditor() {
+  runtime::ProgramEnd end{0};
+  {
+    RunGuard guard;
+    end = RunToTheEnd();
+    guard.MarkEnded();
+  }
+  return runtime::FinishProgram(end);
 }
 
 }  // namespace editor
