@@ -123,20 +123,39 @@ TEST(Icons, ACursorCarriesItsHotSpotAtEachSize) {
   EXPECT_EQ(pil.out, "(40, 40)\n");
 }
 
-TEST(Gimp, ReadsTheIconAndThePngAsTheEditorShowsThem) {
+TEST(Gimp, ReadsTheIconThePngAndThePaletteAsTheEditorShowsThem) {
   const Picture picture = Pattern();
   const std::string d = Directory(picture);
   ASSERT_EQ(RunConvert({"to-ico", "FACE.TVK", "face.ico"}, d).exitCode, 0);
   ASSERT_EQ(RunConvert({"to-png", "FACE.TVK", "face.png"}, d).exitCode, 0);
-  // One start of GIMP for both: each file loaded, made RGB and flattened,
-  // and saved as a PNG that the test reads.
+  // GIMP finds palettes in its own folder, under a home of the test's.
+  const std::string gimpData = d + "/home/.config/GIMP/2.10";
+  std::filesystem::create_directories(gimpData + "/palettes");
+  std::filesystem::create_directories(gimpData + "/gradients");
+  WriteFileBytes(d + "/MINE.PAL", PaletteFileModel(kModelDefaultPalette));
+  ASSERT_EQ(RunConvert({"export-palette", "MINE.PAL", gimpData + "/palettes/mine.gpl"}, d).exitCode, 0);
+  // One start of GIMP for all three: each picture loaded, made RGB and
+  // flattened, and saved as a PNG that the test reads; the palette's colours
+  // written one a line.
   const std::string script =
       "(let ((to-rgb-png (lambda (in out) (let* ((img (car (gimp-file-load RUN-NONINTERACTIVE in in)))) "
       "(if (not (= (car (gimp-image-base-type img)) RGB)) (gimp-image-convert-rgb img)) "
       "(let ((d (car (gimp-image-flatten img)))) "
       "(file-png-save RUN-NONINTERACTIVE img d out out 0 9 0 0 0 0 0)))))) "
-      "(to-rgb-png \"face.ico\" \"gimp-ico.png\") (to-rgb-png \"face.png\" \"gimp-png.png\"))";
-  RunShell("gimp-console-2.10 -i -d -f -b " + ShellWord(script) + " -b '(gimp-quit 0)'", d);
+      "(to-rgb-png \"face.ico\" \"gimp-ico.png\") (to-rgb-png \"face.png\" \"gimp-png.png\") "
+      "(let* ((colours (cadr (gimp-palette-get-colors \"MINE.PAL\"))) (port (open-output-file \"gimp-gpl.txt\"))) "
+      "(let loop ((i 0)) (if (< i (vector-length colours)) (let ((c (vector-ref colours i))) "
+      "(display (car c) port) (display \" \" port) (display (cadr c) port) (display \" \" port) "
+      "(display (caddr c) port) (newline port) (loop (+ i 1))))) (close-output-port port)))";
+  RunShell("HOME=" + ShellWord(d + "/home") + " gimp-console-2.10 -i -f -b " + ShellWord(script) +
+               " -b '(gimp-quit 0)'",
+           d);
+  std::string colours;
+  for (int value : kModelDefaultPalette) {
+    const screen::Rgb c = ModelRgb(value);
+    colours += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+  }
+  EXPECT_EQ(ReadFileBytes(d + "/gimp-gpl.txt"), colours);
   for (const char* file : {"gimp-ico.png", "gimp-png.png"}) {
     ASSERT_TRUE(std::filesystem::exists(d + "/" + file)) << file;
     const PngData png = ReadPngFile(d + "/" + file);
