@@ -14,7 +14,7 @@ esac
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
-          xvfb xdotool imagemagick x11-utils)
+          xvfb xdotool imagemagick x11-utils python3-pil gimp gimp-data)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

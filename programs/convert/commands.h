@@ -1,24 +1,49 @@
-// The converter's commands. Each either does all its work or raises a
-// Failure before any output file is touched.
+// The converter's commands, one input and one output each. Each either does
+// all its work or raises a Failure before its output file is touched.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "icon_files.h"
+#include "palettes.h"
+#include "png_import.h"
 
 namespace convert {
 
-struct ToPngRequest {
-  std::string image;
-  std::string palette;  // empty: the mode's default palette
-  int scale = 1;
-  std::string out;
+// What the options of a command line ask for.
+struct Options {
+  std::string palette;  // --palette: empty for the default palette
+  PaletteChoice choice;
+  int scale = 0;  // --scale: to-png 1 when 0, from-png finds it
+  IndexRule rule = IndexRule::Decide;
+  std::optional<int> transparent;
+  IconRequest icon;
+  std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
+  int columns = 0;     // sheet: 0 for its own choice
+  bool labels = false;
 };
 
-void ToPng(const ToPngRequest& request);
-void FromPng(const std::string& in, const std::string& palette, const std::string& out);
-// A name whose extension is none of .gpl, .pal, .hex is a UsageFault.
-void ExportPalette(const std::string& palette, const std::string& out);
-void ImportPalette(const std::string& in, const std::string& out);
+void ToPng(const std::string& in, const std::string& out, const Options& options);
+void FromPng(const std::string& in, const std::string& out, const Options& options);
+void ToIcon(const std::string& in, const std::string& out, const Options& options);
+void ExportPalette(const std::string& in, const std::string& out, const Options& options);
+void ImportPalette(const std::string& in, const std::string& out, const Options& options);
 // Writes the description to the standard output.
-void Info(const std::string& file);
+void Info(const std::string& file, const Options& options);
+void Sheet(const std::vector<std::string>& images, const std::string& out, const Options& options);
+
+// The extensions of a command's outputs; an output with another format's
+// extension is refused. Empty: any name that names no other format.
+struct OutputKind {
+  std::vector<std::string> extensions;  // lower case, with the dot
+  std::string batchExtension;           // what --out-dir names get
+};
+OutputKind OutputKindOf(const std::string& command);
+
+// A UsageFault when the output's extension names another format than the
+// command's.
+void RequireOutputExtension(const std::string& command, const std::string& out);
 
 }  // namespace convert

@@ -1,10 +1,25 @@
 #include "convert_host.h"
 
+#include <cstdio>
+
+#include "messages.h"
+
 #include "files/text_file.h"
 #include "none/none_host.h"
 #include "runtime/errors.h"
 
 namespace convert {
+
+namespace {
+bool quietRun = false;
+}  // namespace
+
+void Note(const std::string& file, const std::string& text) {
+  if (!quietRun) std::fprintf(stderr, "%s: %s\n", Printable(file).c_str(), text.c_str());
+}
+
+void SetQuiet(bool quiet) { quietRun = quiet; }
+bool Quiet() { return quietRun; }
 
 void InstallConverterHost() { none::InstallNoneHost().mouseInstalled = false; }
 

@@ -25,6 +25,12 @@ struct UsageFault {
 // code runs.
 void InstallConverterHost();
 
+// A remark on a conversion that was made, not an error: "FILE: TEXT" on
+// standard error, unless the remarks are turned off (--quiet).
+void Note(const std::string& file, const std::string& text);
+void SetQuiet(bool quiet);
+bool Quiet();
+
 // What to add to the system's message of an error number where the bare
 // message would not say enough about the file; empty for nothing.
 using Gloss = std::function<std::string(int errorNumber)>;

@@ -1,26 +1,28 @@
 #include "editor_files.h"
 
 #include "convert_host.h"
-#include "editor/editor_state.h"
-#include "editor/layout.h"
-#include "files/text_file.h"
 #include "runtime/errors.h"
 #include "screen/numbers/number_text.h"
 #include "screen/numbers/single_to_integer.h"
+#include "whole_files.h"
 
 namespace convert {
 namespace {
 
 using runtime::ErrorCode;
 
-constexpr int kPaletteFileNumber = 1;
+// The header, little-endian: marker, segment, offset, length. Memory here is
+// not segmented: the segment field is written as 0, and loading never looks
+// at it.
+constexpr std::size_t kSegmentAt = 1;
+constexpr std::size_t kOffsetAt = 3;
+constexpr std::size_t kLengthAt = 5;
+constexpr std::uint16_t kImageSegment = 0;
+
+constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
+constexpr std::string_view kLineEnd = "\r\n";
 
 bool Is(int errorNumber, ErrorCode code) { return errorNumber == static_cast<int>(code); }
-
-std::string ImageGloss(int errorNumber) {
-  if (Is(errorNumber, ErrorCode::BadFileMode)) return "shorter than its header says, or a length field above 1604";
-  return {};
-}
 
 std::string PaletteGloss(int errorNumber) {
   if (Is(errorNumber, ErrorCode::InputPastEndOfFile)) return "fewer than 16 values";
@@ -29,58 +31,101 @@ std::string PaletteGloss(int errorNumber) {
   return {};
 }
 
-// The blocks are placed and captured where the editor keeps its preview.
-void EnterGraphicsMode() { screen::SetGraphicsMode(screen::kGraphicsMode); }
+[[noreturn]] void RefuseImage(const std::string& path) {
+  throw Failure{path, std::string(runtime::ErrorMessage(static_cast<int>(ErrorCode::BadFileMode))) +
+                          " (shorter than its header says, or a length field above 1604)"};
+}
+
+std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t word) {
+  bytes[at] = static_cast<std::uint8_t>(word & 0xFF);
+  bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+// The text-file layer's reading over bytes in memory: byte 26 ends the text
+// where it stands.
+struct MemoryText {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+  bool lastReadWasByte = false;
+
+  static int Read(void* context) {
+    MemoryText& text = *static_cast<MemoryText*>(context);
+    text.lastReadWasByte = false;
+    if (text.position >= text.bytes.size() || text.bytes[text.position] == kEndOfFileByte) return screen::kEndOfFile;
+    text.lastReadWasByte = true;
+    return text.bytes[text.position++];
+  }
+  static void Unread(void* context) {
+    MemoryText& text = *static_cast<MemoryText*>(context);
+    if (!text.lastReadWasByte) return;
+    text.position--;
+    text.lastReadWasByte = false;
+  }
+};
 
 }  // namespace
 
-ImageFileContents LoadImageFile(const std::string& path) {
+ImageFileContents DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string& path) {
+  if (bytes.size() < files::kImageHeaderBytes) RefuseImage(path);
   ImageFileContents contents;
-  std::array<std::uint8_t, editor::kBlockBufferBytes> buffer{};
-  RunSystem(path, [&] { contents.header = files::LoadMemoryImageAtPath(path, buffer); }, ImageGloss);
+  contents.header = {bytes[0], Word(bytes, kSegmentAt), Word(bytes, kOffsetAt), Word(bytes, kLengthAt)};
+  const std::size_t length = contents.header.length;
+  if (length > files::kBlockBufferBytes || bytes.size() - files::kImageHeaderBytes < length) RefuseImage(path);
+
+  std::array<std::uint8_t, files::kBlockBufferBytes> buffer{};
+  std::copy_n(bytes.begin() + files::kImageHeaderBytes, length, buffer.begin());
   contents.block = screen::ReadBlockHeader(buffer);
   contents.isImageBlock = contents.block.width == kImageSide && contents.block.height == kImageSide;
-  contents.wholeBlock = contents.header.length >= screen::BlockSize(contents.block.width, contents.block.height);
+  contents.wholeBlock = length >= screen::BlockSize(contents.block.width, contents.block.height);
   if (!contents.isImageBlock) return contents;
 
-  RunSystem(path, [&] {
-    EnterGraphicsMode();
-    screen::PlaceBlock(editor::kPreviewLeft, editor::kPreviewTop, buffer, screen::BlockAction::Replace);
-  });
-  screen::DisplayState& display = screen::Display();
+  // A 20 by 20 block always fits the buffer, so the unpacking never refuses.
+  const screen::UnpackedBlock block = screen::UnpackBlock(buffer);
   for (int y = 0; y < kImageSide; ++y)
     for (int x = 0; x < kImageSide; ++x)
-      contents.picture[y][x] = screen::PixelAt(display, editor::kPreviewLeft + x, editor::kPreviewTop + y);
+      contents.picture[y][x] = block.pixels[static_cast<std::size_t>(y * kImageSide + x)];
   return contents;
 }
 
-void SaveImageFile(const std::string& path, const Picture& picture) {
-  RunSystem(path, [&] {
-    EnterGraphicsMode();
-    screen::DisplayState& display = screen::Display();
-    for (int y = 0; y < kImageSide; ++y)
-      for (int x = 0; x < kImageSide; ++x)
-        screen::PixelAt(display, editor::kPreviewLeft + x, editor::kPreviewTop + y) = picture[y][x];
-    display.changed = true;
-    std::array<std::uint8_t, editor::kBlockBufferBytes> buffer{};
-    screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
-                         buffer);
-    files::SaveMemoryImageAtPath(path, std::span(buffer).first(editor::kImageDataBytes), editor::kBlockBufferOffset);
-  });
+ImageFileContents LoadImageFile(const std::string& path) {
+  // LOAD IMAGE reads no further than the header and the buffer.
+  return DecodeImageFile(
+      ReadWholeFile(path, files::kImageHeaderBytes + files::kBlockBufferBytes, PastLimit::Ignore), path);
 }
 
-PaletteValues ReadPaletteValues(const std::string& path) {
+std::vector<std::uint8_t> ImageFileBytes(const Picture& picture) {
+  std::array<screen::Attribute, kImageSide * kImageSide> pixels{};
+  for (int y = 0; y < kImageSide; ++y)
+    for (int x = 0; x < kImageSide; ++x) pixels[static_cast<std::size_t>(y * kImageSide + x)] = picture[y][x];
+  // The rest of the 400 bytes SAVE IMAGE writes is the buffer's zeros at start.
+  std::array<std::uint8_t, files::kBlockBufferBytes> buffer{};
+  screen::PackBlock(kImageSide, kImageSide, pixels, buffer);
+
+  std::vector<std::uint8_t> bytes(files::kImageHeaderBytes + files::kImageDataBytes);
+  bytes[0] = files::kImageMarker;
+  PutWord(bytes, kSegmentAt, kImageSegment);
+  PutWord(bytes, kOffsetAt, files::kBlockBufferOffset);
+  PutWord(bytes, kLengthAt, static_cast<std::uint16_t>(files::kImageDataBytes));
+  std::copy_n(buffer.begin(), files::kImageDataBytes, bytes.begin() + files::kImageHeaderBytes);
+  return bytes;
+}
+
+PaletteValues DecodePaletteValues(std::span<const std::uint8_t> bytes, const std::string& path) {
   PaletteValues values{};
+  MemoryText text{bytes};
+  screen::CharacterSource source{MemoryText::Read, MemoryText::Unread, &text};
   RunSystem(path, [&] {
-    files::OpenFileAtPath(path, kPaletteFileNumber, files::FileMode::Input);
-    for (float& value : values) value = files::ReadNumberItem(kPaletteFileNumber);
-    files::CloseFile(kPaletteFileNumber);
+    for (float& value : values) value = screen::ReadNumberItem(source);
   }, PaletteGloss);
   return values;
 }
 
 ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& values) {
-  EnterGraphicsMode();
+  screen::SetGraphicsMode(screen::kGraphicsMode);
   screen::ResetPalette();
   for (int i = 0; i < screen::kAttributeCount; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
@@ -92,17 +137,10 @@ ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& val
   return screen::Display().palette;
 }
 
-ShownPalette LoadShownPalette(const std::string& path) {
-  if (path.empty()) return screen::kDefaultPalette;
-  return ShowPaletteValues(path, ReadPaletteValues(path));
-}
-
-void SavePaletteFile(const std::string& path, const ShownPalette& palette) {
-  RunSystem(path, [&] {
-    files::OpenFileAtPath(path, kPaletteFileNumber, files::FileMode::Output);
-    for (screen::ColourValue value : palette) files::WriteNumberLine(kPaletteFileNumber, static_cast<float>(value));
-    files::CloseFile(kPaletteFileNumber);
-  });
+std::vector<std::uint8_t> PaletteFileBytes(const ShownPalette& palette) {
+  std::string text;
+  for (screen::ColourValue value : palette) text += screen::DataText(static_cast<float>(value)) + std::string(kLineEnd);
+  return {text.begin(), text.end()};
 }
 
 }  // namespace convert

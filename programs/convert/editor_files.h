@@ -1,14 +1,17 @@
-// The editor's own files, read and written through the editor's own code: the
-// image file through the file layer and the block capture and placement on
-// the display, the palette file through the text-file layer.
+// The editor's own files, decoded from their bytes and made as the editor
+// makes them: the image file through the block layout, apart from any
+// screen; the palette file through the editor's number reading and text.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "files/image_file.h"
-#include "screen/drawing/block.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 
 namespace convert {
 
@@ -26,25 +29,23 @@ struct ImageFileContents {
   Picture picture{};          // when isImageBlock: as the preview shows it
 };
 
-// Loads the file as LOAD IMAGE does right after start (into a buffer of
-// zeros) and, when it holds a 20 by 20 block, places it where the preview is.
+// The bytes of an image file as LOAD IMAGE takes them right after start (into
+// a buffer of zeros); a file LOAD IMAGE refuses is a Failure naming `path`.
+ImageFileContents DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string& path);
 ImageFileContents LoadImageFile(const std::string& path);
 
-// Writes the picture as SAVE IMAGE writes the preview right after start.
-void SaveImageFile(const std::string& path, const Picture& picture);
+// The bytes SAVE IMAGE writes of the picture in the preview right after start.
+std::vector<std::uint8_t> ImageFileBytes(const Picture& picture);
 
-// The 16 numbers of a palette file, read as LOAD PALETTE reads them.
-PaletteValues ReadPaletteValues(const std::string& path);
+// The 16 numbers of a palette file's bytes, read as LOAD PALETTE reads them.
+PaletteValues DecodePaletteValues(std::span<const std::uint8_t> bytes, const std::string& path);
 
 // The colour values the attributes show after LOAD PALETTE of the values
 // from the mode's default palette (a value of -1 keeps the default). A value
 // the editor refuses is a Failure naming the file.
 ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& values);
 
-// The default palette, or the one a palette file sets when a path is given.
-ShownPalette LoadShownPalette(const std::string& path);
-
-// Writes the colour values as SAVE PALETTE writes its table.
-void SavePaletteFile(const std::string& path, const ShownPalette& palette);
+// The bytes SAVE PALETTE writes of its table.
+std::vector<std::uint8_t> PaletteFileBytes(const ShownPalette& palette);
 
 }  // namespace convert

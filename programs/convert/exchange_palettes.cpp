@@ -1,9 +1,11 @@
 #include "exchange_palettes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "convert_host.h"
+#include "messages.h"
 
 namespace convert {
 namespace {
@@ -20,6 +22,8 @@ constexpr std::string_view kJascVersion = "0100";
 constexpr std::size_t kHexDigits = 6;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr int kLargestGun = 255;
+// Enough of a text to find its first filled line, whatever blank lines lead.
+constexpr std::size_t kLongestFirstLines = 1 << 20;
 
 struct Line {
   int number;  // from 1
@@ -66,9 +70,9 @@ screen::Rgb ColourLine(const std::string& path, const Line& line, bool extra) {
   int guns[3] = {};
   for (int& gun : guns)
     if (!TakeNumber(rest, gun) || gun < 0 || gun > kLargestGun)
-      BadLine(path, line, "expected a colour of three numbers 0..255, not \"" + std::string(line.text) + "\"");
+      BadLine(path, line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
   if (!extra && !rest.empty())
-    BadLine(path, line, "expected a colour of three numbers 0..255, not \"" + std::string(line.text) + "\"");
+    BadLine(path, line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
   return {static_cast<std::uint8_t>(guns[0]), static_cast<std::uint8_t>(guns[1]), static_cast<std::uint8_t>(guns[2])};
 }
 
@@ -129,7 +133,7 @@ std::vector<screen::Rgb> HexColours(const std::vector<Line>& lines, const std::s
     if (line.text.empty()) continue;
     screen::Rgb colour{};
     if (!HexColour(line.text, colour))
-      BadLine(path, line, "expected a colour RRGGBB, not \"" + std::string(line.text) + "\"");
+      BadLine(path, line, "expected a colour RRGGBB, not " + Quoted(line.text));
     colours.push_back(colour);
   }
   return colours;
@@ -204,6 +208,23 @@ std::string ExchangePaletteText(ExchangeFormat format, const std::array<screen::
   return text;
 }
 
+namespace {
+
+std::string_view FirstFilledLine(const std::vector<Line>& lines) {
+  for (const Line& line : lines)
+    if (!line.text.empty()) return line.text;
+  return {};
+}
+
+}  // namespace
+
+bool LooksLikeExchangePalette(std::string_view text) {
+  const std::vector<Line> lines = Lines(text.substr(0, std::min(text.size(), kLongestFirstLines)));
+  const std::string_view first = lines.empty() ? std::string_view{} : lines.front().text;
+  screen::Rgb ignored{};
+  return first == kGimpMagic || first == kJascMagic || HexColour(FirstFilledLine(lines), ignored);
+}
+
 ExchangePalette ParseExchangePalette(std::string_view text, const std::string& path) {
   const std::vector<Line> lines = Lines(text);
   ExchangePalette palette;
@@ -216,13 +237,7 @@ ExchangePalette ParseExchangePalette(std::string_view text, const std::string& p
     palette.format = ExchangeFormat::Jasc;
     palette.colours = JascColours(lines, path);
   } else {
-    const Line* firstFilled = nullptr;
-    for (const Line& line : lines)
-      if (!line.text.empty()) {
-        firstFilled = &line;
-        break;
-      }
-    if (firstFilled == nullptr || !HexColour(firstFilled->text, ignored))
+    if (!HexColour(FirstFilledLine(lines), ignored))
       throw Failure{path, "not a GIMP palette, a JASC palette or a hex list: it begins with none of \"" +
                               std::string(kGimpMagic) + "\", \"" + std::string(kJascMagic) + "\" or a colour RRGGBB"};
     palette.format = ExchangeFormat::Hex;

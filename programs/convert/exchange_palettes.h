@@ -27,6 +27,10 @@ struct ExchangePalette {
   std::vector<screen::Rgb> colours;
 };
 
+// Whether the text begins as one of the three formats does: the GIMP or JASC
+// first line, or a colour RRGGBB as its first filled line.
+bool LooksLikeExchangePalette(std::string_view text);
+
 // Reads the colours of a text in any of the three formats, told from the text
 // itself. A text that is none of them, or a bad line, is a Failure naming the
 // file (and the line).

@@ -1,17 +1,23 @@
+#include <png.h>
+
 #include <cstdio>
 
 #include "colour_match.h"
 #include "commands.h"
 #include "convert_host.h"
 #include "editor_files.h"
-#include "whole_files.h"
+#include "exchange_palettes.h"
+#include "messages.h"
+#include "png_files.h"
 #include "screen/numbers/number_text.h"
 #include "screen/numbers/single_to_integer.h"
+#include "whole_files.h"
 
 namespace convert {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr std::size_t kPngSignatureBytes = 8;
 
 std::string HexWord(unsigned word) {
   char text[8];
@@ -19,36 +25,33 @@ std::string HexWord(unsigned word) {
   return text;
 }
 
-void DescribeImage(const std::string& file) {
-  const ImageFileContents image = LoadImageFile(file);
+std::string DescribeImage(const std::string& file, std::span<const std::uint8_t> bytes) {
+  const ImageFileContents image = DecodeImageFile(bytes, file);
   const files::ImageHeader& header = image.header;
   char marker[4];
   std::snprintf(marker, sizeof marker, "%02X", header.marker);
-  std::string text = "image file " + file + "\n";
+  std::string text = "image file " + Printable(file) + "\n";
   text += "marker   " + std::string(marker) + "\n";
   text += "segment  " + HexWord(header.segment) + "\n";
   text += "offset   " + HexWord(header.offset) + " (" + std::to_string(header.offset) + ")\n";
   text += "length   " + HexWord(header.length) + " (" + std::to_string(header.length) + ")\n";
   text += "block    " + std::to_string(image.block.width) + " by " + std::to_string(image.block.height) + ", ";
-  if (!image.isImageBlock) {
-    text += "not a valid 20 by 20 block\n";
-  } else {
-    text += "a valid 20 by 20 block";
-    if (!image.wholeBlock)
-      text += "; the file holds " + std::to_string(header.length) + " of its " +
-              std::to_string(screen::BlockSize(kImageSide, kImageSide)) + " bytes, the rest read as 0";
-    text += "\npicture\n";
-    for (const auto& row : image.picture) {
-      for (screen::Attribute a : row) text += kHexDigits[a];
-      text += "\n";
-    }
+  if (!image.isImageBlock) return text + "not a valid 20 by 20 block\n";
+  text += "a valid 20 by 20 block";
+  if (!image.wholeBlock)
+    text += "; the file holds " + std::to_string(header.length) + " of its " +
+            std::to_string(screen::BlockSize(kImageSide, kImageSide)) + " bytes, the rest read as 0";
+  text += "\npicture\n";
+  for (const auto& row : image.picture) {
+    for (screen::Attribute a : row) text += kHexDigits[a];
+    text += "\n";
   }
-  std::fputs(text.c_str(), stdout);
+  return text;
 }
 
-void DescribePalette(const std::string& file) {
-  const PaletteValues values = ReadPaletteValues(file);
-  std::string text = "palette file " + file + ", 16 values as the editor reads them\n";
+std::string DescribeEditorPalette(const std::string& file, std::span<const std::uint8_t> bytes) {
+  const PaletteValues values = DecodePaletteValues(bytes, file);
+  std::string text = "palette file " + Printable(file) + ", 16 values as the editor reads them\n";
   screen::SetGraphicsMode(screen::kGraphicsMode);
   screen::ResetPalette();
   for (int a = 0; a < screen::kAttributeCount; ++a) {
@@ -68,18 +71,89 @@ void DescribePalette(const std::string& file) {
     }
     text += line + "\n";
   }
-  std::fputs(text.c_str(), stdout);
+  return text;
+}
+
+std::string DescribeExchangePalette(const std::string& file, std::span<const std::uint8_t> bytes,
+                                    const Options& options) {
+  const ExchangePalette parsed =
+      ParseExchangePalette(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+  const std::string kind(FormatName(parsed.format));
+  std::string text = kind + " " + Printable(file) + ", " + std::to_string(parsed.colours.size()) + " entries\n";
+  const LoadedPalette palette = FitColours(parsed.colours, options.choice, kind, file);
+  for (const std::string& note : palette.notes) text += "note: " + note + "\n";
+  for (int a = 0; a < screen::kAttributeCount; ++a)
+    text += "attribute " + std::string(a < 10 ? " " : "") + std::to_string(a) + ": " +
+            ColourValueText(palette.values[static_cast<std::size_t>(a)]) + "\n";
+  return text;
+}
+
+std::string ColourTypeName(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY: return "grey";
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey with alpha";
+    case PNG_COLOR_TYPE_PALETTE: return "indexed";
+    case PNG_COLOR_TYPE_RGB: return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB with alpha";
+  }
+  return "unknown";
+}
+
+std::string DescribePng(const std::string& file, std::span<const std::uint8_t> bytes, const Options& options) {
+  const PngImage header = ReadPngHeader(bytes, file);
+  std::string text = "PNG file " + Printable(file) + "\n";
+  text += "size     " + std::to_string(header.width) + " by " + std::to_string(header.height) + "\n";
+  text += "colour   " + ColourTypeName(header.colourType) + " (type " + std::to_string(header.colourType) +
+          "), bit depth " + std::to_string(header.bitDepth) + (header.interlaced ? ", interlaced" : "") + "\n";
+  if (header.indexed) {
+    text += "palette  " + std::to_string(header.palette.size()) + " entries\n";
+    for (std::size_t i = 0; i < header.palette.size(); ++i) {
+      const Rgba& entry = header.palette[i];
+      text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + ": " + HexColour({entry.r, entry.g, entry.b}) +
+              (entry.a == 0xFF ? "" : ", alpha " + std::to_string(entry.a)) + "\n";
+    }
+  }
+  std::string rule;
+  try {
+    const PngImage small = ScaleDown(ReadPng(bytes, file), options.scale, file);
+    if (header.width != kImageSide) rule += "read at scale " + std::to_string(header.width / kImageSide) + "; ";
+    const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
+    ImportOptions import{options.rule, options.transparent, options.scale};
+    rule += ChooseRule(small, palette.values, import,
+                       options.palette.empty() ? "the default palette" : Printable(options.palette)).reason;
+    std::size_t transparent = 0;
+    for (const Rgba& pixel : small.pixels) transparent += pixel.a == 0 ? 1 : 0;
+    if (transparent > 0)
+      rule += "; " + std::to_string(transparent) + " of its 400 pixels are transparent" +
+              (options.transparent ? " and become attribute " + std::to_string(*options.transparent)
+                                   : ", which needs --transparent A");
+  } catch (const Failure& refused) {
+    rule = "refused: " + refused.message;
+  }
+  return text + "import   " + rule + "\n";
 }
 
 }  // namespace
 
-void Info(const std::string& file) {
-  // An image file begins with its marker; anything else is read as the
-  // editor reads a palette file.
-  if (FirstByte(file) == files::kImageMarker)
-    DescribeImage(file);
+void Info(const std::string& file, const Options& options) {
+  // Told by content: a PNG by its signature, an image file by its marker,
+  // another program's palette by its first line; anything else is read as
+  // the editor reads a palette file.
+  const std::vector<std::uint8_t> bytes =
+      ReadWholeFile(file, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large to describe");
+  const std::span<const std::uint8_t> all(bytes);
+  std::string text;
+  if (bytes.size() >= kPngSignatureBytes && png_sig_cmp(bytes.data(), 0, kPngSignatureBytes) == 0)
+    text = DescribePng(file, all, options);
+  else if (!bytes.empty() && bytes[0] == files::kImageMarker)
+    text = DescribeImage(file, all.first(std::min(bytes.size(), files::kImageHeaderBytes + files::kBlockBufferBytes)));
+  else if (bytes.size() > kLargestTextFile)
+    throw Failure{file, "larger than 1 MiB, too large for a palette"};
+  else if (LooksLikeExchangePalette(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    text = DescribeExchangePalette(file, all, options);
   else
-    DescribePalette(file);
+    text = DescribeEditorPalette(file, all);
+  std::fputs(text.c_str(), stdout);
 }
 
 }  // namespace convert

@@ -3,39 +3,34 @@
 #include <png.h>
 
 #include <cstring>
-#include <optional>
 
 #include "convert_host.h"
-#include "none/none_host.h"
-#include "host/file_services.h"
-#include "runtime/errors.h"
+#include "whole_files.h"
 
 namespace convert {
 namespace {
 
-constexpr int kPngBitDepth = 4;  // 16 attributes, two pixels a byte
-constexpr int kPixelsPerByte = 2;
 constexpr std::size_t kMessageRoom = 200;
 constexpr std::size_t kSignatureBytes = 8;  // every PNG file begins with the same 8
-// The widest row a 20-pixel PNG can ask for after the transforms: RGB, or
-// one index a byte.
-constexpr std::size_t kLargestInputRow = kImageSide * 3;
-constexpr std::size_t kLargestOutputRow = kImageSide * kLargestScale / kPixelsPerByte;
+constexpr int kChannels = 4;                // what colour pictures are read as: RGBA
+constexpr png_byte kOpaque = 0xFF;
 
 // What libpng's callbacks share with the code around them. libpng leaves by
 // longjmp, so nothing with a destructor lives between setjmp and the jump:
-// everything is kept here, in the caller's frame.
+// everything is kept here, in the caller's frame, and the callbacks allocate
+// nothing.
 struct PngSession {
-  host::ReadHandle handle;                // reading: the open file
-  std::optional<int> readError;           // reading: the system refused a read
-  std::size_t bytesRead = 0;              // reading: the count so far
-  std::array<png_byte, kSignatureBytes> signature{};  // reading: the file's first bytes
   std::vector<std::uint8_t>* written = nullptr;  // writing: the bytes so far
   bool outOfMemory = false;
-  char message[kMessageRoom] = {};        // libpng's complaint
-  png_uint_32 width = 0, height = 0;
-  std::array<std::array<png_byte, kLargestInputRow>, kImageSide> inputRows{};
-  std::array<png_byte, kLargestOutputRow> outputRow{};
+  char message[kMessageRoom] = {};  // libpng's complaint
+  // Reading, which is fed piece by piece so that it stops with the rows.
+  PngImage* image = nullptr;
+  std::vector<png_byte>* samples = nullptr;  // reserved for the largest picture
+  bool wantRows = false;
+  bool headerRead = false;
+  bool rowsRead = false;
+  std::size_t rowBytes = 0;
+  int lastPass = 0;
 };
 
 PngSession& SessionOf(png_structp png) { return *static_cast<PngSession*>(png_get_error_ptr(png)); }
@@ -47,26 +42,6 @@ void OnError(png_structp png, png_const_charp message) {
 }
 
 void OnWarning(png_structp, png_const_charp) {}
-
-void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
-  PngSession& session = SessionOf(png);
-  std::size_t total = 0;
-  try {
-    while (total < length) {
-      std::size_t count = host::ReadFileBytes(session.handle, std::span(data + total, length - total),
-                                              runtime::ErrorCode::PathFileAccessError);
-      if (count == 0) break;
-      total += count;
-    }
-  } catch (const runtime::ProgramEnd& end) {
-    session.readError = end.endState;
-  }
-  for (std::size_t i = 0; i < total && session.bytesRead + i < kSignatureBytes; ++i)
-    session.signature[session.bytesRead + i] = data[i];
-  session.bytesRead += total;
-  if (session.readError) png_error(png, "the file could not be read");
-  if (total < length) png_error(png, "the file ends too early");
-}
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
   PngSession& session = SessionOf(png);
@@ -80,106 +55,186 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// Reads the header and, for a 20 by 20 picture, the pixels. False when
-// libpng gave up (session.message says why).
-bool DecodePng(png_structp png, png_infop info, PngSession& session, PngPicture& picture) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &session, ReadBytes);
-  png_read_info(png, info);
-  int bitDepth = 0, colourType = 0;
-  png_get_IHDR(png, info, &session.width, &session.height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-  if (session.width != kImageSide || session.height != kImageSide) return true;
-
-  picture.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
-  if (picture.indexed) {
-    png_set_packing(png);  // one index a byte, whatever the bit depth
-  } else {
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != (picture.indexed ? kImageSide : kLargestInputRow))
-    png_error(png, "unexpected row size");
-  std::array<png_bytep, kImageSide> rows{};
-  for (int y = 0; y < kImageSide; ++y) rows[y] = session.inputRows[y].data();
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-
-  for (int y = 0; y < kImageSide; ++y)
-    for (int x = 0; x < kImageSide; ++x) {
-      const png_byte* row = session.inputRows[y].data();
-      if (picture.indexed)
-        picture.indices[y][x] = row[x];
-      else
-        picture.colours[y][x] = screen::Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
-    }
-  return true;
+// A picture is a square whole multiple of 20 by 20 no larger than the largest
+// scale gives; the rows of anything else are never read.
+bool CanBePicture(const PngImage& image) {
+  return image.width == image.height && image.width % 20 == 0 && image.width > 0 && image.width <= kLargestPngSide;
 }
 
-bool EncodePng(png_structp png, png_infop info, PngSession& session, const Picture& picture,
-               const std::array<screen::Rgb, 16>& colours, int scale) {
+void OnHeader(png_structp png, png_infop info) {
+  PngSession& session = SessionOf(png);
+  PngImage& image = *session.image;
+  png_uint_32 width = 0, height = 0;
+  int interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &image.bitDepth, &image.colourType, &interlace, nullptr, nullptr);
+  // libpng refuses sides above a million.
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.interlaced = interlace != PNG_INTERLACE_NONE;
+  image.indexed = image.colourType == PNG_COLOR_TYPE_PALETTE;
+  png_colorp entries = nullptr;
+  int count = 0;
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  if (image.indexed) {
+    png_get_PLTE(png, info, &entries, &count);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  }
+  // The palette's room was reserved: a PNG palette has at most 256 entries.
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back({entries[i].red, entries[i].green, entries[i].blue, i < alphaCount ? alphas[i] : kOpaque});
+  session.headerRead = true;
+  if (!session.wantRows || !CanBePicture(image)) {
+    session.wantRows = false;
+    return;
+  }
+
+  if (image.indexed) {
+    png_set_packing(png);  // one index a byte, whatever the bit depth
+  } else {
+    png_set_expand(png);  // grey and tRNS too
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    if (!(image.colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+      png_set_add_alpha(png, kOpaque, PNG_FILLER_AFTER);
+  }
+  const int passes = png_set_interlace_handling(png);
+  session.lastPass = passes - 1;
+  png_read_update_info(png, info);
+  session.rowBytes = static_cast<std::size_t>(image.width) * (image.indexed ? 1 : kChannels);
+  if (png_get_rowbytes(png, info) != session.rowBytes) png_error(png, "unexpected row size");
+  session.samples->resize(session.rowBytes * static_cast<std::size_t>(image.height));
+}
+
+void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+  PngSession& session = SessionOf(png);
+  if (row != nullptr && number < static_cast<png_uint_32>(session.image->height))
+    png_progressive_combine_row(png, session.samples->data() + number * session.rowBytes, row);
+  // In an interlaced picture every pass reaches the last row, with or
+  // without new pixels.
+  if (pass == session.lastPass && number + 1 == static_cast<png_uint_32>(session.image->height))
+    session.rowsRead = true;
+}
+
+void OnEnd(png_structp, png_infop) {}
+
+enum class Reading { Header, Rows };
+
+// Feeds the file a piece at a time and stops as soon as what is wanted is in:
+// data past the rows is never inflated beyond the piece that held the last.
+bool Feed(png_structp png, png_infop info, PngSession& session, std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kPiece = 512;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_progressive_read_fn(png, &session, OnHeader, OnRow, OnEnd);
+  // Data past the rows, in the piece that held the last of them, is no fault.
+  png_set_benign_errors(png, 1);
+  std::size_t position = 0;
+  while (position < bytes.size()) {
+    const std::size_t piece = std::min(kPiece, bytes.size() - position);
+    png_process_data(png, info, const_cast<png_bytep>(bytes.data() + position), piece);
+    position += piece;
+    if (session.headerRead && (!session.wantRows || session.rowsRead)) return true;
+  }
+  png_error(png, "the file ends too early");
+}
+
+PngImage Read(std::span<const std::uint8_t> bytes, const std::string& path, Reading reading) {
+  if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0)
+    throw Failure{path, "not a PNG file"};
+  PngImage image;
+  image.palette.reserve(256);
+  std::vector<png_byte> samples;
+  samples.reserve(static_cast<std::size_t>(kLargestPngSide) * kLargestPngSide * kChannels);
+  PngSession session;
+  session.image = &image;
+  session.samples = &samples;
+  session.wantRows = reading == Reading::Rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool decoded = info != nullptr && Feed(png, info, session, bytes);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!decoded) throw Failure{path, std::string("not a readable PNG: ") + session.message};
+  if (reading == Reading::Header || !session.wantRows) return image;
+
+  const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  image.pixels.resize(count);
+  if (image.indexed) {
+    image.indices = samples;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t index = samples[i];
+      if (index >= image.palette.size())
+        throw Failure{path, "pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
+                                ") has the index " + std::to_string(index) + ", beyond its palette of " +
+                                std::to_string(image.palette.size())};
+      image.pixels[i] = image.palette[index];
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      image.pixels[i] = {samples[4 * i], samples[4 * i + 1], samples[4 * i + 2], samples[4 * i + 3]};
+  }
+  return image;
+}
+
+bool Encode(png_structp png, png_infop info, PngSession& session, int width, int height,
+            std::span<const std::uint8_t> indices, const std::vector<screen::Rgb>& colours,
+            std::optional<int> transparent, std::vector<png_color>& entries, std::vector<png_byte>& alphas,
+            std::vector<png_byte>& row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &session, WriteBytes, FlushNothing);
-  const auto side = static_cast<png_uint_32>(kImageSide * scale);
-  png_set_IHDR(png, info, side, side, kPngBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::array<png_color, 16> entries{};
-  for (std::size_t a = 0; a < entries.size(); ++a) entries[a] = png_color{colours[a].r, colours[a].g, colours[a].b};
+  const int bitDepth = colours.size() <= 16 ? 4 : 8;
+  const int pixelsPerByte = 8 / bitDepth;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  for (const screen::Rgb& c : colours) entries.push_back(png_color{c.r, c.g, c.b});
   png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+  if (transparent) {
+    // Entries past the transparent one are opaque without being listed.
+    alphas.assign(static_cast<std::size_t>(*transparent) + 1, kOpaque);
+    alphas.back() = 0;
+    png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+  }
   png_write_info(png, info);
-  for (png_uint_32 y = 0; y < side; ++y) {
-    session.outputRow.fill(0);
-    for (png_uint_32 x = 0; x < side; ++x) {
-      const screen::Attribute a = picture[y / scale][x / scale];
-      // The leftmost pixel of a byte is its high nibble.
-      session.outputRow[x / kPixelsPerByte] |= static_cast<png_byte>(x % kPixelsPerByte == 0 ? a << 4 : a);
+  row.resize(static_cast<std::size_t>((width + pixelsPerByte - 1) / pixelsPerByte));
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t index = indices[static_cast<std::size_t>(y) * width + x];
+      // The leftmost pixel of a byte is its high bits.
+      const int shift = (pixelsPerByte - 1 - x % pixelsPerByte) * bitDepth;
+      row[static_cast<std::size_t>(x / pixelsPerByte)] |= static_cast<png_byte>(index << shift);
     }
-    png_write_row(png, session.outputRow.data());
+    png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   return true;
 }
 
-std::string DimensionsText(png_uint_32 width, png_uint_32 height) {
-  return std::to_string(width) + " by " + std::to_string(height);
-}
-
 }  // namespace
 
-PngPicture ReadPng(const std::string& path) {
-  PngSession session;
-  RunSystem(path, [&] { session.handle = host::OpenPathForReading(path); });
-  PngPicture picture;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool decoded = info != nullptr && DecodePng(png, info, session, picture);
-  png_destroy_read_struct(&png, &info, nullptr);
-  host::CloseForReading(session.handle);
-
-  if (session.readError) {
-    none::CurrentNoneHost().console.clear();
-    throw Failure{path, std::string(runtime::ErrorMessage(*session.readError))};
-  }
-  if (!decoded && (session.bytesRead < kSignatureBytes ||
-                   png_sig_cmp(session.signature.data(), 0, kSignatureBytes) != 0))
-    throw Failure{path, "not a PNG file"};
-  if (!decoded) throw Failure{path, std::string("not a readable PNG: ") + session.message};
-  if (session.width != kImageSide || session.height != kImageSide)
-    throw Failure{path, "the picture is " + DimensionsText(session.width, session.height) + ", not 20 by 20"};
-  return picture;
+PngImage ReadPngHeader(std::span<const std::uint8_t> bytes, const std::string& path) {
+  return Read(bytes, path, Reading::Header);
 }
 
-std::vector<std::uint8_t> EncodeIndexedPng(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
-                                           int scale, const std::string& path) {
+PngImage ReadPng(std::span<const std::uint8_t> bytes, const std::string& path) {
+  return Read(bytes, path, Reading::Rows);
+}
+
+PngImage LoadPng(const std::string& path) {
+  return ReadPng(ReadWholeFile(path, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for a PNG"),
+                 path);
+}
+
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           const std::vector<screen::Rgb>& colours,
+                                           std::optional<int> transparent, const std::string& path) {
   std::vector<std::uint8_t> bytes;
+  std::vector<png_byte> row, alphas;
+  std::vector<png_color> entries;
   PngSession session;
   session.written = &bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && EncodePng(png, info, session, picture, colours, scale);
+  const bool encoded = info != nullptr && Encode(png, info, session, width, height, indices, colours, transparent, entries, alphas, row);
   png_destroy_write_struct(&png, &info);
   if (!encoded) throw Failure{path, std::string("cannot make the PNG: ") + session.message};
   return bytes;

@@ -1,34 +1,51 @@
-// PNG files through libpng: the 20 by 20 pictures the converter reads, and the
-// indexed pictures it writes.
+// PNG files through libpng: the pictures the converter reads, and the indexed
+// pictures it writes.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "editor_files.h"
 #include "screen/display/display.h"
 
 namespace convert {
 
 constexpr int kLargestScale = 32;
+constexpr int kLargestPngSide = 20 * kLargestScale;
+constexpr std::size_t kLargestPngFile = 16 << 20;
 
-struct PngPicture {
-  bool indexed = false;  // colour type 3: the indices are kept
-  std::array<std::array<std::uint8_t, kImageSide>, kImageSide> indices{};  // [y][x], when indexed
-  std::array<std::array<screen::Rgb, kImageSide>, kImageSide> colours{};   // [y][x], otherwise (alpha dropped)
+struct Rgba {
+  std::uint8_t r, g, b, a;
 };
 
-// Reads a 20 by 20 PNG; any other size, or a file that is no readable PNG, is
-// a Failure naming the file.
-PngPicture ReadPng(const std::string& path);
+struct PngImage {
+  int width = 0, height = 0;
+  int bitDepth = 0;
+  int colourType = 0;  // libpng's PNG_COLOR_TYPE_*
+  bool interlaced = false;
+  bool indexed = false;                   // colour type 3
+  std::vector<Rgba> palette;              // PLTE with tRNS, when indexed
+  std::vector<std::uint8_t> indices;      // width * height, row by row, when indexed
+  std::vector<Rgba> pixels;               // width * height, row by row: the colours
+};
 
-// An indexed PNG of bit depth 4 whose 16 palette entries are the colours of
-// attributes 0..15 in order and whose indices are the attributes; each pixel
-// repeated scale by scale.
-// A failure names the file the PNG is for.
-std::vector<std::uint8_t> EncodeIndexedPng(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
-                                           int scale, const std::string& path);
+// The header of a PNG; a file that is no PNG is a Failure naming the file.
+PngImage ReadPngHeader(std::span<const std::uint8_t> bytes, const std::string& path);
+
+// The whole picture. A side above kLargestPngSide is refused before any row
+// is read, and nothing past the last row is read: a file whose data would
+// inflate to far more costs no more than one of its size.
+PngImage ReadPng(std::span<const std::uint8_t> bytes, const std::string& path);
+PngImage LoadPng(const std::string& path);
+
+// An indexed PNG whose palette is the colours in order and whose pixels are
+// the indices (row by row), of the least bit depth that holds them; entries
+// listed in `transparent` get alpha 0 in a tRNS chunk. A failure names the
+// file the PNG is for.
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           const std::vector<screen::Rgb>& colours,
+                                           std::optional<int> transparent, const std::string& path);
 
 }  // namespace convert

@@ -1,6 +1,9 @@
 #include "whole_files.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cstdio>
 #include <span>
 
 #include "convert_host.h"
@@ -11,6 +14,7 @@ namespace convert {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
+constexpr std::string_view kStandardStream = "-";
 // A read refused for another reason than a disk fault.
 constexpr runtime::ErrorCode kReadRefused = runtime::ErrorCode::PathFileAccessError;
 
@@ -23,44 +27,71 @@ struct ReadingFile {
   ~ReadingFile() { host::CloseForReading(handle); }
 };
 
+// Appends what fits under the limit; true when the file holds more.
+bool Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> chunk, std::size_t limit) {
+  const std::size_t room = limit - bytes.size();
+  const std::size_t taken = std::min(room, chunk.size());
+  bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(taken));
+  return taken < chunk.size();
+}
+
+bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t limit) {
+  std::array<std::uint8_t, kChunkBytes> chunk{};
+  for (;;) {
+    const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), stdin);
+    if (count == 0) {
+      if (std::ferror(stdin)) throw Failure{std::string(kStandardStream), "the standard input could not be read"};
+      return false;
+    }
+    if (Append(bytes, std::span(chunk).first(count), limit)) return true;
+  }
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, const std::string& tooLong) {
+bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, PastLimit past,
+                                        const std::string& tooLong) {
   std::vector<std::uint8_t> bytes;
   bool longer = false;
-  RunSystem(path, [&] {
-    ReadingFile file(path);
-    std::array<std::uint8_t, kChunkBytes> chunk{};
-    for (;;) {
-      const std::size_t count = host::ReadFileBytes(file.handle, chunk, kReadRefused);
-      if (count == 0) break;
-      if (bytes.size() + count > limit) {
-        longer = true;
-        break;
+  if (IsStandardStream(path)) {
+    longer = ReadStandardInput(bytes, limit);
+  } else {
+    RunSystem(path, [&] {
+      ReadingFile file(path);
+      std::array<std::uint8_t, kChunkBytes> chunk{};
+      for (;;) {
+        const std::size_t count = host::ReadFileBytes(file.handle, chunk, kReadRefused);
+        if (count == 0) break;
+        longer = Append(bytes, std::span(chunk).first(count), limit);
+        if (longer) break;
       }
-      bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-  });
-  if (longer) throw Failure{path, tooLong};
+    });
+  }
+  if (longer && past == PastLimit::Refuse) throw Failure{path, tooLong};
   return bytes;
 }
 
-int FirstByte(const std::string& path) {
-  int first = -1;
-  RunSystem(path, [&] {
-    ReadingFile file(path);
-    std::array<std::uint8_t, 1> byte{};
-    if (host::ReadFileBytes(file.handle, byte, kReadRefused) == 1) first = byte[0];
-  });
-  return first;
-}
-
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  if (IsStandardStream(path)) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+      throw Failure{path, "the standard output could not be written"};
+    return;
+  }
   RunSystem(path, [&] {
     host::OutputFile file = host::BeginWritingPath(path);
     host::WriteFileBytes(file, bytes);
     host::FinishWriting(file);
   });
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (IsStandardStream(a) || IsStandardStream(b)) return false;
+  if (a == b) return true;
+  struct stat first {}, second {};
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace convert

@@ -1,5 +1,6 @@
 // Whole files at host paths, read and written through the system's file
-// services, so that their refusals read as the editor's.
+// services, so that their refusals read as the editor's. "-" names the
+// standard input or output.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,23 @@
 
 namespace convert {
 
-// Reads a whole file of at most `limit` bytes; a longer one is a Failure with
-// the message `tooLong`.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, const std::string& tooLong);
+bool IsStandardStream(const std::string& path);
 
-// The first byte of a file, or -1 for an empty file.
-int FirstByte(const std::string& path);
+// What a read does with a file longer than its limit.
+enum class PastLimit { Refuse, Ignore };
+
+// Reads at most `limit` bytes of a file. A longer one is a Failure with the
+// message `tooLong` under PastLimit::Refuse; under PastLimit::Ignore the rest
+// is left unread.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, PastLimit past,
+                                        const std::string& tooLong = {});
 
 // Puts the bytes in place of the file once all of them are written; until
 // then, and after a failure, the old file stays as it was.
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Whether two names reach the same file: the same path, or an existing file
+// on the same device with the same inode.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace convert

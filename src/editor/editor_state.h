@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/image_file.h"
+
 namespace editor {
 
 struct MouseSampleRecord {
@@ -17,12 +19,6 @@ struct MouseSampleRecord {
 constexpr float kLatchSet = 255;
 constexpr float kLatchClear = 0;
 
-// Positions in the editor's data area are counted so that BlockBuffer begins
-// at 122; image files record that offset.
-constexpr std::uint16_t kBlockBufferOffset = 122;
-constexpr std::size_t kBlockBufferBytes = 1604;  // 401 single-precision elements
-constexpr std::size_t kImageDataBytes = 400;     // what an image file carries
-
 // The fields keep the names the editor's program text gives its variables,
 // hence their mixed case.
 struct EditorState {
@@ -32,7 +28,7 @@ struct EditorState {
   float ClickLatch = kLatchClear;
   MouseSampleRecord MouseSample{};
   // Only ever used as bytes: captured blocks and image file data.
-  std::array<std::uint8_t, kBlockBufferBytes> BlockBuffer{};
+  std::array<std::uint8_t, files::kBlockBufferBytes> BlockBuffer{};
   std::string ImageFileName;
   std::string PaletteFileName;
 };

@@ -39,8 +39,8 @@ void SaveImage() {
   EditorState& state = State();
   state.ImageFileName = AskForName("Save image as:");
   screen::CaptureBlock(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, state.BlockBuffer);
-  files::SaveMemoryImage(state.ImageFileName, std::span(state.BlockBuffer).first(kImageDataBytes),
-                         kBlockBufferOffset);
+  files::SaveMemoryImage(state.ImageFileName, std::span(state.BlockBuffer).first(files::kImageDataBytes),
+                         files::kBlockBufferOffset);
   FinishCommand();
   mouse::MouseShow();
 }

@@ -11,6 +11,14 @@ namespace files {
 constexpr std::uint8_t kImageMarker = 0xFD;
 constexpr std::size_t kImageHeaderBytes = 7;
 
+// The editor's image files carry the start of its BlockBuffer. Positions in
+// its data area are counted so that BlockBuffer begins at 122, and the files
+// record that offset; a load goes into the whole buffer, so a length field
+// above its size is refused.
+constexpr std::uint16_t kBlockBufferOffset = 122;
+constexpr std::size_t kBlockBufferBytes = 1604;  // 401 single-precision elements
+constexpr std::size_t kImageDataBytes = 400;     // what SAVE IMAGE writes of it
+
 // Writes the header and the bytes; offset is the position of the bytes in the
 // editor's data area (122 for BlockBuffer), written into the header.
 void SaveMemoryImage(std::string_view name, std::span<const std::uint8_t> bytes, std::uint16_t offset);

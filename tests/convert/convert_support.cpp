@@ -103,6 +103,28 @@ RunResult RunConvert(const std::vector<std::string>& arguments, const std::strin
   return result;
 }
 
+std::string ShellWord(const std::string& word) { return Quoted(word); }
+
+RunResult RunShell(const std::string& command, const std::string& directory) {
+  RunResult result;
+  const std::string outPath = directory + "/../" + std::filesystem::path(directory).filename().string() + ".sh.out";
+  const std::string errPath = outPath + ".err";
+  const std::string line =
+      "cd " + Quoted(directory) + " && (" + command + ") > " + Quoted(outPath) + " 2> " + Quoted(errPath);
+  const int status = std::system(line.c_str());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = testing_replay::ReadFileBytes(outPath);
+  result.err = testing_replay::ReadFileBytes(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return result;
+}
+
+std::string ConvertCommand() {
+  const char* program = std::getenv("TARVIK_CONVERT");
+  return program == nullptr ? std::string("false") : Quoted(program);
+}
+
 bool IsOneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
 }

@@ -21,6 +21,12 @@ struct RunResult {
 // Runs the converter in the directory with the arguments.
 RunResult RunConvert(const std::vector<std::string>& arguments, const std::string& directory);
 
+// Runs a shell command line in the directory; ConvertCommand() is the
+// converter's path as a shell word, ShellWord quotes any word.
+RunResult RunShell(const std::string& command, const std::string& directory);
+std::string ConvertCommand();
+std::string ShellWord(const std::string& word);
+
 // Whether the text is exactly one line ended by a line feed.
 bool IsOneLine(const std::string& text);
 

@@ -54,7 +54,7 @@ PngData ColourPng(int colourType, int bitDepth, const std::function<screen::Rgb(
     std::vector<int> row;
     for (int x = 0; x < 20; ++x) {
       const screen::Rgb c = colourAt(x, y);
-      const int alpha = (x * 40 + y) % 256;  // any alpha: it is not looked at
+      const int alpha = 1 + (x * 40 + y) % 255;  // any alpha but none: only that is looked at
       if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         row.push_back(c.r * scale);
       } else {
@@ -69,7 +69,7 @@ PngData ColourPng(int colourType, int bitDepth, const std::function<screen::Rgb(
 
 }  // namespace
 
-TEST(FromPng, AnIndexedPngKeepsItsIndicesThereAndBack) {
+TEST(FromPng, KeepIndicesKeepsTheIndicesOfAnyPaletteThereAndBack) {
   struct Case {
     int bitDepth, colours;
     bool interlaced;
@@ -81,7 +81,7 @@ TEST(FromPng, AnIndexedPngKeepsItsIndicesThereAndBack) {
     png.interlaced = c.interlaced;
     WritePngFile(directory + "/in.png", png);
 
-    RunResult to = RunConvert({"from-png", "in.png", "out.tvk"}, directory);
+    RunResult to = RunConvert({"from-png", "--keep-indices", "in.png", "out.tvk"}, directory);
     ASSERT_EQ(to.exitCode, 0) << to.err;
     EXPECT_EQ(to.out + to.err, "");
     EXPECT_EQ(ReadFileBytes(directory + "/out.tvk"), ImageFileModel(picture)) << "bit depth " << c.bitDepth;
@@ -102,7 +102,7 @@ TEST(FromPng, TheEditorLoadsTheFileAndShowsThePicture) {
   const Picture picture = Pattern(16);
   std::string directory = testing_replay::MakeScratchDirectory();
   WritePngFile(directory + "/in.png", IndexedPng(picture, ArbitraryColours(16)));
-  ASSERT_EQ(RunConvert({"from-png", "in.png", "ICON.TVK"}, directory).exitCode, 0);
+  ASSERT_EQ(RunConvert({"from-png", "in.png", "--keep-indices", "ICON.TVK"}, directory).exitCode, 0);
 
   testing_replay::ReplayResult editor = RunScript(LoadImageAs("icon") + "dump end.bin\n", false, directory);
   ASSERT_EQ(editor.exitCode, 0) << editor.err;
@@ -115,7 +115,8 @@ TEST(FromPng, TheEditorLoadsTheFileAndShowsThePicture) {
 }
 
 TEST(FromPng, EachColourBecomesTheAttributeThatShowsItsNearestColourValue) {
-  // Under the default palette; the alpha of a pixel is not looked at.
+  // Under the default palette; the alpha of a pixel that is not wholly
+  // transparent is not looked at.
   const Picture picture = Pattern(16);
   auto byDefault = [&](int x, int y) {
     return Near(kModelDefaultPalette[static_cast<std::size_t>(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])], x, y);
@@ -215,7 +216,7 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
        "the picture is 21 by 20, not 20 by 20"},
       {"short", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); }, {},
        "the picture is 20 by 19, not 20 by 20"},
-      {"index 16", [&](const std::string& d) { WritePngFile(d + "/in.png", index16); }, {},
+      {"index 16", [&](const std::string& d) { WritePngFile(d + "/in.png", index16); }, {"--keep-indices"},
        "pixel (3, 4) has the index 16"},
       {"17 colours", [&](const std::string& d) { WritePngFile(d + "/in.png", seventeen); }, {},
        "needs 17 attributes"},

@@ -152,7 +152,9 @@ TEST(ExportPalette, RefusesAnUnknownFormatAndABadPalette) {
   }
   RunResult ten = RunConvert({"export-palette", "ten", "out.gpl"}, directory);
   EXPECT_EQ(ten.exitCode, 1);
-  EXPECT_EQ(ten.err, "ten: Input past end of file (fewer than 16 values)\n");
+  EXPECT_TRUE(ten.err.starts_with("ten: no palette of the formats tried (GIMP palette, JASC palette, hex list, the "
+                                  "editor's palette file)")) << ten.err;
+  EXPECT_NE(ten.err.find("Input past end of file (fewer than 16 values)"), std::string::npos) << ten.err;
   RunResult missing = RunConvert({"export-palette", "none", "out.gpl"}, directory);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.err, "none: File not found\n");
@@ -194,9 +196,11 @@ TEST(ImportPalette, EachFormatBecomesThePaletteFileSavePaletteWrites) {
   }
 }
 
-TEST(ImportPalette, FewerThanSixteenColoursArePaddedWithBlackAndSaidSo) {
+TEST(ImportPalette, FewerThanSixteenColoursKeepTheDefaultPalettesValuesAndSaySo) {
+  // Attribute 7 draws the editor's outlines and words: black there would
+  // leave the editor's screen blank.
   std::string gimp = "GIMP Palette\n";
-  std::array<int, 16> expected{};
+  std::array<int, 16> expected = kModelDefaultPalette;
   for (std::size_t a = 0; a < 10; ++a) {
     const screen::Rgb c = ModelRgb(kSixteenValues[a + 1]);
     gimp += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
@@ -210,7 +214,7 @@ TEST(ImportPalette, FewerThanSixteenColoursArePaddedWithBlackAndSaidSo) {
   EXPECT_TRUE(IsOneLine(run.err)) << run.err;
   EXPECT_TRUE(run.err.starts_with("ten.gpl: ")) << run.err;
   EXPECT_NE(run.err.find("10 colours"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("attributes 10 to 15 are padded with black"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("attributes 10 to 15 keep the default palette's colour values"), std::string::npos) << run.err;
 }
 
 TEST(ImportPalette, OtherColoursAreMatchedToTheNearestValueAndTheLargestErrorIsReported) {
@@ -256,15 +260,14 @@ TEST(ImportPalette, RefusesWhatIsNoPaletteOfSixteenColoursAndLeavesTheOutputAlon
     std::string text;  // empty: no input file
     std::string says;
   } cases[] = {
-      {seventeen, "a hex list of 17 colours, more than the 16 attributes"},
+      {seventeen, "a hex list of 17 distinct colours, more than the 16 attributes; --first N"},
       {"GIMP Palette\n0 0 0\n12 300 4\n", "line 3: expected a colour of three numbers 0..255"},
       {"GIMP Palette\n0 0\n", "line 2: expected a colour"},
       {"GIMP Palette\nName: empty\n#\n", "a GIMP palette without colours"},
       {jascTen, "names 16 colours but holds 10"},
       {"JASC-PAL\r\n0100\r\n1\r\n0 0 0\r\n1 1 1\r\n", "line 5: more colours than the 1 named"},
       {"ffffff\n12345\n", "line 2: expected a colour RRGGBB"},
-      {PaletteFileModel(kSixteenValues), "not a GIMP palette, a JASC palette or a hex list"},
-      {ImageFileModel({}), "not a GIMP palette, a JASC palette or a hex list"},
+      {ImageFileModel({}), "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's"},
       {"", "File not found"},
   };
   for (const Case& c : cases) {

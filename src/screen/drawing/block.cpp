@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -66,6 +67,76 @@ BlockDimensions ReadBlockHeader(std::span<const std::uint8_t> buffer) {
   return {ReadHalfWord(buffer.data()), ReadHalfWord(buffer.data() + 2)};
 }
 
+namespace {
+
+void WriteHeader(std::uint8_t* out, int width, int height) {
+  WriteHalfWord(out, width);
+  WriteHalfWord(out + 2, height);
+}
+
+// One row of the layout: four bit-rows, the leftmost pixel in the top bit.
+// Returns the byte after it.
+std::uint8_t* PackRow(const Attribute* row, int width, std::uint8_t* out) {
+  const int bytesPerBitRow = BytesPerBitRow(width);
+  for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
+    for (int byte = 0; byte < bytesPerBitRow; ++byte) {
+      std::uint8_t packed = 0;
+      for (int i = 0; i < kPixelsPerByte; ++i) {
+        const int pixel = byte * kPixelsPerByte + i;
+        if (pixel >= width) break;  // padding bits stay 0
+        packed |= static_cast<std::uint8_t>(((row[pixel] >> bit) & 1) << (7 - i));
+      }
+      *out++ = packed;
+    }
+  }
+  return out;
+}
+
+const std::uint8_t* UnpackRow(const std::uint8_t* in, int width, Attribute* row) {
+  const int bytesPerBitRow = BytesPerBitRow(width);
+  std::fill_n(row, width, Attribute{0});
+  for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
+    for (int i = 0; i < width; ++i) {
+      const int b = (in[i / kPixelsPerByte] >> (7 - i % kPixelsPerByte)) & 1;
+      row[i] |= static_cast<Attribute>(b << bit);
+    }
+    in += bytesPerBitRow;
+  }
+  return in;
+}
+
+// The checks of UnpackBlock: the header is there, its sides are not zero and
+// its rows lie inside the buffer.
+BlockDimensions RequireWholeBlock(std::span<const std::uint8_t> buffer) {
+  if (buffer.size() < kBlockHeaderBytes) Refuse();
+  const BlockDimensions dimensions = ReadBlockHeader(buffer);
+  if (dimensions.width < 1 || dimensions.height < 1) Refuse();
+  // A header from a foreign file may ask for more rows than the buffer holds.
+  if (BlockSize(dimensions.width, dimensions.height) > buffer.size()) Refuse();
+  return dimensions;
+}
+
+}  // namespace
+
+void PackBlock(int width, int height, std::span<const Attribute> pixels, std::span<std::uint8_t> buffer) {
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) Refuse();
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) Refuse();
+  if (BlockSize(width, height) > buffer.size()) Refuse();
+  WriteHeader(buffer.data(), width, height);
+  std::uint8_t* out = buffer.data() + kBlockHeaderBytes;
+  for (int y = 0; y < height; ++y) out = PackRow(pixels.data() + static_cast<std::size_t>(y) * width, width, out);
+}
+
+UnpackedBlock UnpackBlock(std::span<const std::uint8_t> buffer) {
+  const auto [width, height] = RequireWholeBlock(buffer);
+  UnpackedBlock block{width, height, std::vector<Attribute>(static_cast<std::size_t>(width) * height)};
+  const std::uint8_t* in = buffer.data() + kBlockHeaderBytes;
+  for (int y = 0; y < height; ++y) in = UnpackRow(in, width, block.pixels.data() + static_cast<std::size_t>(y) * width);
+  return block;
+}
+
+// Capture and placement go row by row through the same packing, so that
+// neither needs room for more than a row of pixels.
 void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                   std::span<std::uint8_t> buffer) {
   drawing::RequireGraphicsMode();
@@ -80,24 +151,16 @@ void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
   if (BlockSize(width, height) > buffer.size()) Refuse();
 
   const DisplayState& display = Display();
-  std::uint8_t* out = buffer.data();
-  WriteHalfWord(out, width);
-  WriteHalfWord(out + 2, height);
-  out += kBlockHeaderBytes;
-  const int bytesPerBitRow = BytesPerBitRow(width);
+  // A rectangle may reach far off the picture; only such a row needs the heap.
+  std::array<Attribute, kPictureWidth> pictureRow{};
+  std::vector<Attribute> wideRow;
+  if (width > kPictureWidth) wideRow.resize(static_cast<std::size_t>(width));
+  Attribute* row = width > kPictureWidth ? wideRow.data() : pictureRow.data();
+  WriteHeader(buffer.data(), width, height);
+  std::uint8_t* out = buffer.data() + kBlockHeaderBytes;
   for (int y = top; y <= bottom; ++y) {
-    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
-      for (int byte = 0; byte < bytesPerBitRow; ++byte) {
-        std::uint8_t packed = 0;
-        for (int i = 0; i < kPixelsPerByte; ++i) {
-          const int pixel = byte * kPixelsPerByte + i;
-          if (pixel >= width) break;  // padding bits stay 0
-          const Attribute a = CapturedPixel(display, left + pixel, y);
-          packed |= static_cast<std::uint8_t>(((a >> bit) & 1) << (7 - i));
-        }
-        *out++ = packed;
-      }
-    }
+    for (int x = left; x <= right; ++x) row[x - left] = CapturedPixel(display, x, y);
+    out = PackRow(row, width, out);
   }
 }
 
@@ -110,23 +173,14 @@ void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> bu
       y + height - 1 > kPictureHeight - 1) {
     Refuse();
   }
-  // A header from a foreign file may ask for more rows than the buffer holds.
-  if (BlockSize(width, height) > buffer.size()) Refuse();
+  RequireWholeBlock(buffer);
   if (!KnownAction(action)) Refuse();
 
   DisplayState& display = Display();
   const std::uint8_t* in = buffer.data() + kBlockHeaderBytes;
-  const int bytesPerBitRow = BytesPerBitRow(width);
-  std::array<Attribute, kPictureWidth> rowAttributes{};
+  std::array<Attribute, kPictureWidth> rowAttributes{};  // the block lies on the picture
   for (int j = 0; j < height; ++j) {
-    std::fill_n(rowAttributes.begin(), width, Attribute{0});
-    for (int bit = 0; bit < kBitRowsPerRow; ++bit) {
-      for (int i = 0; i < width; ++i) {
-        const int b = (in[i / kPixelsPerByte] >> (7 - i % kPixelsPerByte)) & 1;
-        rowAttributes[static_cast<std::size_t>(i)] |= static_cast<Attribute>(b << bit);
-      }
-      in += bytesPerBitRow;
-    }
+    in = UnpackRow(in, width, rowAttributes.data());
     Attribute* row = &PixelAt(display, x, y + j);
     for (int i = 0; i < width; ++i) row[i] = Combine(action, row[i], rowAttributes[static_cast<std::size_t>(i)]);
   }

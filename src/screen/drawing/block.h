@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "screen/display/display.h"
 
 namespace screen {
 
@@ -22,6 +25,26 @@ struct BlockDimensions {
   int height = 0;
 };
 BlockDimensions ReadBlockHeader(std::span<const std::uint8_t> buffer);
+
+// A block apart from the screen: its sides and its pixels row by row from
+// the top left.
+struct UnpackedBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<Attribute> pixels;
+};
+
+// Writes a width by height block of the pixels (row by row, only bits 0..3
+// of each counted) into the buffer: the header, then the rows. Raises error 5
+// when a side is below 1 or above 65535, when the pixels are fewer than the
+// block, or when the buffer is too small; bytes beyond the block are not
+// touched.
+void PackBlock(int width, int height, std::span<const Attribute> pixels, std::span<std::uint8_t> buffer);
+
+// The block a buffer holds. Raises error 5 when the buffer is shorter than
+// the header, the header gives a zero side, or the rows it asks for run past
+// the buffer.
+UnpackedBlock UnpackBlock(std::span<const std::uint8_t> buffer);
 
 // Corners in either order, both included. Raises error 5 when the buffer is
 // too small, or when a side would exceed 65535 (what the header can hold);

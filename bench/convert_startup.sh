@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The converter's cost per file, as ratios measured in one run:
+#   1. one conversion (to-png of one image) against an empty program linked
+#      to the same libraries (libpng, zlib, the C++ library): the floor of
+#      starting a program at all;
+#   2. a thousand conversions in one batch (--out-dir) against one Python
+#      PIL process that reads the same thousand 20 by 20 files and writes
+#      each as a PNG.
+# Usage: bench/convert_startup.sh [BUILD_DIR]   (default build/release)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$here/build/release}" && pwd)
+convert="$build/tarvik-convert"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+g++ -O2 -std=c++20 -o spawn_timer "$here/bench/spawn_timer.cpp"
+# The floor: a program that does nothing, linked as the converter's
+# libraries are when each is a shared library.
+printf '#include <png.h>\n#include <string>\nint main() { std::string s; return png_access_version_number() == 0; }\n' > empty.cpp
+g++ -O2 -std=c++20 -o empty empty.cpp -Wl,--no-as-needed -lpng16 -lz -lm
+
+# A 20 by 20 image as the editor saves it: header FD 0000 007A 0190, the
+# block header 20 by 20 and 400 - 4 data bytes.
+printf '\xfd\x00\x00\x7a\x00\x90\x01\x14\x00\x14\x00' > FACE.TVK
+head -c 396 /dev/urandom >> FACE.TVK
+
+runs=200
+{ read -r floor _ _; read -r one _ _; } < <(./spawn_timer "$runs" ./empty -- "$convert" to-png FACE.TVK out.png)
+echo "one file: converter $(awk "BEGIN{printf \"%.0f\", $one*1e6}") us, empty program $(awk "BEGIN{printf \"%.0f\", $floor*1e6}") us"
+awk "BEGIN{printf \"  ratio converter / empty program: %.2f (goal 1.2 or less)\n\", $one/$floor}"
+
+mkdir -p images pngs out pil
+for i in $(seq -w 1 1000); do cp FACE.TVK "images/F$i.TVK"; done
+"$convert" to-png --out-dir pngs images/*.TVK
+cat > pil.py <<'PY'
+import glob
+from PIL import Image
+for name in sorted(glob.glob('pngs/*.png')):
+    Image.open(name).save('pil/' + name.split('/')[-1])
+PY
+{ read -r batch batchUser batchSystem; read -r pil pilUser pilSystem; } < <(./spawn_timer 1 "$convert" to-png --quiet --out-dir out $(ls images/*.TVK) -- /usr/bin/python3 pil.py)
+echo "a thousand files: converter batch $(awk "BEGIN{printf \"%.1f\", $batch*1e3}") ms, Python PIL $(awk "BEGIN{printf \"%.1f\", $pil*1e3}") ms"
+awk "BEGIN{printf \"  ratio converter batch / PIL: %.2f (goal 0.5 or less)\n\", $batch/$pil}"
+# Each of the converter's saves is complete on the disk before the next
+# begins (a temporary file, flushed, renamed); PIL's are not. The CPU split
+# shows where the time goes.
+awk "BEGIN{printf \"  user CPU: converter %.1f ms, PIL %.1f ms (ratio %.2f); system CPU: converter %.1f ms, PIL %.1f ms\n\", $batchUser*1e3, $pilUser*1e3, $batchUser/$pilUser, $batchSystem*1e3, $pilSystem*1e3}"

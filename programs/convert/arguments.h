@@ -1,0 +1,24 @@
+// The converter's command line: a command word, file names and options
+// ("--name value", "--name=value" or a flag) in any order, "--" before names
+// that begin with "-".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace convert {
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> files;  // in the order given
+  Options options;
+  std::string outDir;  // --out-dir: every file is an input
+  bool quiet = false;
+};
+
+// A line the converter cannot use is a UsageFault.
+CommandLine ParseCommandLine(const std::vector<std::string>& words);
+
+}  // namespace convert

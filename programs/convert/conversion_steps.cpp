@@ -1,0 +1,35 @@
+#include "conversion_steps.h"
+
+#include "convert_host.h"
+
+namespace convert {
+
+Colours ColoursOf(const ShownPalette& palette) {
+  Colours colours{};
+  for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = screen::ColourValueToRgb(palette[a]);
+  return colours;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ShownPalette PaletteFor(const Options& options) {
+  const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
+  for (const std::string& note : palette.notes) Note(options.palette, note);
+  return palette.values;
+}
+
+Picture ImagePicture(const std::string& in) {
+  const ImageFileContents image = LoadImageFile(in);
+  if (!image.isImageBlock)
+    throw Failure{in, "the block is " + std::to_string(image.block.width) + " by " +
+                          std::to_string(image.block.height) + ", not 20 by 20"};
+  if (!image.wholeBlock)
+    throw Failure{in, "the file holds only " + std::to_string(image.header.length) + " data bytes, fewer than the " +
+                          std::to_string(screen::BlockSize(kImageSide, kImageSide)) + " of its block"};
+  return image.picture;
+}
+
+}  // namespace convert

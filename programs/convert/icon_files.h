@@ -1,0 +1,33 @@
+// Windows icon (.ico) and cursor (.cur) files of an image: one 4-bit
+// picture per size, its 16-colour table in attribute order, and an AND mask
+// that is set (transparent) where the transparent attribute is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor_files.h"
+#include "screen/display/display.h"
+
+namespace convert {
+
+constexpr int kLargestIconSide = 256;
+
+struct IconRequest {
+  std::vector<int> sizes{kImageSide};
+  bool fit = false;                // sizes below 20 are sampled down
+  std::optional<int> transparent;  // the attribute the mask leaves out
+  bool cursor = false;
+  int hotspotX = 0, hotspotY = 0;  // in the 20 by 20 picture, for a cursor
+};
+
+// Sizes of whole multiples of 20 are scaled up, other larger ones centred on
+// the transparent attribute (or attribute 0), smaller ones refused unless
+// `fit` (a Failure naming `path`).
+std::vector<std::uint8_t> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
+                                     const IconRequest& request, const std::string& path);
+
+}  // namespace convert

@@ -1,0 +1,161 @@
+#include "png_import.h"
+
+#include <array>
+
+#include "colour_match.h"
+#include "convert_host.h"
+
+namespace convert {
+namespace {
+
+constexpr int kPixels = kImageSide * kImageSide;
+
+std::string PixelText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string PixelText(std::size_t i) { return PixelText(static_cast<int>(i) % kImageSide, static_cast<int>(i) / kImageSide); }
+
+bool Transparent(const Rgba& pixel) { return pixel.a == 0; }
+screen::Rgb ColourOf(const Rgba& pixel) { return {pixel.r, pixel.g, pixel.b}; }
+bool Same(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+std::string Dimensions(int width, int height) { return std::to_string(width) + " by " + std::to_string(height); }
+
+// Transparent pixels become the attribute of --transparent; without it they
+// are refused, as no attribute is theirs.
+void RequireTransparentAttribute(const PngImage& png, const ImportOptions& options, const std::string& path) {
+  if (options.transparent) return;
+  for (std::size_t i = 0; i < png.pixels.size(); ++i)
+    if (Transparent(png.pixels[i]))
+      throw Failure{path, "pixel " + PixelText(i) +
+                              " is transparent; --transparent A names the attribute A that transparent pixels become"};
+}
+
+Picture KeepIndices(const PngImage& png, const ImportOptions& options, const std::string& path) {
+  Picture picture{};
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    screen::Attribute& a = picture[i / kImageSide][i % kImageSide];
+    if (Transparent(png.pixels[i])) {
+      a = static_cast<screen::Attribute>(*options.transparent);
+      continue;
+    }
+    const int index = png.indices[i];
+    if (index >= screen::kAttributeCount)
+      throw Failure{path, "pixel " + PixelText(i) + " has the index " + std::to_string(index) +
+                              "; an image has the attributes 0 to 15 only"};
+    a = static_cast<screen::Attribute>(index);
+  }
+  return picture;
+}
+
+Picture MatchColours(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                     const std::string& path, const std::string& paletteName) {
+  struct Use {
+    screen::ColourValue value;
+    screen::Rgb colour;  // the first pixel's colour that matched it
+    std::size_t pixel;
+  };
+  std::array<screen::ColourValue, kPixels> values{};
+  std::vector<Use> uses;
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    if (Transparent(png.pixels[i])) continue;
+    const screen::Rgb colour = ColourOf(png.pixels[i]);
+    const screen::ColourValue value = NearestColourValue(colour).value;
+    values[i] = value;
+    bool seen = false;
+    for (const Use& use : uses) seen = seen || use.value == value;
+    if (!seen) uses.push_back({value, colour, i});
+  }
+  if (uses.size() > screen::kAttributeCount)
+    throw Failure{path, "needs " + std::to_string(uses.size()) +
+                            " attributes (that many colour values after matching each colour to the nearest), more "
+                            "than the 16 there are"};
+
+  std::array<int, screen::kColourValueCount> attributeOf{};
+  attributeOf.fill(-1);
+  for (int a = screen::kAttributeCount - 1; a >= 0; --a) attributeOf[palette[static_cast<std::size_t>(a)]] = a;
+  for (const Use& use : uses)
+    if (attributeOf[use.value] < 0)
+      throw Failure{path, "the colour " + HexColour(use.colour) + " at " + PixelText(use.pixel) + " becomes " +
+                              ColourValueText(use.value) + ", which no attribute of " + paletteName + " shows"};
+
+  Picture picture{};
+  for (std::size_t i = 0; i < kPixels; ++i)
+    picture[i / kImageSide][i % kImageSide] = static_cast<screen::Attribute>(
+        Transparent(png.pixels[i]) ? *options.transparent : attributeOf[values[i]]);
+  return picture;
+}
+
+}  // namespace
+
+RuleChoice ChooseRule(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                      const std::string& paletteName) {
+  if (options.rule == IndexRule::KeepIndices) return {true, "--keep-indices: the indices are kept as attributes"};
+  if (options.rule == IndexRule::MatchColours) return {false, "--match-colours: each pixel is matched by colour"};
+  if (!png.indexed) return {false, "not an indexed PNG: each pixel is matched by colour"};
+  std::array<bool, 256> checked{};
+  for (std::size_t i = 0; i < png.indices.size(); ++i) {
+    const int index = png.indices[i];
+    if (Transparent(png.pixels[i]) || checked[static_cast<std::size_t>(index)]) continue;
+    checked[static_cast<std::size_t>(index)] = true;
+    if (index >= screen::kAttributeCount)
+      return {false, "its pixels use the index " + std::to_string(index) +
+                         ", beyond the 16 attributes: each pixel is matched by colour"};
+    const screen::Rgb entry = ColourOf(png.palette[static_cast<std::size_t>(index)]);
+    const screen::Rgb shown = screen::ColourValueToRgb(palette[static_cast<std::size_t>(index)]);
+    if (entry.r != shown.r || entry.g != shown.g || entry.b != shown.b)
+      return {false, "its palette entry " + std::to_string(index) + " is " + HexColour(entry) + ", but attribute " +
+                         std::to_string(index) + " shows " + HexColour(shown) + " under " + paletteName +
+                         ": each pixel is matched by colour"};
+  }
+  return {true, "every palette entry its pixels use shows the colour of that attribute under " + paletteName +
+                    ": the indices are kept as attributes"};
+}
+
+PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path) {
+  const int scale = askedScale > 0 ? askedScale : png.width / kImageSide;
+  const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
+  if (png.width != png.height || png.width != kImageSide * scale || !read) {
+    if (askedScale > 0)
+      throw Failure{path, "the picture is " + Dimensions(png.width, png.height) + ", not " +
+                              Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
+                              std::to_string(scale) + ")"};
+    throw Failure{path, "the picture is " + Dimensions(png.width, png.height) +
+                            ", not 20 by 20 or a whole multiple of it up to " +
+                            Dimensions(kLargestPngSide, kLargestPngSide)};
+  }
+  if (scale == 1) return png;
+  PngImage small = png;
+  small.width = small.height = kImageSide;
+  small.pixels.assign(kPixels, {});
+  if (png.indexed) small.indices.assign(kPixels, 0);
+  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * png.width + x; };
+  for (int by = 0; by < kImageSide; ++by)
+    for (int bx = 0; bx < kImageSide; ++bx) {
+      const std::size_t corner = at(bx * scale, by * scale);
+      for (int y = by * scale; y < (by + 1) * scale; ++y)
+        for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
+          const bool sameIndex = !png.indexed || png.indices[at(x, y)] == png.indices[corner];
+          if (!sameIndex || !Same(png.pixels[at(x, y)], png.pixels[corner]))
+            throw Failure{path, "the picture is " + Dimensions(png.width, png.height) + ", 20 by 20 at scale " +
+                                    std::to_string(scale) + ", but its " + Dimensions(scale, scale) + " block " +
+                                    PixelText(bx, by) + " (from pixel " + PixelText(bx * scale, by * scale) +
+                                    ") is not one colour: pixel " + PixelText(x, y) + " differs"};
+        }
+      const std::size_t i = static_cast<std::size_t>(by) * kImageSide + bx;
+      small.pixels[i] = png.pixels[corner];
+      if (png.indexed) small.indices[i] = png.indices[corner];
+    }
+  return small;
+}
+
+Picture ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                  const std::string& path, const std::string& paletteName) {
+  const PngImage picture = ScaleDown(png, options.scale, path);
+  RequireTransparentAttribute(picture, options, path);
+  if (ChooseRule(picture, palette, options, paletteName).keepIndices) {
+    if (!picture.indexed) throw Failure{path, "--keep-indices: not an indexed PNG, it has no indices to keep"};
+    return KeepIndices(picture, options, path);
+  }
+  return MatchColours(picture, palette, options, path, paletteName);
+}
+
+}  // namespace convert
