@@ -26,7 +26,8 @@ target_link_options(tarvik PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
   --js-library ${web_library})
 set_target_properties(tarvik PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
 

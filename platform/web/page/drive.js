@@ -91,7 +91,7 @@ class Drive {
   // An added file takes the name the editor gives that name when it creates
   // a file; it replaces a file of that name as a save does: whole or not at all.
   async add(file) {
-    const name = this.module.ccall('tarvik_drive_name', 'string', ['string'], [file.name]);
+    const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
     if (!name) {
       this.say(`"${file.name}" is no name the editor can use (8.3 letters and digits).`);
       return;
@@ -114,7 +114,7 @@ class Drive {
   // The picture of an image file as a PNG, made from the attributes the
   // editor's own loader gives; null for a file that holds no image.
   pngOf(name) {
-    const at = this.module.ccall('tarvik_image_rgba', 'number', ['string'], [name]);
+    const at = callEditor(this.module, 'tarvik_image_rgba', [name]);
     if (!at) return null;
     const side = 20;
     const canvas = document.createElement('canvas');

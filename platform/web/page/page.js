@@ -23,6 +23,23 @@ window.tarvik = {
   passes() { return this.module ? this.module._tarvik_passes() : 0; },
 };
 
+// Calls a function of the editor with strings. The editor may be suspended
+// meanwhile (ccall would then wait for it to finish), so the strings are
+// given in memory of their own.
+function callEditor(module, name, strings, numbers = []) {
+  const pointers = strings.map((text) => {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const at = module._malloc(size);
+    module.stringToUTF8(text, at, size);
+    return at;
+  });
+  try {
+    return module[`_${name}`](...pointers, ...numbers);
+  } finally {
+    pointers.forEach((at) => module._free(at));
+  }
+}
+
 function startTarvik() {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
@@ -104,8 +121,7 @@ function startTarvik() {
       (event.metaKey ? META : 0) | (event.getModifierState('AltGraph') ? ALT_GRAPH : 0) |
       (event.getModifierState('NumLock') ? NUM_LOCK : 0);
     record({ type: 'keydown', key: event.key, code: event.code, modifiers });
-    const taken = module.ccall('tarvik_key_down', 'number', ['string', 'string', 'number'],
-                               [event.key, event.code, modifiers]);
+    const taken = callEditor(module, 'tarvik_key_down', [event.key, event.code], [modifiers]);
     if (taken) {
       event.preventDefault();
       wake();
@@ -114,7 +130,7 @@ function startTarvik() {
   canvas.addEventListener('keyup', (event) => {
     if (!module) return;
     record({ type: 'keyup', code: event.code });
-    module.ccall('tarvik_key_up', null, ['string'], [event.code]);
+    callEditor(module, 'tarvik_key_up', [event.code]);
     wake();
   });
 

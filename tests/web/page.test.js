@@ -1,0 +1,168 @@
+// The browser edition in Debian's chromium: what the page shows and stores is
+// what the scripted host (tarvik-replay) shows and writes for the same input.
+// Run with: node --test tests/web/  (after building build/web and build/release)
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { serve } = require('./static_server.js');
+const page = require('./page_driver.js');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = process.env.TARVIK_WEB_DIR || path.join(root, 'build/web');
+const replayProgram = process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay');
+
+// Points of the editor's screen, as the replay scripts name them.
+const strip = (k) => [48 + 36 * k, 318];
+const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
+const increase = [498, 132];
+const saveImage = [420, 244];
+const loadImage = [420, 271];
+const clickLine = (point) => 'click ' + point.join(' ');
+
+let server;
+let browser;
+let address;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
+
+// Runs a script in a fresh folder (holding the given files) and gives back
+// the folder.
+function replay(name, lines, { console = false, files = {} } = {}) {
+  const folder = path.join(scratch, name);
+  fs.mkdirSync(folder);
+  for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), bytes);
+  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
+  execFileSync(replayProgram, [...(console ? ['--console'] : []), 'script'], { cwd: folder, stdio: 'pipe' });
+  return folder;
+}
+
+before(async () => {
+  server = await serve(webDir);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await page.launchBrowser(path.join(scratch, 'profile'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the first frame is the start-up screen, pixel for pixel', async () => {
+  const tab = await page.open(browser, address);
+  const folder = replay('start', ['screenshot start.png']);
+  await page.assertScreenIs(tab, path.join(folder, 'start.png'));
+  await tab.close();
+});
+
+test('a click paints a cell and a step of the arrow recolours, as in the replay', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, strip(4));
+  await page.click(tab, cell(3, 4));
+  const painted = replay('paint', [clickLine(strip(4)), clickLine(cell(3, 4)), 'screenshot painted.png']);
+  await page.assertScreenIs(tab, path.join(painted, 'painted.png'));
+
+  await page.click(tab, increase);
+  const stepped = replay('step', [clickLine(strip(4)), clickLine(cell(3, 4)), clickLine(increase),
+                                  'screenshot stepped.png']);
+  await page.assertScreenIs(tab, path.join(stepped, 'stepped.png'));
+  await tab.close();
+});
+
+test('SAVE IMAGE puts the file in the drive list, with the bytes the replay writes', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, strip(2));
+  await page.click(tab, cell(0, 0));
+  await page.click(tab, cell(19, 19));
+  await page.click(tab, saveImage);
+  await page.type(tab, 'face');
+  await page.press(tab, 'Enter');
+  const folder = replay('save', [clickLine(strip(2)), clickLine(cell(0, 0)), clickLine(cell(19, 19)),
+                                 'type face', 'key Enter', clickLine(saveImage)]);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
+  const saved = await page.download(tab, 'FACE.TVK');
+  assert.deepEqual(saved, fs.readFileSync(path.join(folder, 'FACE.TVK')));
+  await tab.close();
+});
+
+test('the drive keeps its files across a reload of the page', async () => {
+  const tab = await page.open(browser, address);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
+  const before = await page.download(tab, 'FACE.TVK');
+  await tab.reload();
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), before);
+  await tab.close();
+});
+
+test('an uploaded file takes its upper-case name, loads with LOAD IMAGE and has a PNG picture', async () => {
+  // The file to upload: a picture the replay saves.
+  const made = replay('made', [clickLine(strip(9)), clickLine(cell(5, 6)), clickLine(strip(12)),
+                               clickLine(cell(6, 6)), 'type pic', 'key Enter', clickLine(saveImage)]);
+  const upload = path.join(scratch, 'pic.tvk');
+  fs.copyFileSync(path.join(made, 'PIC.TVK'), upload);
+
+  const tab = await page.open(browser, address);
+  await page.upload(tab, upload);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  await page.click(tab, loadImage);
+  await page.type(tab, 'pic');
+  await page.press(tab, 'Enter');
+  const loaded = replay('load', ['type pic', 'key Enter', clickLine(loadImage), 'screenshot loaded.png'],
+                        { files: { 'PIC.TVK': fs.readFileSync(upload) } });
+  await page.assertScreenIs(tab, path.join(loaded, 'loaded.png'));
+
+  // The PNG shows the picture as the preview shows it right after start.
+  const png = await page.decodePng(tab, await page.download(tab, 'PIC.TVK', 'png'));
+  const screen = await page.decodePng(tab, fs.readFileSync(path.join(loaded, 'loaded.png')));
+  assert.equal(png.width, 20);
+  assert.equal(png.height, 20);
+  page.assertSamePixels(png, page.crop(screen, 226, 16, 20, 20), 'the PNG');
+  await tab.close();
+});
+
+test('a missing file shows the report and "Hit any key"; then the page starts the editor again', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, loadImage);
+  await page.type(tab, 'nofile');
+  await page.press(tab, 'Enter');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 2);
+  const report = replay('report', ['type nofile', 'key Enter', `move ${loadImage.join(' ')}`, 'down', 'pass',
+                                   'screenshot report.png', 'key Esc'], { console: true });
+  await page.assertScreenIs(tab, path.join(report, 'report.png'));
+
+  await page.press(tab, 'Escape');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
+  await tab.click('#restart-button');
+  await page.whenWaiting(tab);
+  await page.assertScreenIs(tab, path.join(scratch, 'start', 'start.png'));
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  await tab.close();
+});
+
+test('with nothing happening for 5 seconds the page schedules no work', async () => {
+  const tab = await page.open(browser, address, { countScheduling: true });
+  await page.click(tab, cell(1, 1));
+  await page.whenWaiting(tab);
+  const session = await tab.createCDPSession();
+  await session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries(
+    (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const scheduledBefore = await tab.evaluate(() => window.scheduled);
+  const start = await metrics();
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const end = await metrics();
+  const scheduled = await tab.evaluate(() => window.scheduled);
+  assert.deepEqual(scheduled, scheduledBefore, 'timers or animation frames were asked for');
+  assert.ok(end.ScriptDuration - start.ScriptDuration < 0.005,
+            `script ran for ${(end.ScriptDuration - start.ScriptDuration) * 1000} ms`);
+  assert.equal(end.LayoutCount, start.LayoutCount);
+  assert.equal(end.RecalcStyleCount, start.RecalcStyleCount);
+  await tab.close();
+});
