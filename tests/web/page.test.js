@@ -13,8 +13,8 @@ const { serve } = require('./static_server.js');
 const page = require('./page_driver.js');
 
 const root = path.resolve(__dirname, '../..');
-const webDir = process.env.TARVIK_WEB_DIR || path.join(root, 'build/web');
-const replayProgram = process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay');
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web'));
+const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 
 // Points of the editor's screen, as the replay scripts name them.
 const strip = (k) => [48 + 36 * k, 318];

@@ -21,7 +21,7 @@ function serve(folder, port = 0) {
     const address = new URL(request.url, 'http://localhost');
     const wanted = address.pathname === '/' ? '/index.html' : decodeURIComponent(address.pathname);
     const file = path.join(root, path.normalize(wanted));
-    if (!file.startsWith(root + path.sep) || request.method !== 'GET') {
+    if (!file.startsWith(root + path.sep) || !['GET', 'HEAD'].includes(request.method)) {
       response.writeHead(404).end();
       return;
     }
@@ -34,7 +34,7 @@ function serve(folder, port = 0) {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
       });
-      response.end(bytes);
+      response.end(request.method === 'HEAD' ? undefined : bytes);
     });
   });
   return new Promise((resolve, reject) => {
@@ -51,7 +51,13 @@ if (require.main === module) {
     console.error('usage: node static_server.js FOLDER [PORT]');
     process.exit(2);
   }
-  serve(folder, Number(port || 0)).then((server) => {
+  const announce = (server) =>
     console.log(`The browser edition is at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops the server)`);
-  });
+  // A port in use gives way to a free one.
+  serve(folder, Number(port || 0))
+    .catch((error) => (error.code === 'EADDRINUSE' ? serve(folder, 0) : Promise.reject(error)))
+    .then(announce, (error) => {
+      console.error(`static_server: ${error.message}`);
+      process.exit(1);
+    });
 }
