@@ -21,6 +21,10 @@ window.tarvik = {
   //  {type: 'keydown', key, code, modifiers} or {type: 'keyup', code}).
   recordInput: null,
   passes() { return this.module ? this.module._tarvik_passes() : 0; },
+  // Resolves when the editor next waits (for input, for the key at the end,
+  // or for a new run).
+  nextWait() { return new Promise((resolve) => this.waiters.push(resolve)); },
+  waiters: [],
 };
 
 // Calls a function of the editor with strings. The editor may be suspended
@@ -80,6 +84,7 @@ function startTarvik() {
       tarvik.phase = phase;
       tarvik.idle = true;
       restart.hidden = phase !== PHASE.ENDED;
+      tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
     },
   };
 
@@ -104,7 +109,11 @@ function startTarvik() {
   canvas.addEventListener('pointerdown', (event) => {
     canvas.focus();
     bell.allow();
-    canvas.setPointerCapture(event.pointerId);
+    try {
+      canvas.setPointerCapture(event.pointerId);  // the pointer is followed off the canvas while held
+    } catch {
+      // a pointer the browser no longer knows: nothing to follow
+    }
     pointer(event);
     event.preventDefault();
   });
