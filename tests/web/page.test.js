@@ -78,9 +78,14 @@ test('SAVE IMAGE puts the file in the drive list, with the bytes the replay writ
   await page.click(tab, strip(2));
   await page.click(tab, cell(0, 0));
   await page.click(tab, cell(19, 19));
+  assert.equal(await page.pointerStyle(tab), 'default');
   await page.click(tab, saveImage);
+  // The prompt hides the driver's pointer, and so the page's.
+  assert.equal(await page.pointerStyle(tab), 'none');
   await page.type(tab, 'face');
   await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.equal(await page.pointerStyle(tab), 'default');
   const folder = replay('save', [clickLine(strip(2)), clickLine(cell(0, 0)), clickLine(cell(19, 19)),
                                  'type face', 'key Enter', clickLine(saveImage)]);
   assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
@@ -89,14 +94,41 @@ test('SAVE IMAGE puts the file in the drive list, with the bytes the replay writ
   await tab.close();
 });
 
-test('the drive keeps its files across a reload of the page', async () => {
+test('files dropped on the list take the names the editor gives them; the drive keeps them across a reload', async () => {
   const tab = await page.open(browser, address);
   assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
-  const before = await page.download(tab, 'FACE.TVK');
+  const face = await page.download(tab, 'FACE.TVK');
+  await page.drop(tab, { 'longpalettename': 'x', 'gone.pal': 'y', 'bad name?': 'z' });
+  // A name part longer than 8 continues as the extension; a name the editor
+  // cannot type is refused.
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GONE.PAL', 'LONGPALE.TTE']);
+  assert.match(await tab.$eval('#drive-message', (m) => m.textContent), /bad name\?/);
+  await tab.click('#files li[data-name="GONE.PAL"] button.delete');
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'LONGPALE.TTE']);
+
+  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.reload();
   await page.whenWaiting(tab);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
-  assert.deepEqual(await page.download(tab, 'FACE.TVK'), before);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'LONGPALE.TTE']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), face);
+  assert.deepEqual(await page.download(tab, 'LONGPALE.TTE'), Buffer.from('x'));
+  await tab.click('#files li[data-name="LONGPALE.TTE"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('keys reach the editor only while its screen has the focus', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, saveImage);
+  await tab.click('#drive h2');  // elsewhere on the page: the screen loses the focus
+  await page.type(tab, 'lost');
+  await tab.focus('#screen');
+  await page.type(tab, 'kept');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'KEPT.TVK']);
+  await tab.click('#files li[data-name="KEPT.TVK"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 

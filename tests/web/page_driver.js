@@ -99,6 +99,23 @@ async function upload(tab, file) {
   await tab.waitForFunction((n) => document.querySelector(`#files li[data-name="${n}"]`), {}, name);
 }
 
+// Drops files ({name: text}) on the drive list, as a drag from the desktop
+// does, and waits until the list has been shown again.
+async function drop(tab, files) {
+  await tab.evaluate(async (named) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of Object.entries(named)) transfer.items.add(new File([text], name));
+    const list = document.getElementById('drive');
+    list.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    list.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    await tarvik.drive.whenAdded();
+  }, files);
+}
+
+function pointerStyle(tab) {
+  return tab.$eval('#screen', (canvas) => getComputedStyle(canvas).cursor);
+}
+
 // Pixels as {width, height, data: Buffer of RGBA}.
 async function pixelsIn(tab, script, argument) {
   const picture = await tab.evaluate(script, argument);
@@ -160,6 +177,7 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
-  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, upload, decodePng,
+  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, upload, drop, pointerStyle,
+  decodePng,
   screenPixels, crop, assertSamePixels, assertScreenIs,
 };

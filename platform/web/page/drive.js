@@ -11,11 +11,13 @@ class Drive {
     this.message = message;
     this.module = null;
     this.kept = null;          // the contents last stored, as a fingerprint
+    this.shown = null;         // the contents the list shows
     this.storing = false;      // one store at a time
     this.storeAgain = false;
     this.urls = [];
     this.stored = Promise.resolve();
     this.onStored = [];
+    this.adding = Promise.resolve();
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -29,7 +31,8 @@ class Drive {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
       this.kept = this.fingerprint();
       FS.chdir(DRIVE);
-      this.show();
+      // The list is shown once the editor runs (its first wait), since
+      // the list uses the editor's code.
       module.removeRunDependency('drive');
     });
   }
@@ -59,6 +62,7 @@ class Drive {
   keep() {
     if (!this.module) return;
     const now = this.fingerprint();
+    if (now !== this.shown) this.show();
     if (now === this.kept) return;
     if (this.storing) {
       this.storeAgain = true;
@@ -66,7 +70,6 @@ class Drive {
     }
     this.storing = true;
     this.kept = now;
-    this.show();
     this.module.FS.syncfs(false, (error) => {
       this.storing = false;
       if (error) this.say('The files could not be stored in this browser.');
@@ -105,6 +108,17 @@ class Drive {
     this.keep();
   }
 
+  // Adds files one after the other, in the order given.
+  addAll(files) {
+    const list = [...files];
+    this.adding = this.adding.then(async () => {
+      for (const file of list) await this.add(file);
+    });
+    return this.adding;
+  }
+
+  whenAdded() { return this.adding; }
+
   remove(name) {
     this.module.FS.unlink(`${DRIVE}/${name}`);
     this.say('');
@@ -126,6 +140,7 @@ class Drive {
   }
 
   show() {
+    this.shown = this.fingerprint();
     this.urls.splice(0).forEach((url) => URL.revokeObjectURL(url));
     const names = this.names();
     this.list.replaceChildren(...names.map((name) => this.entry(name)));

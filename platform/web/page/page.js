@@ -153,7 +153,7 @@ function startTarvik() {
 
   const upload = document.getElementById('upload');
   upload.addEventListener('change', async () => {
-    for (const file of upload.files) await drive.add(file);
+    await drive.addAll(upload.files);
     upload.value = '';
   });
   const aside = document.getElementById('drive');
@@ -164,10 +164,10 @@ function startTarvik() {
     });
   }
   aside.addEventListener('dragleave', () => aside.classList.remove('dropping'));
-  aside.addEventListener('drop', async (event) => {
+  aside.addEventListener('drop', (event) => {
     event.preventDefault();
     aside.classList.remove('dropping');
-    for (const file of event.dataTransfer.files) await drive.add(file);
+    drive.addAll(event.dataTransfer.files);
   });
 
   createTarvik({
