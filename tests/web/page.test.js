@@ -117,6 +117,18 @@ test('files dropped on the list take the names the editor gives them; the drive 
   await tab.close();
 });
 
+test('a second tab waits for the drive until the first is closed', async () => {
+  const first = await page.open(browser, address);
+  const second = await browser.newPage();
+  await second.goto(address);
+  await second.waitForFunction(() => /another tab/.test(document.getElementById('drive-message').textContent));
+  assert.equal(await second.evaluate(() => tarvik.phase), 0);
+  await first.close();
+  await page.whenWaiting(second);
+  assert.deepEqual(await page.driveNames(second), ['FACE.TVK']);
+  await second.close();
+});
+
 test('keys reach the editor only while its screen has the focus', async () => {
   const tab = await page.open(browser, address);
   await page.click(tab, saveImage);

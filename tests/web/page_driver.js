@@ -13,7 +13,7 @@ const CHROMIUM = process.env.TARVIK_CHROMIUM || '/usr/bin/chromium';
 function launchBrowser(profile) {
   fs.mkdirSync(profile, { recursive: true });
   const args = ['--disable-background-networking', '--disable-component-update', '--no-first-run',
-                '--disable-default-apps', '--mute-audio'];
+                '--disable-default-apps', '--mute-audio', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args });
 }

@@ -21,12 +21,32 @@ class Drive {
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
+  // One page at a time has the drive: another page's copy, stored later,
+  // would undo this one's saves. A second page waits until the first closes.
   mount(module) {
-    const FS = module.FS;
     this.module = module;
+    module.addRunDependency('drive');
+    if (!navigator.locks) {
+      this.load();
+      return;
+    }
+    let granted = false;
+    navigator.locks.request('tarvik-drive', () => {
+      granted = true;
+      this.say('');
+      this.load();
+      return new Promise(() => {});  // held as long as the page is open
+    });
+    queueMicrotask(() => {
+      if (!granted) this.say('The editor is open in another tab or window of this browser; it starts here once that one is closed.');
+    });
+  }
+
+  load() {
+    const FS = this.module.FS;
+    const module = this.module;
     FS.mkdir(DRIVE);
     FS.mount(FS.filesystems.IDBFS, {}, DRIVE);
-    module.addRunDependency('drive');
     FS.syncfs(true, (error) => {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
       this.kept = this.fingerprint();
