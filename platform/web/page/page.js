@@ -117,7 +117,12 @@ function startTarvik() {
     pointer(event);
     event.preventDefault();
   });
-  canvas.addEventListener('pointermove', pointer);
+  // A fast drag is reported once a frame; the positions in between still
+  // count, so that the drag paints every cell it crosses.
+  canvas.addEventListener('pointermove', (event) => {
+    const positions = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    for (const position of positions.length ? positions : [event]) pointer(position);
+  });
   canvas.addEventListener('pointerup', pointer);
   canvas.addEventListener('pointercancel', (event) => pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 }));
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
