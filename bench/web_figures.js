@@ -17,7 +17,7 @@ const { serve } = require('../tests/web/static_server.js');
 const driver = require('../tests/web/page_driver.js');
 
 const root = path.resolve(__dirname, '..');
-const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web'));
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 
 const PRESSES = 20000;    // paint presses, each a press and a release

@@ -1,6 +1,7 @@
 # The browser edition (configured with emcmake): the editor compiled to
 # WebAssembly with the web platform, and the page, in one folder of static
-# files: index.html, its script and style, tarvik.js and tarvik.wasm.
+# files (site/ in the build folder): index.html, its scripts and style,
+# tarvik.js and tarvik.wasm.
 tarvik_platform(web
   platform/web/keys.cpp
   platform/web/page_calls.cpp
@@ -31,8 +32,9 @@ target_link_options(tarvik PRIVATE
   --js-library ${web_library})
 set_target_properties(tarvik PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
 
+set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(page_files index.html page.js drive.js style.css)
 foreach(file ${page_files})
-  configure_file(platform/web/page/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+  configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
 endforeach()
-set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})

@@ -3,7 +3,7 @@
 #   run   build and start the editor in a window
 #   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb,
 #         the browser edition in headless chromium)
-#   web   build the browser edition into build/web and serve it on 127.0.0.1
+#   web   build the browser edition into build/web (the page in build/web/site) and serve it on 127.0.0.1
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,7 +57,7 @@ build_web() {
 
 if [[ $what == web ]]; then
   build_web
-  exec node tests/web/static_server.js build/web "${TARVIK_WEB_PORT:-8080}"
+  exec node tests/web/static_server.js build/web/site "${TARVIK_WEB_PORT:-8080}"
 fi
 
 if [[ $what == run ]]; then
@@ -114,7 +114,7 @@ done
 echo "== Browser edition build and tests (headless chromium)"
 build_web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web node --test tests/web/ | tee "$summary"
+TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/web/ | tee "$summary"
 passed=$((passed + $(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$summary")))
 
 echo "tests: $passed passed, 0 failed"

@@ -13,7 +13,7 @@ const { serve } = require('./static_server.js');
 const page = require('./page_driver.js');
 
 const root = path.resolve(__dirname, '../..');
-const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web'));
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 
 // Points of the editor's screen, as the replay scripts name them.

@@ -7,7 +7,7 @@ const path = require('node:path');
 const { serve } = require('./static_server.js');
 const driver = require('./page_driver.js');
 
-const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../build/web'));
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../build/web/site'));
 
 // A small face, and a save, so that the list shows a file.
 const strokes = [
