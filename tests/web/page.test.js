@@ -129,6 +129,22 @@ test('a second tab waits for the drive until the first is closed', async () => {
   await second.close();
 });
 
+test('a key the prompt refuses sounds the bell through Web Audio, and the prompt goes on', async () => {
+  const tab = await page.open(browser, address, { countTones: true });
+  await page.click(tab, saveImage);
+  await tab.keyboard.down('Alt');
+  await tab.keyboard.press('Equal');  // Alt-= rings at a prompt
+  await tab.keyboard.up('Alt');
+  await tab.waitForFunction(() => window.tones === 1);
+  await page.type(tab, 'rung');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'RUNG.TVK']);
+  await tab.click('#files li[data-name="RUNG.TVK"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
 test('keys reach the editor only while its screen has the focus', async () => {
   const tab = await page.open(browser, address);
   await page.click(tab, saveImage);

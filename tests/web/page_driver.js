@@ -23,9 +23,19 @@ function whenWaiting(tab) {
   return tab.waitForFunction(() => window.tarvik && tarvik.idle && tarvik.phase === 1, { timeout: 10000 });
 }
 
-async function open(browser, address, { countScheduling = false } = {}) {
+async function open(browser, address, { countScheduling = false, countTones = false } = {}) {
   const tab = await browser.newPage();
   tab.on('pageerror', (error) => console.error('page error:', error.message));
+  if (countTones) {
+    await tab.evaluateOnNewDocument(() => {
+      window.tones = 0;
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (...args) {
+        window.tones += 1;
+        return start.apply(this, args);
+      };
+    });
+  }
   if (countScheduling) {
     await tab.evaluateOnNewDocument(() => {
       window.scheduled = {};
