@@ -22,6 +22,7 @@ target_link_libraries(tarvik PRIVATE tarvik_core tarvik_web tarvik_posix)
 target_link_options(tarvik PRIVATE
   -fexceptions
   -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
   "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
   -sMODULARIZE -sEXPORT_NAME=createTarvik
   -sENVIRONMENT=web

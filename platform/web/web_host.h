@@ -10,9 +10,9 @@ namespace host::web {
 
 // What the page is told about the run, for its controls and its tests.
 enum class RunPhase : int {
-  Waiting = 1,      // the editor waits for input
-  EndKey = 2,       // the report is shown; "Hit any key" waits
-  Ended = 3,        // the run is over; a new one can start
+  Waiting = 1,  // the editor waits for input
+  EndKey = 2,   // the report is shown; "Hit any key" waits
+  Ended = 3,    // the run is over; a new one can start
 };
 
 struct InputState {

@@ -20,6 +20,7 @@ const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 
 const strip = (k) => [48 + 36 * k, 318];
 const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
 const increase = [498, 132];
+const savePalette = [420, 187];
 const saveImage = [420, 244];
 const loadImage = [420, 271];
 const clickLine = (point) => 'click ' + point.join(' ');
@@ -73,7 +74,7 @@ test('a click paints a cell and a step of the arrow recolours, as in the replay'
   await tab.close();
 });
 
-test('SAVE IMAGE puts the file in the drive list, with the bytes the replay writes', async () => {
+test('SAVE IMAGE and SAVE PALETTE put their files in the drive list, with the bytes the replay writes', async () => {
   const tab = await page.open(browser, address);
   await page.click(tab, strip(2));
   await page.click(tab, cell(0, 0));
@@ -86,11 +87,22 @@ test('SAVE IMAGE puts the file in the drive list, with the bytes the replay writ
   await page.press(tab, 'Enter');
   await page.whenWaiting(tab);
   assert.equal(await page.pointerStyle(tab), 'default');
+  // The palette's numbers are written as text by the system's own number code.
+  await page.click(tab, increase);
+  await page.click(tab, increase);
+  await page.click(tab, savePalette);
+  await page.type(tab, 'colours');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
   const folder = replay('save', [clickLine(strip(2)), clickLine(cell(0, 0)), clickLine(cell(19, 19)),
-                                 'type face', 'key Enter', clickLine(saveImage)]);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
-  const saved = await page.download(tab, 'FACE.TVK');
-  assert.deepEqual(saved, fs.readFileSync(path.join(folder, 'FACE.TVK')));
+                                 'type face', 'key Enter', clickLine(saveImage),
+                                 clickLine(increase), clickLine(increase),
+                                 'type colours', 'key Enter', clickLine(savePalette)]);
+  assert.deepEqual(await page.driveNames(tab), ['COLOURS', 'FACE.TVK']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), fs.readFileSync(path.join(folder, 'FACE.TVK')));
+  assert.deepEqual(await page.download(tab, 'COLOURS'), fs.readFileSync(path.join(folder, 'COLOURS')));
+  await tab.click('#files li[data-name="COLOURS"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 
