@@ -20,6 +20,7 @@ const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 
 const strip = (k) => [48 + 36 * k, 318];
 const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
 const increase = [498, 132];
+const exit = [300, 160];
 const savePalette = [420, 187];
 const saveImage = [420, 244];
 const loadImage = [420, 271];
@@ -215,6 +216,12 @@ test('a missing file shows the report and "Hit any key"; then the page starts th
   await page.whenWaiting(tab);
   await page.assertScreenIs(tab, path.join(scratch, 'start', 'start.png'));
   assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+
+  // EXIT ends the run at once, and the page offers a new one the same way.
+  const [x, y] = await page.pagePoint(tab, exit);
+  await tab.mouse.click(x, y);
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
   await tab.close();
 });
 
