@@ -17,17 +17,23 @@ foreach(font ${TARVIK_CONSOLE_FONT} ${TARVIK_SECOND_CONSOLE_FONT})
   endif()
 endforeach()
 
-find_package(ZLIB REQUIRED)
-add_executable(make_character_set tools/make_character_set.cpp tools/psf_font.cpp)
-target_link_libraries(make_character_set PRIVATE ZLIB::ZLIB)
-# The tool reads the code page table the keyboard uses from the system's source.
-target_include_directories(make_character_set PRIVATE ${CMAKE_SOURCE_DIR}/src)
+if(CMAKE_CROSSCOMPILING)
+  # The tool runs during the build, so it is made for the build machine.
+  include(cmake/BuildMachineTool.cmake)
+else()
+  find_package(ZLIB REQUIRED)
+  add_executable(make_character_set tools/make_character_set.cpp tools/psf_font.cpp)
+  target_link_libraries(make_character_set PRIVATE ZLIB::ZLIB)
+  # The tool reads the code page table the keyboard uses from the system's source.
+  target_include_directories(make_character_set PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set(TARVIK_CHARACTER_SET_TOOL make_character_set)
+endif()
 
 file(MAKE_DIRECTORY ${TARVIK_GENERATED_DIR}/screen)
 add_custom_command(
   OUTPUT ${TARVIK_CHARACTER_SET_SOURCE}
-  COMMAND make_character_set ${TARVIK_CONSOLE_FONT} ${TARVIK_SECOND_CONSOLE_FONT}
+  COMMAND ${TARVIK_CHARACTER_SET_TOOL} ${TARVIK_CONSOLE_FONT} ${TARVIK_SECOND_CONSOLE_FONT}
           ${TARVIK_CHARACTER_SET_SOURCE}
-  DEPENDS make_character_set ${TARVIK_CONSOLE_FONT} ${TARVIK_SECOND_CONSOLE_FONT}
+  DEPENDS ${TARVIK_CHARACTER_SET_TOOL} ${TARVIK_CONSOLE_FONT} ${TARVIK_SECOND_CONSOLE_FONT}
   COMMENT "Making the 8 by 14 character set from the console fonts"
   VERBATIM)

@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then one of:
 #   run   build and start the editor in a window
-#   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb)
+#   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb,
+#         the browser edition in headless chromium)
+#   web   build the browser edition into build/web (the page in build/web/site) and serve it on 127.0.0.1
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 what=${1:-}
 case "$what" in
-  run|test) ;;
-  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+  run|test|web) ;;
+  *) echo "usage: scripts/setup.sh run|test|web" >&2; exit 2 ;;
 esac
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
           xvfb xdotool imagemagick x11-utils python3-pil gimp gimp-data)
+# The browser edition: its compiler, and the browser its tests drive. A node
+# of the machine's own is kept; Debian's is installed only where none is.
+if [[ $what != run ]]; then
+  packages+=(emscripten chromium)
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -40,6 +48,17 @@ configure_and_build() {  # DIR, then cmake options
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   ninja -C "$dir" -j "$jobs" ${TARGETS:-}
 }
+
+# emcc needs Debian's acorn, which a node of the machine's own does not find.
+build_web() {
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  NODE_PATH=/usr/share/nodejs ninja -C build/web -j "$jobs"
+}
+
+if [[ $what == web ]]; then
+  build_web
+  exec node tests/web/static_server.js build/web/site "${TARVIK_WEB_PORT:-8080}"
+fi
 
 if [[ $what == run ]]; then
   TARGETS="tarvik tarvik-replay tarvik-convert" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
@@ -100,4 +119,10 @@ for target in build/fuzz/fuzz/*_fuzz; do
   passed=$((passed + 1))
   rm -rf "$corpus"
 done
+echo "== Browser edition build and tests (headless chromium)"
+build_web
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/web/ | tee "$summary"
+passed=$((passed + $(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$summary")))
+
 echo "tests: $passed passed, 0 failed"

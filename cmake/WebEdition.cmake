@@ -1,0 +1,41 @@
+# The browser edition (configured with emcmake): the editor compiled to
+# WebAssembly with the web platform, and the page, in one folder of static
+# files (site/ in the build folder): index.html, its scripts and style,
+# tarvik.js and tarvik.wasm.
+tarvik_platform(web
+  platform/web/keys.cpp
+  platform/web/page_calls.cpp
+  platform/web/presentation.cpp
+  platform/web/stage.cpp
+  platform/web/web_host.cpp)
+# A run ends by an exception, which must be caught (emscripten does not catch
+# by default).
+foreach(library tarvik_core tarvik_posix tarvik_web)
+  target_compile_options(${library} PRIVATE -fexceptions)
+endforeach()
+
+set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
+add_executable(tarvik programs/tarvik_web.cpp)
+target_link_libraries(tarvik PRIVATE tarvik_core tarvik_web tarvik_posix)
+# ASYNCIFY suspends the editor at each wait for input; the exceptions that end
+# a run are thrown across such suspensions.
+target_link_options(tarvik PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
+  "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
+  -sMODULARIZE -sEXPORT_NAME=createTarvik
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
+  --js-library ${web_library})
+set_target_properties(tarvik PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
+
+set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(page_files index.html page.js drive.js style.css)
+foreach(file ${page_files})
+  configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
+endforeach()
+set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})

@@ -1,0 +1,209 @@
+// Drive C: of the browser edition: a folder of the module's file system kept
+// in the browser's IndexedDB, so that files stay across reloads; and the list
+// beside the screen.
+'use strict';
+
+const DRIVE = '/drive';
+
+class Drive {
+  constructor(list, message) {
+    this.list = list;
+    this.message = message;
+    this.module = null;
+    this.kept = null;          // the contents last stored, as a fingerprint
+    this.shown = null;         // the contents the list shows
+    this.storing = false;      // one store at a time
+    this.storeAgain = false;
+    this.urls = [];
+    this.stored = Promise.resolve();
+    this.onStored = [];
+    this.adding = Promise.resolve();
+  }
+
+  // Before the editor starts: the drive's folder, filled from the storage.
+  // One page at a time has the drive: another page's copy, stored later,
+  // would undo this one's saves. A second page waits until the first closes.
+  mount(module) {
+    this.module = module;
+    module.addRunDependency('drive');
+    if (!navigator.locks) {
+      this.load();
+      return;
+    }
+    let granted = false;
+    navigator.locks.request('tarvik-drive', () => {
+      granted = true;
+      this.say('');
+      this.load();
+      return new Promise(() => {});  // held as long as the page is open
+    });
+    queueMicrotask(() => {
+      if (!granted) this.say('The editor is open in another tab or window of this browser; it starts here once that one is closed.');
+    });
+  }
+
+  load() {
+    const FS = this.module.FS;
+    const module = this.module;
+    FS.mkdir(DRIVE);
+    FS.mount(FS.filesystems.IDBFS, {}, DRIVE);
+    FS.syncfs(true, (error) => {
+      if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
+      this.kept = this.fingerprint();
+      FS.chdir(DRIVE);
+      // The list is shown once the editor runs (its first wait), since
+      // the list uses the editor's code.
+      module.removeRunDependency('drive');
+    });
+  }
+
+  // The files of the drive's root; names starting with "." are the file
+  // services' temporary files, never the user's.
+  names() {
+    return this.module.FS.readdir(DRIVE)
+      .filter((name) => !name.startsWith('.'))
+      .filter((name) => this.module.FS.isFile(this.module.FS.stat(`${DRIVE}/${name}`).mode))
+      .sort();
+  }
+
+  // What changes when a file is saved, added or removed: cheap enough to
+  // look at before every wait of the editor.
+  fingerprint() {
+    const FS = this.module.FS;
+    return FS.readdir(DRIVE).map((name) => {
+      const status = FS.stat(`${DRIVE}/${name}`);
+      return `${name}/${status.ino}/${status.mtime.getTime()}/${status.size}`;
+    }).join('|');
+  }
+
+  // Stores the drive when it has changed. A save is complete before the
+  // editor waits, so a store never holds half of one; the storage's
+  // transaction keeps the old contents until the new are all written.
+  keep() {
+    if (!this.module) return;
+    const now = this.fingerprint();
+    if (now !== this.shown) this.show();
+    if (now === this.kept) return;
+    if (this.storing) {
+      this.storeAgain = true;
+      return;
+    }
+    this.storing = true;
+    this.kept = now;
+    this.module.FS.syncfs(false, (error) => {
+      this.storing = false;
+      if (error) this.say('The files could not be stored in this browser.');
+      if (this.storeAgain) {
+        this.storeAgain = false;
+        this.keep();
+      }
+      if (!this.storing) this.onStored.splice(0).forEach((resolve) => resolve());
+    });
+  }
+
+  // Resolves once everything up to now is in the storage.
+  whenStored() {
+    if (!this.storing) return Promise.resolve();
+    return new Promise((resolve) => this.onStored.push(resolve));
+  }
+
+  say(text) { this.message.textContent = text; }
+
+  bytesOf(name) { return this.module.FS.readFile(`${DRIVE}/${name}`); }
+
+  // An added file takes the name the editor gives that name when it creates
+  // a file; it replaces a file of that name as a save does: whole or not at all.
+  async add(file) {
+    const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
+    if (!name) {
+      this.say(`"${file.name}" is no name the editor can use (8.3 letters and digits).`);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const FS = this.module.FS;
+    const temporary = `${DRIVE}/.tarvik-upload`;
+    FS.writeFile(temporary, bytes);
+    FS.rename(temporary, `${DRIVE}/${name}`);
+    this.say(name === file.name ? '' : `"${file.name}" is now ${name}.`);
+    this.keep();
+  }
+
+  // Adds files one after the other, in the order given.
+  addAll(files) {
+    const list = [...files];
+    this.adding = this.adding.then(async () => {
+      for (const file of list) await this.add(file);
+    });
+    return this.adding;
+  }
+
+  whenAdded() { return this.adding; }
+
+  remove(name) {
+    this.module.FS.unlink(`${DRIVE}/${name}`);
+    this.say('');
+    this.keep();
+  }
+
+  // The picture of an image file as a PNG, made from the attributes the
+  // editor's own loader gives; null for a file that holds no image.
+  pngOf(name) {
+    const at = callEditor(this.module, 'tarvik_image_rgba', [name]);
+    if (!at) return null;
+    const side = 20;
+    const canvas = document.createElement('canvas');
+    canvas.width = side;
+    canvas.height = side;
+    const pixels = new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, at, side * side * 4).slice(), side, side);
+    canvas.getContext('2d').putImageData(pixels, 0, 0);
+    return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  }
+
+  show() {
+    this.shown = this.fingerprint();
+    this.urls.splice(0).forEach((url) => URL.revokeObjectURL(url));
+    const names = this.names();
+    this.list.replaceChildren(...names.map((name) => this.entry(name)));
+    document.getElementById('no-files').hidden = names.length > 0;
+  }
+
+  entry(name) {
+    const item = document.createElement('li');
+    item.dataset.name = name;
+    const label = document.createElement('span');
+    label.className = 'name';
+    label.textContent = name;
+    item.append(label, this.link('download', new Blob([this.bytesOf(name)]), name, `Download ${name}`));
+    const png = this.pngOf(name);
+    if (png) {
+      const link = this.link('PNG', null, name.replace(/\.[^.]*$/, '') + '.png', `${name} as a PNG picture`);
+      link.classList.add('png');
+      png.then((blob) => { link.href = this.url(blob); });
+      item.append(link);
+    }
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.className = 'delete';
+    remove.textContent = 'delete';
+    remove.title = `Delete ${name}`;
+    remove.addEventListener('click', () => this.remove(name));
+    item.append(remove);
+    return item;
+  }
+
+  link(text, blob, fileName, title) {
+    const link = document.createElement('a');
+    link.textContent = text;
+    link.className = text.toLowerCase();
+    link.download = fileName;
+    link.title = title;
+    if (blob) link.href = this.url(blob);
+    return link;
+  }
+
+  url(blob) {
+    const url = URL.createObjectURL(blob);
+    this.urls.push(url);
+    return url;
+  }
+}

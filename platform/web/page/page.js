@@ -1,0 +1,228 @@
+// The page around the editor: the screen on the canvas, the input events
+// handed to the editor, the bell, the drive list and the offer of a new run.
+'use strict';
+
+const SCREEN_WIDTH = 640;
+const SCREEN_HEIGHT = 350;
+const PHASE = { WAITING: 1, END_KEY: 2, ENDED: 3 };
+// The modifier flags of tarvik_key_down.
+const CTRL = 1, ALT = 2, SHIFT = 4, META = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
+
+// What a test, a benchmark or a recorder may watch.
+window.tarvik = {
+  module: null,
+  phase: 0,
+  idle: false,        // the editor is suspended with nothing handed to it
+  firstFrameAt: null, // performance.now() when the first frame was drawn
+  drive: null,
+  // The hook for a recorder of runs: set it to a function and it is given
+  // every input event as it is handed to the editor
+  // ({type: 'pointer', x, y, width, height, buttons} or
+  //  {type: 'keydown', key, code, modifiers} or {type: 'keyup', code}).
+  recordInput: null,
+  passes() { return this.module ? this.module._tarvik_passes() : 0; },
+  // Resolves when the editor next waits (for input, for the key at the end,
+  // or for a new run).
+  nextWait() { return new Promise((resolve) => this.waiters.push(resolve)); },
+  waiters: [],
+};
+
+// Calls a function of the editor with strings. The editor may be suspended
+// meanwhile (ccall would then wait for it to finish), so the strings are
+// given in memory of their own.
+function callEditor(module, name, strings, numbers = []) {
+  const pointers = strings.map((text) => {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const at = module._malloc(size);
+    module.stringToUTF8(text, at, size);
+    return at;
+  });
+  try {
+    return module[`_${name}`](...pointers, ...numbers);
+  } finally {
+    pointers.forEach((at) => module._free(at));
+  }
+}
+
+function startTarvik() {
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const restart = document.getElementById('restart');
+  const context = canvas.getContext('2d', { alpha: false });
+  const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
+  const bell = new Bell();
+  let frame = null;
+  let module = null;
+  tarvik.drive = drive;
+
+  // The editor is woken after an event only while it runs; at the end it
+  // waits for the restart alone.
+  function wake() {
+    if (tarvik.phase === PHASE.ENDED) return;
+    tarvik.idle = false;
+    module.wakeEditor();
+  }
+
+  function record(event) {
+    if (tarvik.recordInput) tarvik.recordInput(event);
+  }
+
+  const pageSide = {
+    draw(heap, at, top, count) {
+      if (!frame || frame.data.buffer !== heap.buffer) {
+        frame = new ImageData(new Uint8ClampedArray(heap.buffer, at, SCREEN_WIDTH * SCREEN_HEIGHT * 4),
+                              SCREEN_WIDTH, SCREEN_HEIGHT);
+      }
+      context.putImageData(frame, 0, 0, 0, top, SCREEN_WIDTH, count);
+      if (tarvik.firstFrameAt === null) tarvik.firstFrameAt = performance.now();
+    },
+    setBorder(red, green, blue) { stage.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
+    showPointer(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
+    ringBell() { bell.ring(); },
+    keepDrive() { drive.keep(); },
+    runPhase(phase) {
+      tarvik.phase = phase;
+      tarvik.idle = true;
+      restart.hidden = phase !== PHASE.ENDED;
+      tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
+    },
+  };
+
+  // The 4:3 screen at the largest whole scale that fits.
+  function fit() {
+    if (!module) return;
+    const scale = module._tarvik_stage_scale(stage.clientWidth, stage.clientHeight);
+    canvas.style.width = `${640 * scale}px`;
+    canvas.style.height = `${480 * scale}px`;
+  }
+
+  function pointer(event) {
+    if (!module) return;
+    const box = canvas.getBoundingClientRect();
+    const x = event.clientX - box.left;
+    const y = event.clientY - box.top;
+    record({ type: 'pointer', x, y, width: box.width, height: box.height, buttons: event.buttons });
+    module._tarvik_pointer(x, y, box.width, box.height, event.buttons);
+    wake();
+  }
+
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    bell.allow();
+    try {
+      canvas.setPointerCapture(event.pointerId);  // the pointer is followed off the canvas while held
+    } catch {
+      // a pointer the browser no longer knows: nothing to follow
+    }
+    pointer(event);
+    event.preventDefault();
+  });
+  // A fast drag is reported once a frame; the positions in between still
+  // count, so that the drag paints every cell it crosses.
+  canvas.addEventListener('pointermove', (event) => {
+    const positions = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    for (const position of positions.length ? positions : [event]) pointer(position);
+  });
+  canvas.addEventListener('pointerup', pointer);
+  canvas.addEventListener('pointercancel', (event) => pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 }));
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // Keys reach the editor only while the canvas has the focus.
+  canvas.addEventListener('keydown', (event) => {
+    if (!module) return;
+    bell.allow();
+    const modifiers = (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.shiftKey ? SHIFT : 0) |
+      (event.metaKey ? META : 0) | (event.getModifierState('AltGraph') ? ALT_GRAPH : 0) |
+      (event.getModifierState('NumLock') ? NUM_LOCK : 0);
+    record({ type: 'keydown', key: event.key, code: event.code, modifiers });
+    const taken = callEditor(module, 'tarvik_key_down', [event.key, event.code], [modifiers]);
+    if (taken) {
+      event.preventDefault();
+      wake();
+    }
+  });
+  canvas.addEventListener('keyup', (event) => {
+    if (!module) return;
+    record({ type: 'keyup', code: event.code });
+    callEditor(module, 'tarvik_key_up', [event.code]);
+    wake();
+  });
+
+  document.getElementById('restart-button').addEventListener('click', () => {
+    restart.hidden = true;
+    tarvik.phase = 0;
+    tarvik.idle = false;
+    module.wakeEditor();
+    canvas.focus();
+  });
+
+  const upload = document.getElementById('upload');
+  upload.addEventListener('change', async () => {
+    await drive.addAll(upload.files);
+    upload.value = '';
+  });
+  const aside = document.getElementById('drive');
+  for (const name of ['dragenter', 'dragover']) {
+    aside.addEventListener(name, (event) => {
+      event.preventDefault();
+      aside.classList.add('dropping');
+    });
+  }
+  aside.addEventListener('dragleave', () => aside.classList.remove('dropping'));
+  aside.addEventListener('drop', (event) => {
+    event.preventDefault();
+    aside.classList.remove('dropping');
+    drive.addAll(event.dataTransfer.files);
+  });
+
+  createTarvik({
+    page: pageSide,
+    preRun: [(instance) => drive.mount(instance)],
+    onRuntimeInitialized() {
+      module = this;
+      tarvik.module = this;
+      fit();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  }).then((instance) => { module = instance; });
+  new ResizeObserver(fit).observe(stage);
+  canvas.focus();
+}
+
+// The bell: a short tone through Web Audio, started and left to end by
+// itself. Browsers allow sound only after the user has pressed something;
+// between tones the audio is suspended, so that a quiet page costs nothing.
+class Bell {
+  constructor() { this.audio = null; this.ringing = false; }
+
+  allow() {
+    if (this.audio || !window.AudioContext) return;
+    this.audio = new AudioContext();
+    this.audio.suspend();
+  }
+
+  ring() {
+    const audio = this.audio;
+    if (!audio || this.ringing) return;  // one tone at a time
+    this.ringing = true;
+    audio.resume().then(() => {
+      const start = audio.currentTime;
+      const length = 0.15;
+      const tone = audio.createOscillator();
+      const loudness = audio.createGain();
+      tone.frequency.value = 900;
+      loudness.gain.setValueAtTime(0, start);
+      loudness.gain.linearRampToValueAtTime(0.25, start + 0.005);
+      loudness.gain.setValueAtTime(0.25, start + length - 0.005);
+      loudness.gain.linearRampToValueAtTime(0, start + length);
+      tone.connect(loudness).connect(audio.destination);
+      tone.onended = () => {
+        this.ringing = false;
+        audio.suspend();
+      };
+      tone.start(start);
+      tone.stop(start + length);
+    }, () => { this.ringing = false; });
+  }
+}

@@ -1,0 +1,144 @@
+#include "web_host.h"
+
+#include "browser.h"
+#include "presentation.h"
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "runtime/errors.h"
+#include "screen/display/display.h"
+#include "screen/text/text.h"
+
+namespace host::web {
+namespace {
+
+InputState input;
+bool consoleQuiet = false;
+
+struct Readings {
+  MouseReading last;
+  MouseReading beforeLast;
+  int count = 0;
+};
+
+Readings readings;
+
+bool Same(const MouseReading& a, const MouseReading& b) {
+  return a.left == b.left && a.right == b.right && a.x == b.x && a.y == b.y;
+}
+
+// Once two passes in a row have had the same reading, another pass with it
+// changes nothing, so waiting for the next event costs the editor nothing.
+bool Settled() {
+  return readings.count >= 2 && Same(readings.last, readings.beforeLast) && Same(input.pointer, readings.last);
+}
+
+// Everything the page must do before the editor is suspended: show what has
+// changed and keep the drive.
+void WaitForEvent(RunPhase phase) {
+  PresentDisplay();
+  tarvik_page_keep_drive();
+  tarvik_page_run_phase(static_cast<int>(phase));
+  tarvik_page_wait_for_event();
+}
+
+bool MouseInstalled() { return true; }
+
+MouseReading ReadMouse() {
+  for (;;) {
+    if (!input.changes.empty()) {
+      input.pointer = input.changes.front();
+      input.changes.pop_front();
+      break;
+    }
+    if (!Settled()) break;
+    WaitForEvent(RunPhase::Waiting);
+  }
+  readings.beforeLast = readings.last;
+  readings.last = input.pointer;
+  ++readings.count;
+  ++input.passes;
+  return readings.last;
+}
+
+void ShowPointer(bool visible) { tarvik_page_show_pointer(visible ? 1 : 0); }
+
+bool endKeyWait = false;  // the end sequence's "Hit any key"
+
+// Outside the main loop the mouse is not sampled: what the pointer did in
+// the meantime leaves only its latest reading, as the driver reports it.
+void SkipPointerChanges() {
+  if (input.changes.empty()) return;
+  input.pointer = input.changes.back();
+  input.changes.clear();
+}
+
+Key WaitKey() {
+  std::deque<Key>& typeAhead = input.keyboard.typeAhead;
+  for (SkipPointerChanges(); typeAhead.empty(); SkipPointerChanges())
+    WaitForEvent(endKeyWait ? RunPhase::EndKey : RunPhase::Waiting);
+  Key key = typeAhead.front();
+  typeAhead.pop_front();
+  return key;
+}
+
+bool KeyWaiting() {
+  SkipPointerChanges();
+  return !input.keyboard.typeAhead.empty();
+}
+void DiscardTypeAhead() { input.keyboard.typeAhead.clear(); }
+
+void ConsoleWrite(std::uint8_t byte) {
+  if (!consoleQuiet) screen::ConsoleWrite(byte);
+}
+
+// The page is the console: a report stays on it until a key.
+bool ConsoleIsScreen() { return true; }
+void Bell() { tarvik_page_ring_bell(); }
+
+void RunEnding(int endState) { endKeyWait = endState != 0; }
+
+const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
+                    DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
+
+// A run starts as the program did: a fresh display, editor and input.
+void ResetForNewRun() {
+  screen::ResetDisplayForNewRun();
+  editor::State() = editor::EditorState{};
+  unsigned long long passes = input.passes;
+  input = InputState{};
+  input.passes = passes;
+  readings = Readings{};
+  endKeyWait = false;
+  ForgetShownFrame();
+}
+
+}  // namespace
+
+InputState& Input() { return input; }
+
+void TakePointer(const MouseReading& reading) {
+  const MouseReading& previous = input.changes.empty() ? input.pointer : input.changes.back();
+  if (!Same(previous, reading)) input.changes.push_back(reading);
+}
+
+void RingForDroppedKeys() {
+  for (; input.keyboard.bellsDue > 0; --input.keyboard.bellsDue) tarvik_page_ring_bell();
+}
+
+const Host& WebHost() { return kWebHost; }
+
+void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
+
+void RunEditorInPage() {
+  Install(kWebHost);
+  for (;;) {
+    ResetForNewRun();
+    editor::RunEditor();
+    PresentDisplay();
+    tarvik_page_keep_drive();
+    tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
+    tarvik_page_wait_for_restart();
+  }
+}
+
+}  // namespace host::web

@@ -1,0 +1,46 @@
+// The browser edition's host: the editor runs in a page, suspended while it
+// waits for the next input event (ASYNCIFY), so that the page stays
+// responsive and nothing runs while nothing happens.
+#pragma once
+
+#include "host/host.h"
+#include "keys.h"
+
+namespace host::web {
+
+// What the page is told about the run, for its controls and its tests.
+enum class RunPhase : int {
+  Waiting = 1,  // the editor waits for input
+  EndKey = 2,   // the report is shown; "Hit any key" waits
+  Ended = 3,    // the run is over; a new one can start
+};
+
+struct InputState {
+  MouseReading pointer;  // as of the last event taken in
+  KeyboardState keyboard;
+  // Each change of the reading, in order, so that every press and release
+  // gets a main-loop pass of its own however quickly they came.
+  std::deque<MouseReading> changes;
+  unsigned long long passes = 0;  // main-loop passes (mouse samples) so far
+};
+
+InputState& Input();
+
+// The pointer and its buttons as the page's latest event gives them; a
+// reading that differs from the one before is kept for a pass of its own.
+void TakePointer(const MouseReading& reading);
+// Rings the bell for every key the full type-ahead dropped.
+void RingForDroppedKeys();
+
+const Host& WebHost();
+
+// Runs the editor again and again: after each end the page offers a new run,
+// on the same drive. Never returns.
+[[noreturn]] void RunEditorInPage();
+
+// While set, the console's bytes are dropped: the page uses the system's code
+// for its own ends (a file name, a picture) and a refusal must not reach the
+// screen.
+void SetConsoleQuiet(bool quiet);
+
+}  // namespace host::web

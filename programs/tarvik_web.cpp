@@ -1,0 +1,4 @@
+// tarvik_web: the editor in a web page (built with emscripten).
+#include "web/web_host.h"
+
+int main() { host::web::RunEditorInPage(); }

@@ -1,0 +1,251 @@
+// The browser edition in Debian's chromium: what the page shows and stores is
+// what the scripted host (tarvik-replay) shows and writes for the same input.
+// Run with: node --test tests/web/  (after building build/web and build/release)
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { serve } = require('./static_server.js');
+const page = require('./page_driver.js');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));
+const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
+
+// Points of the editor's screen, as the replay scripts name them.
+const strip = (k) => [48 + 36 * k, 318];
+const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
+const increase = [498, 132];
+const exit = [300, 160];
+const savePalette = [420, 187];
+const saveImage = [420, 244];
+const loadImage = [420, 271];
+const clickLine = (point) => 'click ' + point.join(' ');
+
+let server;
+let browser;
+let address;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
+
+// Runs a script in a fresh folder (holding the given files) and gives back
+// the folder.
+function replay(name, lines, { console = false, files = {} } = {}) {
+  const folder = path.join(scratch, name);
+  fs.mkdirSync(folder);
+  for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), bytes);
+  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
+  execFileSync(replayProgram, [...(console ? ['--console'] : []), 'script'], { cwd: folder, stdio: 'pipe' });
+  return folder;
+}
+
+before(async () => {
+  server = await serve(webDir);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await page.launchBrowser(path.join(scratch, 'profile'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the first frame is the start-up screen, pixel for pixel', async () => {
+  const tab = await page.open(browser, address);
+  const folder = replay('start', ['screenshot start.png']);
+  await page.assertScreenIs(tab, path.join(folder, 'start.png'));
+  await tab.close();
+});
+
+test('a click paints a cell and a step of the arrow recolours, as in the replay', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, strip(4));
+  await page.click(tab, cell(3, 4));
+  const painted = replay('paint', [clickLine(strip(4)), clickLine(cell(3, 4)), 'screenshot painted.png']);
+  await page.assertScreenIs(tab, path.join(painted, 'painted.png'));
+
+  await page.click(tab, increase);
+  const stepped = replay('step', [clickLine(strip(4)), clickLine(cell(3, 4)), clickLine(increase),
+                                  'screenshot stepped.png']);
+  await page.assertScreenIs(tab, path.join(stepped, 'stepped.png'));
+  await tab.close();
+});
+
+test('SAVE IMAGE and SAVE PALETTE put their files in the drive list, with the bytes the replay writes', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, strip(2));
+  await page.click(tab, cell(0, 0));
+  await page.click(tab, cell(19, 19));
+  assert.equal(await page.pointerStyle(tab), 'default');
+  await page.click(tab, saveImage);
+  // The prompt hides the driver's pointer, and so the page's.
+  assert.equal(await page.pointerStyle(tab), 'none');
+  await page.type(tab, 'face');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.equal(await page.pointerStyle(tab), 'default');
+  // The palette's numbers are written as text by the system's own number code.
+  await page.click(tab, increase);
+  await page.click(tab, increase);
+  await page.click(tab, savePalette);
+  await page.type(tab, 'colours');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  const folder = replay('save', [clickLine(strip(2)), clickLine(cell(0, 0)), clickLine(cell(19, 19)),
+                                 'type face', 'key Enter', clickLine(saveImage),
+                                 clickLine(increase), clickLine(increase),
+                                 'type colours', 'key Enter', clickLine(savePalette)]);
+  assert.deepEqual(await page.driveNames(tab), ['COLOURS', 'FACE.TVK']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), fs.readFileSync(path.join(folder, 'FACE.TVK')));
+  assert.deepEqual(await page.download(tab, 'COLOURS'), fs.readFileSync(path.join(folder, 'COLOURS')));
+  await tab.click('#files li[data-name="COLOURS"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('files dropped on the list take the names the editor gives them; the drive keeps them across a reload', async () => {
+  const tab = await page.open(browser, address);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
+  const face = await page.download(tab, 'FACE.TVK');
+  await page.drop(tab, { 'longpalettename': 'x', 'gone.pal': 'y', 'bad name?': 'z' });
+  // A name part longer than 8 continues as the extension; a name the editor
+  // cannot type is refused.
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GONE.PAL', 'LONGPALE.TTE']);
+  assert.match(await tab.$eval('#drive-message', (m) => m.textContent), /bad name\?/);
+  await tab.click('#files li[data-name="GONE.PAL"] button.delete');
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'LONGPALE.TTE']);
+
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.reload();
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'LONGPALE.TTE']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), face);
+  assert.deepEqual(await page.download(tab, 'LONGPALE.TTE'), Buffer.from('x'));
+  await tab.click('#files li[data-name="LONGPALE.TTE"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('a second tab waits for the drive until the first is closed', async () => {
+  const first = await page.open(browser, address);
+  const second = await browser.newPage();
+  await second.goto(address);
+  await second.waitForFunction(() => /another tab/.test(document.getElementById('drive-message').textContent));
+  assert.equal(await second.evaluate(() => tarvik.phase), 0);
+  await first.close();
+  await page.whenWaiting(second);
+  assert.deepEqual(await page.driveNames(second), ['FACE.TVK']);
+  await second.close();
+});
+
+test('a key the prompt refuses sounds the bell through Web Audio, and the prompt goes on', async () => {
+  const tab = await page.open(browser, address, { countTones: true });
+  await page.click(tab, saveImage);
+  await tab.keyboard.down('Alt');
+  await tab.keyboard.press('Equal');  // Alt-= rings at a prompt
+  await tab.keyboard.up('Alt');
+  await tab.waitForFunction(() => window.tones === 1);
+  await page.type(tab, 'rung');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'RUNG.TVK']);
+  await tab.click('#files li[data-name="RUNG.TVK"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('keys reach the editor only while its screen has the focus', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, saveImage);
+  await tab.click('#drive h2');  // elsewhere on the page: the screen loses the focus
+  await page.type(tab, 'lost');
+  await tab.focus('#screen');
+  await page.type(tab, 'kept');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'KEPT.TVK']);
+  await tab.click('#files li[data-name="KEPT.TVK"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('an uploaded file takes its upper-case name, loads with LOAD IMAGE and has a PNG picture', async () => {
+  // The file to upload: a picture the replay saves.
+  const made = replay('made', [clickLine(strip(9)), clickLine(cell(5, 6)), clickLine(strip(12)),
+                               clickLine(cell(6, 6)), 'type pic', 'key Enter', clickLine(saveImage)]);
+  const upload = path.join(scratch, 'pic.tvk');
+  fs.copyFileSync(path.join(made, 'PIC.TVK'), upload);
+
+  const tab = await page.open(browser, address);
+  await page.upload(tab, upload);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  await page.click(tab, loadImage);
+  await page.type(tab, 'pic');
+  await page.press(tab, 'Enter');
+  const loaded = replay('load', ['type pic', 'key Enter', clickLine(loadImage), 'screenshot loaded.png'],
+                        { files: { 'PIC.TVK': fs.readFileSync(upload) } });
+  await page.assertScreenIs(tab, path.join(loaded, 'loaded.png'));
+
+  // The PNG shows the picture as the preview shows it right after start.
+  const png = await page.decodePng(tab, await page.download(tab, 'PIC.TVK', 'png'));
+  const screen = await page.decodePng(tab, fs.readFileSync(path.join(loaded, 'loaded.png')));
+  assert.equal(png.width, 20);
+  assert.equal(png.height, 20);
+  page.assertSamePixels(png, page.crop(screen, 226, 16, 20, 20), 'the PNG');
+  await tab.close();
+});
+
+test('a missing file shows the report and "Hit any key"; then the page starts the editor again', async () => {
+  const tab = await page.open(browser, address);
+  await page.click(tab, loadImage);
+  await page.type(tab, 'nofile');
+  await page.press(tab, 'Enter');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 2);
+  const report = replay('report', ['type nofile', 'key Enter', `move ${loadImage.join(' ')}`, 'down', 'pass',
+                                   'screenshot report.png', 'key Esc'], { console: true });
+  await page.assertScreenIs(tab, path.join(report, 'report.png'));
+
+  await page.press(tab, 'Escape');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
+  await tab.click('#restart-button');
+  await page.whenWaiting(tab);
+  await page.assertScreenIs(tab, path.join(scratch, 'start', 'start.png'));
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+
+  // EXIT ends the run at once, and the page offers a new one the same way.
+  const [x, y] = await page.pagePoint(tab, exit);
+  await tab.mouse.click(x, y);
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
+  await tab.close();
+});
+
+test('with nothing happening for 5 seconds the page schedules no work', async () => {
+  const tab = await page.open(browser, address, { countScheduling: true });
+  await page.click(tab, cell(1, 1));
+  await page.whenWaiting(tab);
+  // Let the browser finish the frame the click left (a pending layout or
+  // style pass) before the quiet time starts.
+  await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const session = await tab.createCDPSession();
+  await session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries(
+    (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const scheduledBefore = await tab.evaluate(() => window.scheduled);
+  const start = await metrics();
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const end = await metrics();
+  const scheduled = await tab.evaluate(() => window.scheduled);
+  assert.deepEqual(scheduled, scheduledBefore, 'timers or animation frames were asked for');
+  assert.ok(end.ScriptDuration - start.ScriptDuration < 0.005,
+            `script ran for ${(end.ScriptDuration - start.ScriptDuration) * 1000} ms`);
+  assert.equal(end.LayoutCount, start.LayoutCount);
+  assert.equal(end.RecalcStyleCount, start.RecalcStyleCount);
+  await tab.close();
+});

@@ -1,0 +1,193 @@
+// Driving the page in chromium for the tests and the benchmark: the browser,
+// the editor's screen points, the drive list, and pixel comparisons.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const puppeteer = require('puppeteer-core');
+
+const SCREEN_WIDTH = 640;
+const SCREEN_HEIGHT = 350;
+const CHROMIUM = process.env.TARVIK_CHROMIUM || '/usr/bin/chromium';
+
+function launchBrowser(profile) {
+  fs.mkdirSync(profile, { recursive: true });
+  const args = ['--disable-background-networking', '--disable-component-update', '--no-first-run',
+                '--disable-default-apps', '--mute-audio', '--disable-dev-shm-usage'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args });
+}
+
+// The editor waits for input, with nothing handed to it.
+function whenWaiting(tab) {
+  return tab.waitForFunction(() => window.tarvik && tarvik.idle && tarvik.phase === 1, { timeout: 10000 });
+}
+
+async function open(browser, address, { countScheduling = false, countTones = false } = {}) {
+  const tab = await browser.newPage();
+  tab.on('pageerror', (error) => console.error('page error:', error.message));
+  if (countTones) {
+    await tab.evaluateOnNewDocument(() => {
+      window.tones = 0;
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (...args) {
+        window.tones += 1;
+        return start.apply(this, args);
+      };
+    });
+  }
+  if (countScheduling) {
+    await tab.evaluateOnNewDocument(() => {
+      window.scheduled = {};
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback']) {
+        const original = window[name];
+        if (!original) continue;
+        window[name] = function (...args) {
+          window.scheduled[name] = (window.scheduled[name] || 0) + 1;
+          return original.apply(this, args);
+        };
+      }
+    });
+  }
+  await tab.setViewport({ width: 1200, height: 800 });
+  await tab.goto(address);
+  await whenWaiting(tab);
+  return tab;
+}
+
+// Where a picture point is on the page: the centre of its pixel on the
+// stretched canvas.
+async function pagePoint(tab, [x, y]) {
+  const box = await tab.$eval('#screen', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return [box.left + ((x + 0.5) * box.width) / SCREEN_WIDTH, box.top + ((y + 0.5) * box.height) / SCREEN_HEIGHT];
+}
+
+async function click(tab, point) {
+  const [x, y] = await pagePoint(tab, point);
+  await tab.mouse.move(x, y);
+  await tab.mouse.down();
+  await tab.mouse.up();
+  await whenWaiting(tab);
+}
+
+// Keys go to the canvas, which a click on it has focused.
+async function type(tab, text) {
+  await tab.keyboard.type(text);
+}
+
+async function press(tab, key) {
+  await tab.keyboard.press(key);
+}
+
+function driveNames(tab) {
+  return tab.$$eval('#files li', (items) => items.map((item) => item.dataset.name));
+}
+
+// The bytes behind a file's link ('download' or 'png').
+async function download(tab, name, link = 'download') {
+  await tab.waitForFunction((n, l) => {
+    const a = document.querySelector(`#files li[data-name="${n}"] a.${l}`);
+    return a && a.href;
+  }, {}, name, link);
+  const base64 = await tab.evaluate(async (n, l) => {
+    const a = document.querySelector(`#files li[data-name="${n}"] a.${l}`);
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text);
+  }, name, link);
+  return Buffer.from(base64, 'base64');
+}
+
+async function upload(tab, file) {
+  const input = await tab.$('#upload');
+  await input.uploadFile(file);
+  const name = require('node:path').basename(file).toUpperCase();
+  await tab.waitForFunction((n) => document.querySelector(`#files li[data-name="${n}"]`), {}, name);
+}
+
+// Drops files ({name: text}) on the drive list, as a drag from the desktop
+// does, and waits until the list has been shown again.
+async function drop(tab, files) {
+  await tab.evaluate(async (named) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of Object.entries(named)) transfer.items.add(new File([text], name));
+    const list = document.getElementById('drive');
+    list.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    list.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    await tarvik.drive.whenAdded();
+  }, files);
+}
+
+function pointerStyle(tab) {
+  return tab.$eval('#screen', (canvas) => getComputedStyle(canvas).cursor);
+}
+
+// Pixels as {width, height, data: Buffer of RGBA}.
+async function pixelsIn(tab, script, argument) {
+  const picture = await tab.evaluate(script, argument);
+  return { width: picture.width, height: picture.height, data: Buffer.from(picture.data, 'base64') };
+}
+
+// Decodes a PNG with the browser's own decoder.
+function decodePng(tab, bytes) {
+  return pixelsIn(tab, async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: image.width, height: image.height, data: btoa(text) };
+  }, bytes.toString('base64'));
+}
+
+// What the canvas holds: the editor's screen at one canvas pixel a picture pixel.
+function screenPixels(tab) {
+  return pixelsIn(tab, () => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+  });
+}
+
+function crop(picture, left, top, width, height) {
+  const data = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y)
+    picture.data.copy(data, y * width * 4, ((top + y) * picture.width + left) * 4, ((top + y) * picture.width + left + width) * 4);
+  return { width, height, data };
+}
+
+// Reports the first pixel that differs, with both colours.
+function assertSamePixels(actual, expected, what) {
+  assert.equal(actual.width, expected.width, `${what}: width`);
+  assert.equal(actual.height, expected.height, `${what}: height`);
+  for (let i = 0; i < expected.data.length; i += 4) {
+    if (actual.data.readUInt32BE(i) === expected.data.readUInt32BE(i)) continue;
+    const pixel = i / 4;
+    const colour = (d) => `#${d.subarray(i, i + 3).toString('hex')}`;
+    assert.fail(`${what}: pixel (${pixel % expected.width}, ${Math.floor(pixel / expected.width)}) is ` +
+                `${colour(actual.data)}, expected ${colour(expected.data)}`);
+  }
+}
+
+async function assertScreenIs(tab, pngFile) {
+  const expected = await decodePng(tab, fs.readFileSync(pngFile));
+  assertSamePixels(await screenPixels(tab), expected, `the screen against ${pngFile}`);
+}
+
+module.exports = {
+  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, upload, drop, pointerStyle,
+  decodePng,
+  screenPixels, crop, assertSamePixels, assertScreenIs,
+};
