@@ -3,22 +3,31 @@
 #include <cstring>
 
 #include "editor/editor_state.h"
+#include "replay/recorder.h"
 #include "runtime/errors.h"
 #include "window/window_session.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: tarvik [--help | --version]\n";
+constexpr const char* kUsage = "usage: tarvik [--record FILE [--record-files DIR]] | --help | --version\n";
 constexpr const char* kHelp =
     "usage: tarvik\n"
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
-    "to full screen and back.\n";
+    "to full screen and back.\n"
+    "  --record FILE        writes the run, as it goes, as a script that tarvik-replay\n"
+    "                       runs to the same end (for a bug report)\n"
+    "  --record-files DIR   copies the files the run loads into DIR\n";
 constexpr const char* kVersion = "Tarvik Editor v1.0\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::replay::RecordingRequest recording;
+  if (!host::replay::TakeRecordingArguments(argc, argv, recording)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
     return 0;
@@ -31,8 +40,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (!host::replay::OpenRecording(recording)) return 2;
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
+  host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText());
   int exitCode = editor::RunEditor();
+  host::replay::EndRecording();
   host::window::CloseWindowSession();
   return exitCode;
 }
