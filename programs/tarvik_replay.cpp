@@ -27,6 +27,12 @@ constexpr const char* kVersion = "tarvik-replay (Tarvik Editor v1.0)\n";
 bool ReadScript(const char* path, std::string& text) {
   std::FILE* in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
   if (in == nullptr) return false;
+  // A file's size is known: the text is then held once, never copied as it grows.
+  if (in != stdin && std::fseek(in, 0, SEEK_END) == 0) {
+    long size = std::ftell(in);
+    if (size > 0) text.reserve(static_cast<std::size_t>(size));
+    std::rewind(in);
+  }
   char buffer[65536];
   std::size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, count);
