@@ -15,8 +15,7 @@ constexpr const char* kHelp =
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
     "to full screen and back.\n"
-    "  --record FILE        writes the run, as it goes, as a script that tarvik-replay\n"
-    "                       runs to the same end (for a bug report)\n"
+    "  --record FILE        writes the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR   copies the files the run loads into DIR\n";
 constexpr const char* kVersion = "Tarvik Editor v1.0\n";
 
