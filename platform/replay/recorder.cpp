@@ -235,7 +235,10 @@ Key WaitKey() {
   const bool waiting = recorder.keyWasWaiting;
   recorder.keyWasWaiting = false;
   std::string name = KeyName(key);
-  if (!name.empty()) {
+  if (name.empty() && key.kind != KeyKind::Character) {
+    BeginLine("# here the editor took a key that has no name in a script");
+    recorder.last = LastLine::Other;
+  } else if (!name.empty()) {
     BeginLine("key " + name);
     recorder.last = LastLine::Other;
   } else if (waiting && recorder.last == LastLine::Type) {

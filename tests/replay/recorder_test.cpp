@@ -42,10 +42,10 @@ constexpr int kSaveImageX = 430, kSaveImageY = 244, kSavePaletteX = 438, kSavePa
 // Runs the editor in `folder` on the null host the caller filled (the
 // installed host), recording
 // it in memory; returns the script.
-std::string RecordRun(const fs::path& folder) {
+std::string RecordRun(const fs::path& folder, const host::replay::RecordingRequest& request = {}) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
-  host::replay::OpenRecordingInMemory({});
+  host::replay::OpenRecordingInMemory(request);
   host::replay::BeginRecording(host::Current(), "Tarvik Editor v1.0", "");
   editor::RunEditor();
   host::replay::EndRecording();
@@ -152,6 +152,30 @@ TEST_F(RecorderTest, CheckNamesTheFileThatDiffersAndTheOneNeverSaved) {
   EXPECT_TRUE(Contains(result.err, "differs: line ")) << result.err;
   EXPECT_TRUE(Contains(result.err, "A.TVK: sha256 ")) << result.err;
   EXPECT_TRUE(Contains(result.err, "GHOST.TVK does not exist")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
+}
+
+TEST_F(RecorderTest, AFileALoadReadsIsCopiedEvenWhenTheLoadFails) {
+  // A palette value of 99 is out of range: the load ends the run on an error,
+  // and the file is what a bug report needs.
+  testing_host::TestHost& h = host();
+  std::string palette;
+  for (int i = 0; i < 16; ++i) palette += (i == 3 ? "99" : std::to_string(i)) + "\r\n";
+  testing_replay::WriteFileBytes((recorded_ / "BAD.PAL").string(), palette);
+  Click(h, 438, 215);  // LOAD PALETTE
+  Ahead(h, "bad.pal\r");
+  const fs::path copies = fs::path(testing_replay::MakeScratchDirectory()) / "loaded";
+  host::replay::RecordingRequest request;
+  request.filesFolder = copies.string();
+  std::string script = RecordRun(recorded_, request);
+  EXPECT_TRUE(Contains(h.console, "Illegal function call")) << h.console;
+  EXPECT_TRUE(Contains(script, "# loaded BAD.PAL, " + std::to_string(palette.size()) + " bytes, sha256 ")) << script;
+  EXPECT_EQ(testing_replay::ReadFileBytes((copies / "BAD.PAL").string()), palette);
+
+  // The script and the copy give the same end.
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, script, copies.string());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.out, "Illegal function call")) << result.out;
   EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
 }
 
