@@ -175,7 +175,7 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);  // blanks a text editor left
     Key key;
     if (name.empty()) parse.Refuse("expected a key name");
-    if (!KeyFromName(name, key)) parse.Refuse("not a key name (" + DidYouMean(NearestKeyNames(name)) + ")");
+    if (!KeyFromName(name, key)) parse.Refuse("not a key name" + DidYouMean(NearestKeyNames(name)));
     parse.Add(CommandKind::Key).key = key;
   } else if (is("type")) {
     // The text is the rest of the line after one blank, blanks included.
@@ -192,7 +192,7 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
     if (words.count != 2 || !IsSum(words.word[1])) parse.Refuse("expected the screen's SHA-256 sum (64 hex digits)");
     parse.Add(CommandKind::ExpectScreen).sum = LowerSum(words.word[1]);
   } else {
-    parse.Refuse("unknown command (" + DidYouMean(NearestWords(verb, Verbs(), 3)) + ")");
+    parse.Refuse("unknown command" + DidYouMean(NearestWords(verb, Verbs(), 3)));
   }
 }
 

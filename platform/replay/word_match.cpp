@@ -5,6 +5,9 @@
 namespace host::replay {
 namespace {
 
+// A longer word is no slip of the finger on a known one.
+constexpr std::size_t kLongestGuessed = 32;
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -35,6 +38,7 @@ bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::vector<std::string> NearestWords(std::string_view word, std::span<const std::string> known, std::size_t count) {
+  if (word.size() > kLongestGuessed) return {};
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, index
   for (std::size_t i = 0; i < known.size(); ++i) ranked.emplace_back(Distance(word, known[i]), i);
   std::stable_sort(ranked.begin(), ranked.end(), [](auto a, auto b) { return a.first < b.first; });
@@ -44,12 +48,13 @@ std::vector<std::string> NearestWords(std::string_view word, std::span<const std
 }
 
 std::string DidYouMean(const std::vector<std::string>& words) {
-  std::string text = "did you mean ";
+  if (words.empty()) return {};
+  std::string text = " (did you mean ";
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
     text += words[i];
   }
-  return text + "?";
+  return text + "?)";
 }
 
 }  // namespace host::replay
