@@ -177,3 +177,15 @@ TEST(ReplayProgram, ReadsTheScriptFromStandardInputAndAnswersHelpAndVersion) {
     EXPECT_TRUE(Contains(result.err, "usage:")) << result.err;
   }
 }
+
+TEST(ReplayLanguage, TheScreenSumIsThatOfTheScreenshotsPixelsAsImageMagickReadsThem) {
+  if (std::system("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string painted = "click strip 5\nclick cell 2 2\nclick increase\n";
+  ReplayResult shot = RunScript(painted + "screenshot s.png\n");
+  ASSERT_EQ(shot.exitCode, 0) << shot.err;
+  const std::string command = "convert '" + shot.directory + "/s.png' rgb:- | sha256sum > '" + shot.directory + "/sum.txt'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string sum = testing_replay::ReadFileBytes(shot.directory + "/sum.txt").substr(0, 64);
+  ReplayResult expected = RunScript(painted + "expect-screen " + sum + "\n");
+  EXPECT_EQ(expected.exitCode, 0) << expected.err;
+}
