@@ -57,10 +57,10 @@ xd key End BackSpace
 xd type --delay 20 e
 xd key Home Delete Return
 wait_for_file run/FACE.TVK
-click_at 420 187  # SAVE PALETTE
-focus
+focus  # SAVE PALETTE, the name typed ahead of the press: one line, as it was waiting
 xd type --delay 20 mine
 xd key Return
+click_at 420 187
 wait_for_file run/MINE
 click_at 400 160  # NEW
 click_at 420 271  # LOAD IMAGE
@@ -80,6 +80,7 @@ wait_tarvik
 [[ $EXIT_CODE == 0 ]] || fail "the recorded run ended with $EXIT_CODE"
 SCRIPT=$RUN/run.replay
 grep -qx console "$SCRIPT" || fail "the script does not say the window was the console"
+grep -qx 'type mine' "$SCRIPT" || fail "the name typed ahead is not one type line: $(grep '^type' "$SCRIPT")"
 [[ -f $RUN/loaded/START.PAL ]] || fail "--record-files did not copy the loaded START.PAL"
 [[ ! -e $RUN/loaded/FACE.TVK ]] || fail "--record-files copied FACE.TVK, which the run itself saved"
 
