@@ -1,6 +1,8 @@
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,23 +17,41 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenForWriting(const std::string& path) {
+[[noreturn]] void CannotWrite(const std::string& path, int lineNumber, int error) {
+  throw ScriptFault(kCannotWrite, "script line " + std::to_string(lineNumber) + ": cannot write " + path + ": " +
+                                      std::strerror(error));
+}
+
+File OpenForWriting(const std::string& path, int lineNumber) {
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw ScriptFault(2, "cannot write " + path);
+  if (!file) CannotWrite(path, lineNumber, errno);
   return file;
+}
+
+// A write that failed on the way (a full disk) shows when the file closes.
+void Close(File file, const std::string& path, int lineNumber) {
+  std::FILE* open = file.release();
+  bool failed = std::ferror(open) != 0;
+  int error = errno;
+  if (std::fclose(open) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (failed) CannotWrite(path, lineNumber, error == 0 ? EIO : error);
 }
 
 }  // namespace
 
-void WriteDump(const std::string& path) {
+void WriteDump(const std::string& path, int lineNumber) {
   const screen::DisplayState& display = screen::Display();
-  File file = OpenForWriting(path);
+  File file = OpenForWriting(path, lineNumber);
   std::fwrite(display.picture.data(), 1, display.picture.size(), file.get());
   std::fwrite(display.palette.data(), 1, display.palette.size(), file.get());
   std::fputc(display.border, file.get());
+  Close(std::move(file), path, lineNumber);
 }
 
-void WriteScreenshot(const std::string& path) {
+void WriteScreenshot(const std::string& path, int lineNumber) {
   const screen::DisplayState& display = screen::Display();
   auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();
   screen::ComposeShownPicture(*shown);
@@ -42,12 +62,13 @@ void WriteScreenshot(const std::string& path) {
     rows[i * 3 + 1] = rgb.g;
     rows[i * 3 + 2] = rgb.b;
   }
-  File file = OpenForWriting(path);
+  File file = OpenForWriting(path, lineNumber);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
+    int error = errno;
     png_destroy_write_struct(&png, &info);
-    throw ScriptFault(2, "cannot write " + path);
+    CannotWrite(path, lineNumber, error == 0 ? EIO : error);
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, screen::kPictureWidth, screen::kPictureHeight, 8, PNG_COLOR_TYPE_RGB,
@@ -57,6 +78,7 @@ void WriteScreenshot(const std::string& path) {
     png_write_row(png, &rows[static_cast<std::size_t>(y) * screen::kPictureWidth * 3]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  Close(std::move(file), path, lineNumber);
 }
 
 }  // namespace host::replay

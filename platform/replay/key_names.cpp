@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "script.h"
+#include "word_match.h"
 
 namespace host::replay {
 namespace {
@@ -30,40 +31,88 @@ constexpr std::array<std::pair<std::string_view, NamedKey>, 4> kFunctionPrefixes
     {"Ctrl-F", NamedKey::CtrlFunction}, {"Alt-F", NamedKey::AltFunction},
 }};
 
+constexpr std::string_view kCharPrefix = "Char ";
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool ParseNumber(std::string_view text, int& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
+// Every name a key can be given but `Char N`, for the suggestions.
+std::vector<std::string> AllNames() {
+  std::vector<std::string> names;
+  for (auto [name, code] : kCharacterKeys) names.emplace_back(name);
+  for (auto [name, named] : kNamedKeys) names.emplace_back(name);
+  names.emplace_back("Ctrl-Break");
+  for (auto [prefix, named] : kFunctionPrefixes)
+    for (int n = 1; n <= 12; ++n) names.push_back(std::string(prefix) + std::to_string(n));
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Ctrl-") + c);
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Alt-") + c);
+  for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("Alt-") + c);
+  names.emplace_back("Char 1");
+  return names;
+}
+
 }  // namespace
 
-bool KeyFromName(const std::string& name, Key& key) {
-  std::string_view n = name;
+bool KeyFromName(std::string_view n, Key& key) {
   auto take = [&key](Key found) {
     key = found;
     return true;
   };
   for (auto [keyName, code] : kCharacterKeys)
-    if (n == keyName) return take(CharacterKey(code));
+    if (SameIgnoringCase(n, keyName)) return take(CharacterKey(code));
   for (auto [keyName, named] : kNamedKeys)
-    if (n == keyName) return take(NamedKeyOf(named));
-  if (n == "Ctrl-Break") return take(Key{KeyKind::Break, 0, 0});
+    if (SameIgnoringCase(n, keyName)) return take(NamedKeyOf(named));
+  if (SameIgnoringCase(n, "Ctrl-Break")) return take(Key{KeyKind::Break, 0, 0});
   for (auto [prefix, named] : kFunctionPrefixes) {
     int number = 0;
-    if (n.starts_with(prefix) && ParseNumber(n.substr(prefix.size()), number) && number >= 1 && number <= 12)
+    if (StartsIgnoringCase(n, prefix) && ParseNumber(n.substr(prefix.size()), number) && number >= 1 &&
+        number <= 12)
       return take(NamedKeyOf(named, static_cast<std::uint8_t>(number)));
   }
-  if (n.size() == 6 && n.starts_with("Ctrl-") && n[5] >= 'A' && n[5] <= 'Z')
-    return take(CharacterKey(static_cast<std::uint8_t>(n[5] - 'A' + 1)));
-  if (n.size() == 5 && n.starts_with("Alt-")) {
-    char c = n[4];
+  if (n.size() == 6 && StartsIgnoringCase(n, "Ctrl-")) {
+    char c = Upper(n[5]);
+    if (c >= 'A' && c <= 'Z') return take(CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1)));
+  }
+  if (n.size() == 5 && StartsIgnoringCase(n, "Alt-")) {
+    char c = Upper(n[4]);
     if (c >= 'A' && c <= 'Z') return take(NamedKeyOf(NamedKey::AltLetter, static_cast<std::uint8_t>(c)));
     if (c >= '0' && c <= '9') return take(NamedKeyOf(NamedKey::AltDigit, static_cast<std::uint8_t>(c)));
   }
   int code = 0;
-  if (n.starts_with("Char ") && ParseNumber(n.substr(5), code) && code >= 1 && code <= 255)
+  if (StartsIgnoringCase(n, kCharPrefix) && ParseNumber(n.substr(kCharPrefix.size()), code) && code >= 1 &&
+      code <= 255)
     return take(Key{KeyKind::AltKeypad, static_cast<std::uint8_t>(code), 0});
   return false;
+}
+
+std::string KeyName(const Key& key) {
+  switch (key.kind) {
+    case KeyKind::Character:
+      for (auto [name, code] : kCharacterKeys)
+        if (code == key.code) return std::string(name);
+      if (key.code >= 1 && key.code <= 26) return std::string("Ctrl-") + static_cast<char>('A' + key.code - 1);
+      return {};  // a character with no name: typed as text
+    case KeyKind::AltKeypad: return std::string(kCharPrefix) + std::to_string(key.code);
+    case KeyKind::Break: return "Ctrl-Break";
+    case KeyKind::Named: break;
+  }
+  const auto named = static_cast<NamedKey>(key.code);
+  for (auto [name, value] : kNamedKeys)
+    if (value == named) return std::string(name);
+  for (auto [prefix, value] : kFunctionPrefixes)
+    if (value == named) return std::string(prefix) + std::to_string(key.number);
+  if (named == NamedKey::AltLetter || named == NamedKey::AltDigit)
+    return std::string("Alt-") + static_cast<char>(key.number);
+  return {};
+}
+
+std::vector<std::string> NearestKeyNames(std::string_view name) {
+  static const std::vector<std::string> names = AllNames();
+  return NearestWords(name, names, 3);
 }
 
 }  // namespace host::replay

@@ -1,21 +1,38 @@
 // The scripted host: runs the editor against a replay script.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "script.h"
 
 namespace host::replay {
 
 struct ReplayOptions {
   bool console = false;  // standard input and output count as the console
+  bool check = false;    // the recorder's notes are checked (--check)
 };
 
-// Runs the whole editor; returns the program's exit code, or throws
-// ScriptFault when the script stops the replay.
-int RunReplay(const Script& script, const ReplayOptions& options);
+// What a check found: one line for each saved file and for the end screen.
+struct CheckFindings {
+  std::vector<std::string> same;
+  std::vector<std::string> differing;
+  std::vector<std::string> warnings;  // a file at the start unlike the recording's
+};
+
+// Runs the whole editor on a checked script (CheckScript gave its settings);
+// returns the program's exit code, or throws ScriptFault when the script
+// stops the replay. The text stays the caller's and must outlive the run.
+int RunReplay(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options);
+
+// What the notes of the last run checked showed (options.check).
+const CheckFindings& Findings();
 
 // The display state as the `dump` command writes it: 224000 pixel
-// attributes, the 16 palette colour values, the border colour value.
-void WriteDump(const std::string& path);
-void WriteScreenshot(const std::string& path);
+// attributes, the 16 palette colour values, the border colour value. A file
+// that cannot be written throws ScriptFault (exit code 4) naming the line.
+void WriteDump(const std::string& path, int lineNumber);
+void WriteScreenshot(const std::string& path, int lineNumber);
 
 }  // namespace host::replay

@@ -1,10 +1,15 @@
 // The replay script: one command a line, read in order as the editor asks
-// for mouse samples and keys.
+// for mouse samples and keys. A script is checked whole before anything runs
+// and then read again line by line as it runs, so a replay keeps no more of
+// it than its text.
 #pragma once
 
+#include <array>
+#include <span>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -12,36 +17,77 @@
 namespace host::replay {
 
 enum class CommandKind : std::uint8_t {
-  Move, Down, Up, RightDown, RightUp, Pass, Key, Type, Dump, Screenshot,
+  Move, Down, Up, RightDown, RightUp, Pass, Key, Type, Dump, Screenshot, ExpectFile, ExpectScreen,
+  // The recorder's notes, which only --check acts on.
+  StartNote,   // a file in the folder at the start
+  SavedNote,   // a file the run saved
+  ScreenNote,  // the screen as the run ended
 };
+
+constexpr bool IsNote(CommandKind kind) {
+  return kind == CommandKind::StartNote || kind == CommandKind::SavedNote || kind == CommandKind::ScreenNote;
+}
 
 struct Command {
   CommandKind kind = CommandKind::Pass;
-  int lineNumber = 0;     // in the script file, from 1
-  int x = 0, y = 0;       // Move
-  int passes = 1;         // Pass
-  Key key{};              // Key
-  std::string text;       // Type: the bytes; Dump, Screenshot: the file name
+  int x = 0, y = 0;     // Move
+  int passes = 1;       // Pass
+  Key key{};            // Key
+  std::string text;     // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote: the file name
+  std::string sum;      // ExpectFile, ExpectScreen and the notes: the SHA-256 sum, hexadecimal
 };
 
-struct Script {
-  bool noMouse = false;
-  std::vector<Command> commands;
+// The commands one line stands for (`click` is five).
+struct LineCommands {
+  std::array<Command, 5> commands;
+  int count = 0;
+};
+
+// What stands before the first command.
+struct ScriptSettings {
+  bool noMouse = false;  // `nomouse`: start as if no mouse were installed
+  bool console = false;  // `console`: standard input and output count as the console
 };
 
 // A script that cannot be run, or that stops the replay: the message names
-// the script line; the exit code is 2 for a refused script, 3 for a stop.
+// the script line. Exit codes: 1 an expectation not met, 2 a refused script,
+// 3 a stop, 4 an output file that cannot be written.
 struct ScriptFault : std::runtime_error {
   int exitCode;
   ScriptFault(int code, const std::string& message) : std::runtime_error(message), exitCode(code) {}
 };
 
-// Reads the whole script before anything runs; refuses a bad line with
-// ScriptFault (exit code 2).
-Script ParseScript(const std::string& text);
+constexpr int kExpectationFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kStopped = 3;
+constexpr int kCannotWrite = 4;
 
-// The key of a `key` line's name ("Enter", "Ctrl-A", "Char 130", ...); false
-// when the name is not a key.
-bool KeyFromName(const std::string& name, Key& key);
+// Reads one line (no line end) as the commands it stands for; a blank or
+// comment line stands for none, a recorder's note for its note command.
+// Refuses a bad line with ScriptFault (exit code 2). A line of settings
+// (`nomouse`, `console`) goes to `settings`, and is refused after a command.
+void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
+               LineCommands& out);
+
+// The whole script checked, line by line, before anything runs: its settings.
+ScriptSettings CheckScript(std::string_view text);
+
+// Reads a checked script again as it runs, one line at a time.
+struct ScriptReader {
+  std::string_view text;
+  std::size_t offset = 0;
+  int lineNumber = 0;
+};
+
+// The next line's commands and its number; false at the end of the script.
+bool ReadLine(ScriptReader& reader, LineCommands& out);
+
+// The key of a `key` line's name ("Enter", "ctrl-a", "Char 130", ...), matched
+// without regard to case; false when the name is not a key.
+bool KeyFromName(std::string_view name, Key& key);
+// The name a recorded script gives the key.
+std::string KeyName(const Key& key);
+// Up to three known key names nearest to a name that is none.
+std::vector<std::string> NearestKeyNames(std::string_view name);
 
 }  // namespace host::replay

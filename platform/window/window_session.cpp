@@ -28,3 +28,13 @@ void CloseWindowSession() {
 }
 
 }  // namespace host::window
+
+namespace host::window {
+
+std::string WindowSizeText() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(ShownWindow(), &width, &height);
+  return std::to_string(width) + " by " + std::to_string(height);
+}
+
+}  // namespace host::window

@@ -2,6 +2,8 @@
 // console, the bell and SDL itself.
 #pragma once
 
+#include <string>
+
 namespace host::window {
 
 // Opens the window, sets up the console and the bell, and installs the
@@ -10,5 +12,12 @@ bool OpenWindowSession();
 
 // Flushes the console and closes the bell, the window and SDL.
 void CloseWindowSession();
+
+}  // namespace host::window
+
+namespace host::window {
+
+// The open window's size, "W by H" (a recording notes it).
+std::string WindowSizeText();
 
 }  // namespace host::window

@@ -42,7 +42,7 @@ TEST(ReplayScript, KnowsEveryKeyName) {
   ASSERT_TRUE(host::replay::KeyFromName("Char 224", key));
   EXPECT_EQ(key.kind, host::KeyKind::AltKeypad);
   EXPECT_EQ(key.code, 224);
-  for (const char* bad : {"F0", "F13", "Ctrl-a", "Char 256", "enter"})
+  for (const char* bad : {"F0", "F13", "Ctrl-1", "Char 256", "Char 0", "Enterr", "Alt-"})
     EXPECT_FALSE(host::replay::KeyFromName(bad, key)) << bad;
 }
 

@@ -29,6 +29,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 ReplayResult RunScript(const std::string& script, bool console, std::string directory) {
+  std::vector<std::string> arguments;
+  if (console) arguments.push_back("--console");
+  arguments.push_back("script.txt");
+  return RunReplayProgram(arguments, script, std::move(directory));
+}
+
+ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const std::string& script,
+                              std::string directory, const std::string& input) {
   ReplayResult result;
   if (directory.empty()) directory = MakeScratchDirectory();
   result.directory = directory;
@@ -39,8 +47,10 @@ ReplayResult RunScript(const std::string& script, bool console, std::string dire
                             : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
                                "tarvik-replay").string();
   WriteFileBytes(directory + "/script.txt", script);
-  std::string command = "cd '" + directory + "' && '" + program + "' " + (console ? "--console " : "") +
-                        "script.txt > stdout.bin 2> stderr.txt < /dev/null";
+  if (!input.empty()) WriteFileBytes(directory + "/stdin.bin", input);
+  std::string command = "cd '" + directory + "' && '" + program + "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  command += std::string(" > stdout.bin 2> stderr.txt < ") + (input.empty() ? "/dev/null" : "stdin.bin");
   int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadFileBytes(directory + "/stdout.bin");

@@ -23,6 +23,12 @@ std::string MakeScratchDirectory();
 // Runs the script in the directory (a fresh one when empty).
 ReplayResult RunScript(const std::string& script, bool console = false, std::string directory = "");
 
+// Runs tarvik-replay with the arguments (each passed as it stands) in the
+// directory (a fresh one when empty), the script written there as
+// script.txt and `input` given as standard input.
+ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const std::string& script,
+                              std::string directory = "", const std::string& input = "");
+
 struct Dump {
   std::array<screen::Attribute, screen::kPixelCount> picture{};
   std::array<screen::ColourValue, 16> palette{};

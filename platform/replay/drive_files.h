@@ -1,0 +1,32 @@
+// The recorder's view of drive C: (the folder the editor was started in):
+// which files it holds, and which host file a full name such as
+// C:\ICONS\FACE.TVK stands for.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::replay {
+
+struct DriveFile {
+  std::string name;  // relative to the folder
+  std::uintmax_t size = 0;
+  std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
+};
+
+// The folder's own files (not its folders), by name, all but `skip`.
+std::vector<DriveFile> ListDrive(const std::filesystem::path& skip);
+
+// The file's size and SHA-256 sum; false when it cannot be read.
+bool SumFile(const std::filesystem::path& path, DriveFile& file);
+
+// The host path, relative to the folder and with "/" between its parts, of
+// the existing file a full name stands for, found as the file services find
+// it: each component without regard to case, the upper-case spelling first.
+// Empty when there is none.
+std::string HostPathOf(std::string_view fullName);
+
+}  // namespace host::replay

@@ -1,0 +1,370 @@
+#include "recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "drive_files.h"
+#include "editor/editor_state.h"
+#include "editor/hit_regions.h"
+#include "files/file_names.h"
+#include "runtime/errors.h"
+#include "screen_sum.h"
+#include "script.h"
+
+namespace host::replay {
+namespace {
+
+namespace fs = std::filesystem;
+using editor::Region;
+
+// Where the script goes. A file that can be sought has its last line
+// rewritten in place as a run grows; elsewhere the last line is held back
+// until the next one begins.
+struct Output {
+  std::FILE* file = nullptr;
+  bool inMemory = false;
+  bool seekable = false;
+  std::string memory;
+  long lastStart = 0;        // where the last line of the file starts
+  std::size_t memoryLastStart = 0;
+  std::string held;          // the last line, not yet written where nothing can be sought
+  bool holding = false;
+  int error = 0;             // the first write that failed
+};
+
+enum class LastLine { Other, Pass, Type };
+
+struct Recorder {
+  bool open = false;
+  Host inner{};
+  RecordingRequest request;
+  Output out;
+  fs::path scriptPath;      // absolute: the folder listing leaves it out
+  MouseReading written;     // the reading the script's lines give so far
+  MouseReading lastReading;
+  LastLine last = LastLine::Other;
+  int passes = 0;           // of the last line, when it is a pass
+  std::string typed;        // of the last line, when it is a type line
+  bool keyWasWaiting = false;  // the last KeyWaiting said yes, and no key was taken since
+  bool anyPass = false;
+  bool inPrompt = false;
+  Region promptRegion = Region::SaveImage;
+  bool ended = false;
+  bool muted = false;       // the recorder's own look at a name writes no report
+  std::set<std::string> savedByRun;
+  std::set<std::string> copied;
+};
+
+Recorder recorder;
+
+void Write(const std::string& text) {
+  Output& out = recorder.out;
+  if (out.inMemory) {
+    out.memory += text;
+    return;
+  }
+  if (std::fputs(text.c_str(), out.file) == EOF || std::fflush(out.file) != 0)
+    if (out.error == 0) out.error = errno == 0 ? EIO : errno;
+}
+
+void BeginLine(const std::string& line) {
+  Output& out = recorder.out;
+  if (out.inMemory) {
+    out.memoryLastStart = out.memory.size();
+  } else if (out.seekable) {
+    out.lastStart = std::ftell(out.file);
+  } else {
+    if (out.holding) Write(out.held);
+    out.held = line + "\n";
+    out.holding = true;
+    return;
+  }
+  Write(line + "\n");
+}
+
+// The last line again, longer: the passes of a run, the keys of a type line.
+void RewriteLine(const std::string& line) {
+  Output& out = recorder.out;
+  if (out.inMemory) {
+    out.memory.resize(out.memoryLastStart);
+  } else if (out.seekable) {
+    std::fseek(out.file, out.lastStart, SEEK_SET);
+  } else {
+    out.held = line + "\n";
+    return;
+  }
+  Write(line + "\n");
+}
+
+std::string Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
+std::string FileLine(const std::string& what, const DriveFile& file) {
+  std::string line = "# " + what + " " + file.name + ", " + std::to_string(file.size) + " bytes, ";
+  return line + (file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum);
+}
+
+void WriteHeader(const std::string& version, const std::string& windowSize) {
+  BeginLine("# A run of " + version + ", recorded " + Now() + ".");
+  BeginLine("# tarvik-replay runs it again in a folder holding the same files; --check says");
+  BeginLine("# whether the files it saves come out the same.");
+  if (!windowSize.empty()) BeginLine("# window " + windowSize);
+  std::vector<DriveFile> files = ListDrive(recorder.scriptPath);
+  BeginLine(files.empty() ? "# no files in drive C: at the start" : "# files in drive C: at the start:");
+  for (const DriveFile& file : files) BeginLine(FileLine("file", file));
+  if (!recorder.request.filesFolder.empty())
+    BeginLine("# the files the run loads are copied to " + recorder.request.filesFolder);
+  if (recorder.inner.ConsoleIsScreen()) BeginLine("console");
+}
+
+// The file command whose prompt the last pass opened.
+Region PromptRegion() {
+  for (const editor::HitRegion& region : editor::kHitRegions)
+    if (region.latched && editor::Contains(region, recorder.lastReading.x, recorder.lastReading.y)) return region.region;
+  return Region::PaletteStrip;  // no file command: nothing to note
+}
+
+void BeginPrompt() {
+  if (recorder.inPrompt || recorder.ended || !recorder.anyPass) return;
+  recorder.inPrompt = true;
+  recorder.promptRegion = PromptRegion();
+}
+
+// The full name a typed name stands for, or empty when it is none; the
+// editor has already reported a bad name, so the recorder says nothing.
+std::string FullName(const std::string& typed, files::NameUse use) {
+  std::string full;
+  recorder.muted = true;
+  try {
+    full = files::ResolveFileName(typed, use);
+  } catch (const runtime::ProgramEnd&) {
+  }
+  recorder.muted = false;
+  return full;
+}
+
+void CopyLoaded(const std::string& hostPath) {
+  if (recorder.request.filesFolder.empty() || recorder.savedByRun.count(hostPath) != 0 ||
+      !recorder.copied.insert(hostPath).second)
+    return;
+  fs::path to = fs::path(recorder.request.filesFolder) / hostPath;
+  std::error_code error;
+  fs::create_directories(to.parent_path(), error);
+  fs::copy_file(hostPath, to, fs::copy_options::overwrite_existing, error);
+  if (error) BeginLine("# could not copy " + hostPath + " to " + to.string() + ": " + error.message());
+}
+
+// After a file command's prompt: the file it saved, or the one it loaded
+// (even when the load failed: a bug report needs that file most).
+void FinishPrompt(bool succeeded) {
+  if (!recorder.inPrompt) return;
+  recorder.inPrompt = false;
+  const Region region = recorder.promptRegion;
+  const bool image = region == Region::SaveImage || region == Region::LoadImage;
+  const bool save = region == Region::SaveImage || region == Region::SavePalette;
+  if (!image && region != Region::SavePalette && region != Region::LoadPalette) return;
+  if (save && !succeeded) return;
+  const editor::EditorState& state = editor::State();
+  std::string full = FullName(image ? state.ImageFileName : state.PaletteFileName,
+                              image ? files::NameUse::ImageFile : files::NameUse::PaletteFile);
+  std::string hostPath = full.empty() ? std::string{} : HostPathOf(full);
+  if (hostPath.empty()) return;
+  DriveFile file;
+  file.name = hostPath;
+  if (!SumFile(hostPath, file)) return;
+  BeginLine(FileLine(save ? "saved" : "loaded", file));
+  recorder.last = LastLine::Other;
+  if (save)
+    recorder.savedByRun.insert(hostPath);
+  else
+    CopyLoaded(hostPath);
+}
+
+bool MouseInstalled() {
+  bool installed = recorder.inner.MouseInstalled();
+  if (!installed) BeginLine("nomouse");
+  return installed;
+}
+
+MouseReading ReadMouse() {
+  FinishPrompt(true);  // the command is done once the next pass begins
+  MouseReading reading = recorder.inner.ReadMouse();
+  recorder.keyWasWaiting = false;
+  MouseReading& written = recorder.written;
+  bool changed = false;
+  if (reading.x != written.x || reading.y != written.y) {
+    BeginLine("move " + std::to_string(reading.x) + " " + std::to_string(reading.y));
+    changed = true;
+  }
+  if (reading.left != written.left) {
+    BeginLine(reading.left ? "down" : "up");
+    changed = true;
+  }
+  if (reading.right != written.right) {
+    BeginLine(reading.right ? "rdown" : "rup");
+    changed = true;
+  }
+  if (changed || recorder.last != LastLine::Pass) {
+    BeginLine("pass");
+    recorder.last = LastLine::Pass;
+    recorder.passes = 1;
+  } else {
+    RewriteLine("pass " + std::to_string(++recorder.passes));
+  }
+  written = reading;
+  recorder.lastReading = reading;
+  recorder.anyPass = true;
+  return reading;
+}
+
+void ShowPointer(bool visible) { recorder.inner.ShowPointer(visible); }
+
+Key WaitKey() {
+  BeginPrompt();
+  Key key = recorder.inner.WaitKey();
+  const bool waiting = recorder.keyWasWaiting;
+  recorder.keyWasWaiting = false;
+  std::string name = KeyName(key);
+  if (name.empty() && key.kind != KeyKind::Character) {
+    BeginLine("# here the editor took a key that has no name in a script");
+    recorder.last = LastLine::Other;
+  } else if (!name.empty()) {
+    BeginLine("key " + name);
+    recorder.last = LastLine::Other;
+  } else if (waiting && recorder.last == LastLine::Type) {
+    recorder.typed += static_cast<char>(key.code);
+    RewriteLine("type " + recorder.typed);
+  } else {
+    recorder.typed = std::string(1, static_cast<char>(key.code));
+    BeginLine("type " + recorder.typed);
+    recorder.last = LastLine::Type;
+  }
+  return key;
+}
+
+bool KeyWaiting() {
+  BeginPrompt();
+  bool waiting = recorder.inner.KeyWaiting();
+  recorder.keyWasWaiting = waiting;
+  return waiting;
+}
+
+void DiscardTypeAhead() {
+  recorder.keyWasWaiting = false;
+  recorder.inner.DiscardTypeAhead();
+}
+
+void ConsoleWrite(std::uint8_t byte) {
+  if (!recorder.muted) recorder.inner.ConsoleWrite(byte);
+}
+
+bool ConsoleIsScreen() { return recorder.inner.ConsoleIsScreen(); }
+void Bell() { recorder.inner.Bell(); }
+
+void RunEnding(int endState) {
+  FinishPrompt(false);
+  recorder.ended = true;
+  BeginLine("# screen at the end: sha256 " + ScreenSum());
+  recorder.last = LastLine::Other;
+  recorder.inner.RunEnding(endState);
+}
+
+const Host kRecordingHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
+                          DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
+
+}  // namespace
+
+bool TakeRecordingArguments(int& argc, char** argv, RecordingRequest& request) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const bool record = std::strcmp(argv[i], "--record") == 0;
+    const bool files = std::strcmp(argv[i], "--record-files") == 0;
+    if (!record && !files) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    std::string& value = record ? request.scriptPath : request.filesFolder;
+    if (i + 1 == argc || !value.empty()) {
+      std::fprintf(stderr, "tarvik: %s takes one file name\n", argv[i]);
+      return false;
+    }
+    value = argv[++i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  if (!request.filesFolder.empty() && request.scriptPath.empty()) {
+    std::fputs("tarvik: --record-files goes with --record FILE\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+bool OpenRecording(const RecordingRequest& request) {
+  if (request.scriptPath.empty()) return true;
+  recorder = Recorder{};
+  recorder.request = request;
+  recorder.out.file = std::fopen(request.scriptPath.c_str(), "wb");
+  if (recorder.out.file == nullptr) {
+    std::fprintf(stderr, "tarvik: cannot write %s: %s\n", request.scriptPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  recorder.out.seekable = std::ftell(recorder.out.file) >= 0 && std::fseek(recorder.out.file, 0, SEEK_CUR) == 0;
+  std::error_code error;
+  recorder.scriptPath = fs::absolute(request.scriptPath, error);
+  if (!request.filesFolder.empty()) {
+    fs::create_directories(request.filesFolder, error);
+    if (error) {
+      std::fprintf(stderr, "tarvik: cannot make %s: %s\n", request.filesFolder.c_str(), error.message().c_str());
+      std::fclose(recorder.out.file);
+      recorder = Recorder{};
+      return false;
+    }
+  }
+  recorder.open = true;
+  return true;
+}
+
+void OpenRecordingInMemory(const RecordingRequest& request) {
+  recorder = Recorder{};
+  recorder.request = request;
+  recorder.out.inMemory = true;
+  recorder.open = true;
+}
+
+const std::string& RecordedScript() { return recorder.out.memory; }
+
+void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize) {
+  if (!recorder.open) return;
+  recorder.inner = inner;
+  std::string name = version;
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  WriteHeader(name, windowSize);
+  Install(kRecordingHost);
+}
+
+void EndRecording() {
+  if (!recorder.open) return;
+  Output& out = recorder.out;
+  if (out.holding) Write(out.held);
+  out.holding = false;
+  if (out.file != nullptr) {
+    if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
+    out.file = nullptr;
+    if (out.error != 0)
+      std::fprintf(stderr, "tarvik: the recording %s is incomplete: %s\n", recorder.request.scriptPath.c_str(),
+                   std::strerror(out.error));
+  }
+  recorder.open = false;
+}
+
+}  // namespace host::replay

@@ -1,0 +1,47 @@
+// The recorder: wraps the host a platform installed and writes, as the run
+// goes, the replay script of what the editor took from it, so that
+// tarvik-replay runs the script to the same end (the same files, the same
+// final screen).
+//
+// Each mouse reading a main-loop pass took is a line: runs of the same
+// reading are one `pass N`, changes `move`, `down`, `up`, `rdown`, `rup`.
+// Each key the editor took, typed ahead or at a prompt, is a `key` line or a
+// `type` line; keys that were already waiting when the editor asked are one
+// `type` line, as a replay then gives them. Every line is on the disk as soon
+// as it is written: a growing run is rewritten in place.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+namespace host::replay {
+
+struct RecordingRequest {
+  std::string scriptPath;   // --record FILE; empty when the run is not recorded
+  std::string filesFolder;  // --record-files DIR: where the files the run loads are copied
+};
+
+// Takes --record FILE and --record-files DIR out of the arguments, leaving
+// the others for the program. False with a message on standard error for a
+// option without its value, or --record-files without --record.
+bool TakeRecordingArguments(int& argc, char** argv, RecordingRequest& request);
+
+// Opens the script for writing (before the platform starts, so that a bad
+// path costs nothing); false with a message on standard error.
+bool OpenRecording(const RecordingRequest& request);
+
+// The script kept in memory instead, for a platform that offers it to the
+// user (a download) rather than writing a file.
+void OpenRecordingInMemory(const RecordingRequest& request);
+const std::string& RecordedScript();
+
+// Writes the header (the time, `version`, `windowSize` when not empty, the
+// files in the folder) and installs the recording host over `inner`. Does
+// nothing when no recording is open.
+void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize);
+
+// Closes the script; says on standard error when it could not all be written.
+void EndRecording();
+
+}  // namespace host::replay

@@ -1,0 +1,206 @@
+// Runs recorded on the null host, replayed by tarvik-replay: the same saved
+// files, the same end screen, the same bells; and what --check says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "replay/recorder.h"
+#include "support/layout_model.h"
+#include "support/replay_run.h"
+#include "support/test_host.h"
+
+using testing_replay::ReplayResult;
+using testing_replay::RunReplayProgram;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+host::MouseReading At(int x, int y, bool left = false) {
+  return {left, false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+// A press and a release at a point, each reading taken by `passes` passes.
+void Click(testing_host::TestHost& host, int x, int y, int passes = 1) {
+  for (int i = 0; i < passes; ++i) host.readings.push_back(At(x, y, true));
+  for (int i = 0; i < passes; ++i) host.readings.push_back(At(x, y));
+}
+
+void Later(testing_host::TestHost& host, const std::string& text) {
+  for (unsigned char c : text) host.laterKeys.push_back(host::CharacterKey(c));
+}
+void Ahead(testing_host::TestHost& host, const std::string& text) {
+  for (unsigned char c : text) host.typeAhead.push_back(host::CharacterKey(c));
+}
+
+constexpr int kSaveImageX = 430, kSaveImageY = 244, kSavePaletteX = 438, kSavePaletteY = 187;
+
+// Runs the editor in `folder` on the null host the caller filled (the
+// installed host), recording
+// it in memory; returns the script.
+std::string RecordRun(const fs::path& folder, const host::replay::RecordingRequest& request = {}) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  host::replay::OpenRecordingInMemory(request);
+  host::replay::BeginRecording(host::Current(), "Tarvik Editor v1.0", "");
+  editor::RunEditor();
+  host::replay::EndRecording();
+  fs::current_path(before);
+  return host::replay::RecordedScript();
+}
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = &testing_host::InstallTestHost();
+    recorded_ = testing_replay::MakeScratchDirectory();
+  }
+  testing_host::TestHost& host() { return *host_; }
+  fs::path recorded_;
+
+ private:
+  testing_host::TestHost* host_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RecorderTest, ARecordedRunReplaysToTheSameFilesAndScreen) {
+  testing_host::TestHost& h = host();
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY, 3);
+  // A drag: down on one cell, across two more, up.
+  h.readings.push_back(At(testing_layout::CellX(1), testing_layout::CellY(1), true));
+  h.readings.push_back(At(testing_layout::CellX(2), testing_layout::CellY(1), true));
+  h.readings.push_back(At(testing_layout::CellX(2), testing_layout::CellY(2), true));
+  h.readings.push_back(At(testing_layout::CellX(2), testing_layout::CellY(2)));
+  Click(h, 498, 132);  // a step up of attribute 2's value
+  // SAVE IMAGE: two keys typed ahead, the rest at the prompt with an edit.
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "fa");
+  Later(h, "cx");
+  h.laterKeys.push_back(host::CharacterKey(8));
+  Later(h, "e\r");
+  // SAVE PALETTE, named P at the prompt; the run then ends as the readings do.
+  Click(h, kSavePaletteX, kSavePaletteY, 2);
+  Later(h, "p\r");
+  fs::create_directories(recorded_);
+  std::ofstream(recorded_ / "OLD.TXT") << "abc";
+  std::string script = RecordRun(recorded_);
+
+  EXPECT_TRUE(Contains(script, "# file OLD.TXT, 3 bytes, sha256 "
+                               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"))
+      << script;
+  EXPECT_TRUE(Contains(script, "type fa\ntype c\ntype x\nkey Backspace\ntype e\nkey Enter\n# saved FACE.TVK, 407 bytes"))
+      << script;
+  EXPECT_TRUE(Contains(script, "down\npass 3\nup\npass 3\n")) << script;
+  ASSERT_TRUE(fs::exists(recorded_ / "FACE.TVK"));
+  ASSERT_TRUE(fs::exists(recorded_ / "P"));
+
+  // Replayed where OLD.TXT is: the same files, the same screen.
+  std::string again = testing_replay::MakeScratchDirectory();
+  testing_replay::WriteFileBytes(again + "/OLD.TXT", "abc");
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, script, again);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.err, "same: FACE.TVK")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "same: P")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
+  EXPECT_FALSE(fs::exists(again + "/FACE.TVK")) << "--check must save into a scratch copy";
+  ReplayResult plain = RunReplayProgram({"script.txt"}, script, again);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(testing_replay::ReadFileBytes(again + "/FACE.TVK"),
+            testing_replay::ReadFileBytes((recorded_ / "FACE.TVK").string()));
+}
+
+TEST_F(RecorderTest, KeysThatWereWaitingTogetherReplayAsOneBatch) {
+  // 260 characters overflow the 255-byte line: typed ahead they come in
+  // batches of 16, and the batch that does not fit is dropped with one bell;
+  // typed one by one each character past the end rings. The replay must
+  // give the editor the keys the same way.
+  for (bool ahead : {true, false}) {
+    testing_host::TestHost& h = testing_host::InstallTestHost();
+    Click(h, kSaveImageX, kSaveImageY);
+    (ahead ? Ahead(h, std::string(260, 'w')) : Later(h, std::string(260, 'w')));
+    h.laterKeys.push_back(host::CharacterKey(27));  // Esc clears the line; the run ends waiting
+    std::string script = RecordRun(recorded_);
+    const int bells = h.bells;
+    ReplayResult result = RunReplayProgram({"--check", "script.txt"}, script);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    int replayBells = 0;
+    for (std::size_t at = result.err.find("bell\n"); at != std::string::npos; at = result.err.find("bell\n", at + 1))
+      ++replayBells;
+    EXPECT_EQ(replayBells, bells) << (ahead ? "typed ahead" : "typed at the prompt");
+    EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
+  }
+}
+
+TEST_F(RecorderTest, CheckNamesTheFileThatDiffersAndTheOneNeverSaved) {
+  testing_host::TestHost& h = host();
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "a\r");
+  std::string script = RecordRun(recorded_);
+  const std::string zeros(64, '0');
+  std::size_t sum = script.find("sha256 ", script.find("# saved A.TVK"));
+  ASSERT_NE(sum, std::string::npos) << script;
+  std::string changed = script;
+  changed.replace(sum + 7, 64, zeros);
+  changed += "# saved GHOST.TVK, 1 bytes, sha256 " + zeros + "\n";
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, changed);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.err, "differs: line ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "A.TVK: sha256 ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "GHOST.TVK does not exist")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
+}
+
+TEST_F(RecorderTest, AFileALoadReadsIsCopiedEvenWhenTheLoadFails) {
+  // A palette value of 99 is out of range: the load ends the run on an error,
+  // and the file is what a bug report needs.
+  testing_host::TestHost& h = host();
+  std::string palette;
+  for (int i = 0; i < 16; ++i) palette += (i == 3 ? "99" : std::to_string(i)) + "\r\n";
+  testing_replay::WriteFileBytes((recorded_ / "BAD.PAL").string(), palette);
+  Click(h, 438, 215);  // LOAD PALETTE
+  Ahead(h, "bad.pal\r");
+  const fs::path copies = fs::path(testing_replay::MakeScratchDirectory()) / "loaded";
+  host::replay::RecordingRequest request;
+  request.filesFolder = copies.string();
+  std::string script = RecordRun(recorded_, request);
+  EXPECT_TRUE(Contains(h.console, "Illegal function call")) << h.console;
+  EXPECT_TRUE(Contains(script, "# loaded BAD.PAL, " + std::to_string(palette.size()) + " bytes, sha256 ")) << script;
+  EXPECT_EQ(testing_replay::ReadFileBytes((copies / "BAD.PAL").string()), palette);
+
+  // The script and the copy give the same end.
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, script, copies.string());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.out, "Illegal function call")) << result.out;
+  EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
+}
+
+TEST_F(RecorderTest, TheArgumentsLeaveTheRestToTheProgram) {
+  std::vector<std::string> words = {"tarvik", "--record", "a.replay", "--help", "--record-files", "dir"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(words.size());
+  host::replay::RecordingRequest request;
+  ASSERT_TRUE(host::replay::TakeRecordingArguments(argc, argv.data(), request));
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(argv[1], "--help");
+  EXPECT_EQ(request.scriptPath, "a.replay");
+  EXPECT_EQ(request.filesFolder, "dir");
+
+  for (std::vector<std::string> bad : {std::vector<std::string>{"tarvik", "--record"},
+                                       {"tarvik", "--record-files", "dir"},
+                                       {"tarvik", "--record", "a", "--record", "b"}}) {
+    std::vector<char*> badArgv;
+    for (std::string& word : bad) badArgv.push_back(word.data());
+    badArgv.push_back(nullptr);
+    int badArgc = static_cast<int>(bad.size());
+    host::replay::RecordingRequest ignored;
+    EXPECT_FALSE(host::replay::TakeRecordingArguments(badArgc, badArgv.data(), ignored)) << bad.back();
+  }
+}
