@@ -3,6 +3,8 @@
 
 namespace editor {
 
+struct StartFiles;
+
 // Start-up and restart.
 void RestartEditor();
 void ClearStartupScreen();
@@ -30,6 +32,9 @@ void SaveImage();
 void LoadImage();
 void SavePalette();
 void LoadPalette();
+// The loads a program asks for at start: LOAD IMAGE, then LOAD PALETTE, of
+// the names given, without the prompt.
+void OpenStartFiles(const StartFiles& start);
 
 // One pass of the main loop; returns false when NEW asks for a restart.
 bool RunMainLoopPass();

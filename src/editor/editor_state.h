@@ -37,7 +37,18 @@ struct EditorState {
 
 EditorState& State();
 
+// Files a program opens once the editor has started, before the first pass,
+// each as LOAD IMAGE or LOAD PALETTE of the name would (a failure ends the
+// run with LOAD's report). An empty name opens nothing.
+struct StartFiles {
+  std::string image;
+  std::string palette;
+  // The names are host paths, taken as they stand, not names on drive C:
+  // (files kept outside the drive).
+  bool hostPaths = false;
+};
+
 // Runs the whole program on the installed host; returns the exit code.
-int RunEditor();
+int RunEditor(const StartFiles& start = {});
 
 }  // namespace editor

@@ -22,15 +22,17 @@ void RestartEditor() {
   mouse::MouseShow();
 }
 
-int RunEditor() {
+int RunEditor(const StartFiles& start) {
   try {
     state.MouseRoutine = mouse::BuildMouseRoutine();
     ClearStartupScreen();
     if (mouse::MouseReset() != -1) ShowNoMouseMessage();
+    RestartEditor();
+    OpenStartFiles(start);
     for (;;) {
-      RestartEditor();
       while (RunMainLoopPass()) {
       }
+      RestartEditor();
     }
   } catch (const runtime::ProgramEnd& end) {
     files::CloseAllFiles();
