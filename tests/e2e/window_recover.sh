@@ -16,6 +16,7 @@ MAGENTA=$(rgb_of_value 5)
 (cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
 TARVIK_PID=$!
 find_window
+[[ $(xd getwindowname "$WID") == Tarvik ]] || fail "before any load or save the title is $(xd getwindowname "$WID")"
 click_at "$(box_x 3)" "$BOX_Y"
 click_at 498 132
 click_at 498 132
