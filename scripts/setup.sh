@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then one of:
-#   run   build and start the editor in a window
-#   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb)
+#   run      build and start the editor in a window, in the folder this was run from
+#            (further arguments go to the editor: a FILE, --palette FILE, --drive DIR)
+#   install  build and install the programs and the desktop files (~/.local, or
+#            /usr/local for root; PREFIX=DIR names another)
+#   test     build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb)
 set -euo pipefail
 
+started_in=$PWD
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 what=${1:-}
 case "$what" in
-  run|test) ;;
-  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+  run|install|test) ;;
+  *) echo "usage: scripts/setup.sh run [ARGUMENTS...] | install | test" >&2; exit 2 ;;
 esac
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
-          xvfb xdotool imagemagick x11-utils)
+          xvfb xdotool imagemagick x11-utils
+          desktop-file-utils libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -47,7 +52,15 @@ if [[ $what == run ]]; then
     echo "No desktop display is open here; start this from a desktop session." >&2
     echo "Without one, try the scripted host: build/release/tarvik-replay docs/demo.replay" >&2
   fi
-  exec build/release/tarvik
+  # Drive C: is the folder the command was run from, not the sources.
+  cd "$started_in"
+  exec "$here/build/release/tarvik" "${@:2}"
+fi
+
+if [[ $what == install ]]; then
+  TARGETS="tarvik tarvik-replay tarvik-convert tarvik-icons" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  cmake --install build/release ${PREFIX:+--prefix "$PREFIX"}
+  exit 0
 fi
 
 passed=0
