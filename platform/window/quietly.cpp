@@ -1,7 +1,6 @@
 #include "quietly.h"
 
 #include "console.h"
-#include "files/text_file.h"
 #include "runtime/errors.h"
 
 namespace host::window {
@@ -12,7 +11,6 @@ bool RunQuietly(const std::function<void()>& action) {
   try {
     action();
   } catch (const runtime::ProgramEnd&) {
-    files::CloseAllFiles();
     done = false;
   }
   MuteConsole(false);

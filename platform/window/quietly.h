@@ -7,8 +7,7 @@
 
 namespace host::window {
 
-// Runs the action with the console muted; false when it raised an error,
-// after every file it left open is dropped.
+// Runs the action with the console muted; false when it raised an error.
 bool RunQuietly(const std::function<void()>& action);
 
 }  // namespace host::window

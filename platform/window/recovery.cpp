@@ -92,7 +92,10 @@ std::optional<RecoveryPair> KeepRecoveryPair(const std::string& folder, std::tim
     files::SaveMemoryImageAtPath(pair.image, std::span(block).first(editor::kImageDataBytes),
                                  editor::kBlockBufferOffset);
   });
-  if (!kept) return std::nullopt;
+  if (!kept) {
+    files::CloseAllFiles();  // a palette half written is dropped, not finished
+    return std::nullopt;
+  }
   return pair;
 }
 
