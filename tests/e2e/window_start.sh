@@ -41,6 +41,12 @@ for arguments in "x y" "--nope" "-h" "--help --version" "--version x" "" "--driv
   [[ -z $OUT ]] || fail "arguments '$arguments' wrote to the standard output: $OUT"
 done
 
+# Nothing to recover: said so, exit code 1, no window.
+CODE=0
+XDG_STATE_HOME=$WORK/state timeout 20 "$TARVIK" --recover >"$WORK/out" 2>"$WORK/err" </dev/null || CODE=$?
+[[ $CODE == 1 && $(cat "$WORK/err") == "tarvik: no recovered icon in $WORK/state/tarvik" ]] ||
+  fail "--recover with nothing kept gave exit code $CODE: $(cat "$WORK/err")"
+
 # No display to open: the start-up failure's message and exit code 0, and no
 # wait for a key. SDL's offscreen driver, which it would take silently, does
 # not count as a display.
