@@ -74,10 +74,10 @@ std::string RecoveryFolder() {
 
 std::optional<RecoveryPair> KeepRecoveryPair(const std::string& folder, std::time_t now) {
   std::error_code fault;
-  fs::create_directories(folder, fault);
+  bool made = fs::create_directories(folder, fault);
   if (fault) return std::nullopt;
-  // The folder is the user's own: made private, as a state folder should be.
-  chmod(folder.c_str(), S_IRWXU);
+  // A state folder is the user's own: private.
+  if (made) chmod(folder.c_str(), S_IRWXU);
   RecoveryPair pair;
   for (int counter = 1;; ++counter) {
     if (counter > kMostPairsASecond) return std::nullopt;
@@ -103,7 +103,8 @@ std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder) {
   std::error_code fault;
   std::optional<RecoveryPair> newest;
   std::string newestName;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, fault)) {
+  for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
+    const fs::directory_entry& entry = *at;
     std::string name = entry.path().filename().string();
     if (!name.starts_with(kNameStart) || !name.ends_with(kImageExtension)) continue;
     fs::path palette = entry.path();
