@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then one of:
-#   run   build and start the editor in a window
-#   test  build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb,
-#         the browser edition in headless chromium)
-#   web   build the browser edition into build/web (the page in build/web/site) and serve it on 127.0.0.1
+#   run      build and start the editor in a window, in the folder this was run from
+#            (further arguments go to the editor: a FILE, --palette FILE, --drive DIR)
+#   install  build and install the programs and the desktop files (~/.local, or
+#            /usr/local for root; PREFIX=DIR names another)
+#   test     build and run every test (release, sanitizers, fuzz smoke runs, window under Xvfb,
+#            the browser edition in headless chromium)
+#   web      build the browser edition into build/web (the page in build/web/site) and serve it
+#            on 127.0.0.1
 set -euo pipefail
 
+started_in=$PWD
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 what=${1:-}
 case "$what" in
-  run|test|web) ;;
-  *) echo "usage: scripts/setup.sh run|test|web" >&2; exit 2 ;;
+  run|install|test|web) ;;
+  *) echo "usage: scripts/setup.sh run [ARGUMENTS...] | install | test | web" >&2; exit 2 ;;
 esac
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
-          xvfb xdotool imagemagick x11-utils python3-pil gimp gimp-data)
+          xvfb xdotool imagemagick x11-utils shared-mime-info)
+# Readers and checkers the tests hold the outputs against.
+if [[ $what == test ]]; then
+  packages+=(python3-pil gimp gimp-data desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl)
+fi
 # The browser edition: its compiler, and the browser its tests drive. A node
 # of the machine's own is kept; Debian's is installed only where none is.
-if [[ $what != run ]]; then
+if [[ $what == test || $what == web ]]; then
   packages+=(emscripten chromium)
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
@@ -66,7 +75,15 @@ if [[ $what == run ]]; then
     echo "No desktop display is open here; start this from a desktop session." >&2
     echo "Without one, try the scripted host: build/release/tarvik-replay docs/demo.replay" >&2
   fi
-  exec build/release/tarvik
+  # Drive C: is the folder the command was run from, not the sources.
+  cd "$started_in"
+  exec "$here/build/release/tarvik" "${@:2}"
+fi
+
+if [[ $what == install ]]; then
+  TARGETS="tarvik tarvik-replay tarvik-convert tarvik-icons" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  cmake --install build/release ${PREFIX:+--prefix "$PREFIX"}
+  exit 0
 fi
 
 passed=0

@@ -10,20 +10,24 @@
 namespace host::window {
 namespace {
 ConsoleKind console = ConsoleKind::Window;
+bool muted = false;
 }
 
 ConsoleKind ConsoleKindOf(int descriptor) {
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return ConsoleKind::Window;  // closed: nowhere else to write
-  if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
-    return ConsoleKind::Redirected;
+  // A launcher's journal socket is no place a user reads a report in.
+  if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) return ConsoleKind::Redirected;
   return isatty(descriptor) ? ConsoleKind::WindowAndTerminal : ConsoleKind::Window;
 }
 
 void SetUpConsole() { console = ConsoleKindOf(STDOUT_FILENO); }
 ConsoleKind CurrentConsole() { return console; }
 
+void MuteConsole(bool mute) { muted = mute; }
+
 void WriteConsoleByte(std::uint8_t byte) {
+  if (muted) return;
   if (console != ConsoleKind::Window) std::fputc(byte, stdout);
   if (console != ConsoleKind::Redirected) screen::ConsoleWrite(byte);
 }

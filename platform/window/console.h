@@ -1,6 +1,8 @@
 // The console of the window program. The window is the console screen unless
-// the standard output is redirected to a file or a pipe: then the output goes
-// there alone and nothing waits for a key.
+// the standard output is redirected to a regular file or a pipe: then the
+// output goes there alone and nothing waits for a key. Any other output (a
+// socket such as a desktop launcher's journal, /dev/null) leaves the window as
+// the console.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,9 @@ void SetUpConsole();
 ConsoleKind CurrentConsole();
 
 void WriteConsoleByte(std::uint8_t byte);
+// While muted nothing is written anywhere: the window program's own work at
+// the end (keeping the icon) must not add to the report.
+void MuteConsole(bool mute);
 void FlushConsole();
 
 }  // namespace host::window

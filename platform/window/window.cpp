@@ -90,6 +90,7 @@ bool OpenWith(const WindowOptions& options, bool acceleratedSurface) {
     Release();
     return false;
   }
+  SDL_SetWindowMinimumSize(current.window, kSmallestWidth, kSmallestHeight);
   return true;
 }
 
@@ -190,6 +191,10 @@ void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(current.window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(current.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   current.redraw = true;
+}
+
+void SetWindowTitle(const char* title) {
+  if (current.window != nullptr) SDL_SetWindowTitle(current.window, title);
 }
 
 void SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -10,7 +10,10 @@ struct SDL_Window;
 
 namespace host::window {
 
-constexpr const char* kWindowTitle = "Tarvik Editor";
+constexpr const char* kWindowTitle = "Tarvik";
+// Below this size letters break and lines of the layout are lost.
+constexpr int kSmallestWidth = 640;
+constexpr int kSmallestHeight = 480;
 
 struct WindowOptions {
   // SDL's offscreen and dummy video drivers show nothing to anyone, so they
@@ -31,6 +34,7 @@ void PresentDisplay();
 void RequestRedraw();
 
 void ToggleFullScreen();
+void SetWindowTitle(const char* title);
 void SetPointerVisible(bool visible);
 
 // A point of the window, in the coordinates of its mouse events, as a point

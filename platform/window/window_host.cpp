@@ -4,6 +4,7 @@
 #include "console.h"
 #include "events.h"
 #include "window.h"
+#include "window_title.h"
 #include "runtime/errors.h"
 
 namespace host::window {
@@ -16,6 +17,7 @@ struct Readings {
 };
 
 Readings readings;
+void (*runEndingAction)(int endState) = nullptr;
 
 bool Same(const MouseReading& a, const MouseReading& b) {
   return a.left == b.left && a.right == b.right && a.x == b.x && a.y == b.y;
@@ -35,6 +37,7 @@ bool Settled() {
 
 MouseReading ReadMouse() {
   EndIfClosed();
+  ShowImageNameInTitle();
   PresentDisplay();
   bool wait = Settled();
   if (!wait) SDL_PumpEvents();
@@ -86,14 +89,18 @@ void ConsoleWrite(std::uint8_t byte) { WriteConsoleByte(byte); }
 bool ConsoleIsScreen() { return CurrentConsole() != ConsoleKind::Redirected; }
 void Bell() { RingBell(); }
 
-void NothingAtTheEnd(int) {}
+void RunEnding(int endState) {
+  if (runEndingAction != nullptr) runEndingAction(endState);
+}
 
 const Host kWindowHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, NothingAtTheEnd};
+                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
 
 }  // namespace
 
 const Host& WindowHost() { return kWindowHost; }
+
+void SetRunEndingAction(void (*action)(int endState)) { runEndingAction = action; }
 
 void ResetWindowHost() {
   readings = Readings{};

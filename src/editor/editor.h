@@ -1,12 +1,26 @@
 // The editor's procedures, as the main loop and the restart call them.
 #pragma once
 
+#include <string>
+
 namespace editor {
 
-// Runs the whole program on the installed host and returns the exit code.
-// However the run is left, its files are closed; an exception other than the
-// program's own end goes on to the caller once the display is given back.
-int RunEditor();
+// Files a program opens once the editor has started, before the first pass,
+// each as LOAD IMAGE or LOAD PALETTE of the name would (a failure ends the
+// run with LOAD's report). An empty name opens nothing.
+struct StartFiles {
+  std::string image;
+  std::string palette;
+  // The names are host paths, taken as they stand, not names on drive C:
+  // (files kept outside the drive).
+  bool hostPaths = false;
+};
+
+// Runs the whole program on the installed host, opening the start files, and
+// returns the exit code. However the run is left, its files are closed; an
+// exception other than the program's own end goes on to the caller once the
+// display is given back.
+int RunEditor(const StartFiles& start = {});
 
 // Start-up and restart.
 void RestartEditor();
@@ -35,6 +49,9 @@ void SaveImage();
 void LoadImage();
 void SavePalette();
 void LoadPalette();
+// The loads a program asks for at start: LOAD IMAGE, then LOAD PALETTE, of
+// the names given, without the prompt.
+void OpenStartFiles(const StartFiles& start);
 
 // One pass of the main loop; returns false when NEW asks for a restart.
 bool RunMainLoopPass();

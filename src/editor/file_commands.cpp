@@ -32,6 +32,27 @@ void FinishCommand() {
   screen::PrintText(kBlankLine);
 }
 
+// The end of LOAD IMAGE once the file is read into BlockBuffer.
+void ShowLoadedImage() {
+  screen::PlaceBlock(kPreviewLeft, kPreviewTop, State().BlockBuffer, screen::BlockAction::Replace);
+  FinishCommand();
+  RepaintGrid();
+  mouse::MouseShow();
+}
+
+// The end of LOAD PALETTE once the file is open.
+void ReadOpenPalette() {
+  EditorState& state = State();
+  for (int i = 0; i < 16; ++i) {
+    float& entry = state.PaletteTable[static_cast<std::size_t>(i)];
+    entry = files::ReadNumberItem(kPaletteFileNumber);
+    screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(entry));
+  }
+  files::CloseFile(kPaletteFileNumber);
+  FinishCommand();
+  mouse::MouseShow();
+}
+
 }  // namespace
 
 // Saves what the preview shows; the grid is not read.
@@ -49,10 +70,7 @@ void LoadImage() {
   EditorState& state = State();
   state.ImageFileName = AskForName("Load image as:");
   files::LoadMemoryImage(state.ImageFileName, state.BlockBuffer);
-  screen::PlaceBlock(kPreviewLeft, kPreviewTop, state.BlockBuffer, screen::BlockAction::Replace);
-  FinishCommand();
-  RepaintGrid();
-  mouse::MouseShow();
+  ShowLoadedImage();
 }
 
 void SavePalette() {
@@ -70,14 +88,32 @@ void LoadPalette() {
   EditorState& state = State();
   state.PaletteFileName = AskForName("Load palette:");
   files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Input);
-  for (int i = 0; i < 16; ++i) {
-    float& entry = state.PaletteTable[static_cast<std::size_t>(i)];
-    entry = files::ReadNumberItem(kPaletteFileNumber);
-    screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(entry));
+  ReadOpenPalette();
+}
+
+// The pointer is hidden first, as the prompt would hide it.
+void OpenStartFiles(const StartFiles& start) {
+  EditorState& state = State();
+  if (!start.image.empty()) {
+    mouse::MouseHide();
+    if (start.hostPaths) {
+      files::LoadMemoryImageAtPath(start.image, state.BlockBuffer);
+    } else {
+      state.ImageFileName = start.image;
+      files::LoadMemoryImage(state.ImageFileName, state.BlockBuffer);
+    }
+    ShowLoadedImage();
   }
-  files::CloseFile(kPaletteFileNumber);
-  FinishCommand();
-  mouse::MouseShow();
+  if (!start.palette.empty()) {
+    mouse::MouseHide();
+    if (start.hostPaths) {
+      files::OpenFileAtPath(start.palette, kPaletteFileNumber, files::FileMode::Input);
+    } else {
+      state.PaletteFileName = start.palette;
+      files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Input);
+    }
+    ReadOpenPalette();
+  }
 }
 
 }  // namespace editor

@@ -26,15 +26,17 @@ namespace {
 
 // Runs from start-up to the end the program itself reaches (EXIT, an error,
 // a break) and returns that end.
-runtime::ProgramEnd RunToTheEnd() {
+runtime::ProgramEnd RunToTheEnd(const StartFiles& start) {
   try {
     state.MouseRoutine = mouse::BuildMouseRoutine();
     ClearStartupScreen();
     if (mouse::MouseReset() != -1) ShowNoMouseMessage();
+    RestartEditor();
+    OpenStartFiles(start);
     for (;;) {
-      RestartEditor();
       while (RunMainLoopPass()) {
       }
+      RestartEditor();
     }
   } catch (const runtime::ProgramEnd& end) {
     return end;
@@ -62,11 +64,11 @@ class RunGuard {
 
 }  // namespace
 
-int RunEditor() {
+int RunEditor(const StartFiles& start) {
   runtime::ProgramEnd end{0};
   {
     RunGuard guard;
-    end = RunToTheEnd();
+    end = RunToTheEnd(start);
     guard.MarkEnded();
   }
   return runtime::FinishProgram(end);

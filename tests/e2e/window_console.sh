@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An error report in the window program: drawn in the window at the text
 # cursor with a wait for a key when the standard output counts as the
-# console; into the file or the pipe, with no wait, when it is redirected.
+# console (a device, a socket, a terminal); into the file or the pipe, with no
+# wait, when it is redirected.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 
 start_display
@@ -35,6 +36,27 @@ running || fail "the editor did not wait for a key after the report"
 xd key space
 wait_tarvik
 [[ $EXIT_CODE == 0 ]] || fail "the end after a key gave exit code $EXIT_CODE"
+
+# The standard output is a socket, as a desktop launcher's journal is: no
+# redirection either, so the window shows the report and waits.
+(cd "$WORK" && exec perl -MSocket -e '
+  socketpair(my $ours, my $theirs, AF_UNIX, SOCK_STREAM, PF_UNSPEC) or die "socketpair: $!";
+  my $child = fork // die "fork: $!";
+  if ($child == 0) { close $ours; open STDOUT, ">&", $theirs or die; exec @ARGV or die "exec: $!" }
+  close $theirs;
+  my $got = do { local $/; <$ours> };
+  waitpid $child, 0;
+  open my $out, ">", "socket.txt" or die; print $out $got;' \
+  env SDL_AUDIODRIVER=dummy "$TARVIK" 2>"$WORK/stderr.txt") &
+TARVIK_PID=$!
+find_window
+save_with_empty_name
+wait_for_picture "$WORK/replay.png"
+sleep 0.5
+running || fail "the editor did not wait for a key with a socket for its output"
+xd key space
+wait_tarvik
+[[ -f $WORK/socket.txt && ! -s $WORK/socket.txt ]] || fail "the report went to the socket: $(cat "$WORK/socket.txt")"
 
 # The standard output is a terminal: the report is written there as well.
 command -v script >/dev/null || fail "script (util-linux) is missing"

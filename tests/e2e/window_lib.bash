@@ -7,7 +7,7 @@ set -euo pipefail
 TARVIK=$TARVIK_BUILD_DIR/tarvik
 CLOSE_WINDOW=$TARVIK_BUILD_DIR/tests/close-window
 REPLAY=$TARVIK_BUILD_DIR/tarvik-replay
-TITLE="Tarvik Editor"
+TITLE="Tarvik"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -21,6 +21,8 @@ done
 [[ -x $TARVIK ]] || fail "$TARVIK is not built"
 
 WORK=$(mktemp -d)
+# Icons kept by a run that ends on an error stay with the test.
+export XDG_STATE_HOME=$WORK/state
 XVFB_PID=
 TARVIK_PID=
 cleanup() {

@@ -21,19 +21,31 @@ run() {  # runs tarvik with the arguments; sets CODE, OUT, ERR
 for option in --help --version; do
   run "$option"
   [[ $CODE == 0 ]] || fail "$option gave exit code $CODE"
-  [[ -n $OUT && $(wc -l <"$WORK/out") -le 6 ]] || fail "$option should print one short text: $OUT"
+  [[ -n $OUT && $(wc -l <"$WORK/out") -le 24 ]] || fail "$option should print one short text: $OUT"
   [[ -z $ERR ]] || fail "$option wrote to the error output: $ERR"
 done
 run --version
 [[ $OUT == *1.0* ]] || fail "--version does not name the version: $OUT"
 
-for arguments in "x" "--nope" "-h" "--help --version" "--version x" ""; do
+run --help
+for option in --drive --palette --recover; do
+  [[ $OUT == *"$option"* ]] || fail "--help does not list $option: $OUT"
+done
+
+for arguments in "x y" "--nope" "-h" "--help --version" "--version x" "" "--drive" "--palette" \
+                 "--recover x" "--recover --palette p" "--drive /nonexistent-$$ x" "x/"; do
   # shellcheck disable=SC2086
   if [[ -z $arguments ]]; then run ""; else run $arguments; fi
   [[ $CODE == 2 ]] || fail "arguments '$arguments' gave exit code $CODE, not 2"
-  [[ $ERR == usage:* ]] || fail "arguments '$arguments' were refused without a usage line: $ERR"
+  [[ $ERR == tarvik:*$'\n'usage:* ]] || fail "arguments '$arguments' were refused without a reason and a usage line: $ERR"
   [[ -z $OUT ]] || fail "arguments '$arguments' wrote to the standard output: $OUT"
 done
+
+# Nothing to recover: said so, exit code 1, no window.
+CODE=0
+XDG_STATE_HOME=$WORK/state timeout 20 "$TARVIK" --recover >"$WORK/out" 2>"$WORK/err" </dev/null || CODE=$?
+[[ $CODE == 1 && $(cat "$WORK/err") == "tarvik: no recovered icon in $WORK/state/tarvik" ]] ||
+  fail "--recover with nothing kept gave exit code $CODE: $(cat "$WORK/err")"
 
 # No display to open: the start-up failure's message and exit code 0, and no
 # wait for a key. SDL's offscreen driver, which it would take silently, does

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,6 +45,16 @@ TEST(ConsoleKindOf, AnotherDeviceOrNoOutputLeavesTheWindowAlone) {
   EXPECT_EQ(ConsoleKindOf(null), ConsoleKind::Window);
   close(null);
   EXPECT_EQ(ConsoleKindOf(1000), ConsoleKind::Window);  // not open
+}
+
+// A desktop launcher gives the program a journal socket: nobody reads a
+// report there, so the window shows it and waits.
+TEST(ConsoleKindOf, ASocketLeavesTheWindowAsTheConsole) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  EXPECT_EQ(ConsoleKindOf(ends[0]), ConsoleKind::Window);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 }  // namespace

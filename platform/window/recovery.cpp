@@ -1,0 +1,135 @@
+#include "recovery.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "quietly.h"
+#include "editor/editor_state.h"
+#include "editor/layout.h"
+#include "files/image_file.h"
+#include "files/text_file.h"
+#include "screen/drawing/block.h"
+
+namespace host::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNameStart = "recovered-";
+constexpr std::string_view kImageExtension = ".tvk";
+constexpr std::string_view kPaletteExtension = ".pal";
+constexpr int kPaletteFileNumber = 1;
+constexpr int kMostPairsASecond = 99;
+
+std::string AbsoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  // The base directory specification ignores a relative path.
+  if (value == nullptr || value[0] != '/') return {};
+  return value;
+}
+
+// recovered-20261224T071503Z-01, the counter telling apart pairs of one second.
+std::string PairName(std::time_t now, int counter) {
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%s-%02d", kNameStart.data(), stamp, counter);
+  return name;
+}
+
+// The bytes SAVE IMAGE would write now: what BlockBuffer holds, with the
+// preview captured over its start.
+std::array<std::uint8_t, files::kBlockBufferBytes> PreviewBlock() {
+  std::array<std::uint8_t, files::kBlockBufferBytes> block = editor::State().BlockBuffer;
+  screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
+                       block);
+  return block;
+}
+
+void WritePalette(const std::string& path) {
+  files::OpenFileAtPath(path, kPaletteFileNumber, files::FileMode::Output);
+  for (float value : editor::State().PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
+  files::CloseFile(kPaletteFileNumber);
+}
+
+}  // namespace
+
+std::string RecoveryFolder() {
+  std::string base = AbsoluteVariable("XDG_STATE_HOME");
+  if (base.empty()) {
+    std::string home = AbsoluteVariable("HOME");
+    if (home.empty()) return {};
+    base = home + "/.local/state";
+  }
+  return base + "/tarvik";
+}
+
+std::optional<RecoveryPair> KeepRecoveryPair(const std::string& folder, std::time_t now) {
+  std::error_code fault;
+  bool made = fs::create_directories(folder, fault);
+  if (fault) return std::nullopt;
+  // A state folder is the user's own: private.
+  if (made) chmod(folder.c_str(), S_IRWXU);
+  RecoveryPair pair;
+  for (int counter = 1;; ++counter) {
+    if (counter > kMostPairsASecond) return std::nullopt;
+    std::string stem = folder + "/" + PairName(now, counter);
+    pair = {stem + std::string(kImageExtension), stem + std::string(kPaletteExtension)};
+    if (!fs::exists(pair.image, fault) && !fs::exists(pair.palette, fault)) break;
+  }
+  // The image goes last: a pair is complete once its image is there.
+  bool kept = RunQuietly([&] {
+    std::array<std::uint8_t, files::kBlockBufferBytes> block = PreviewBlock();
+    WritePalette(pair.palette);
+    files::SaveMemoryImageAtPath(pair.image, std::span(block).first(files::kImageDataBytes),
+                                 files::kBlockBufferOffset);
+  });
+  if (!kept) {
+    files::CloseAllFiles();  // a palette half written is dropped, not finished
+    return std::nullopt;
+  }
+  return pair;
+}
+
+std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder) {
+  std::error_code fault;
+  std::optional<RecoveryPair> newest;
+  std::string newestName;
+  for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
+    const fs::directory_entry& entry = *at;
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with(kNameStart) || !name.ends_with(kImageExtension)) continue;
+    fs::path palette = entry.path();
+    palette.replace_extension(kPaletteExtension);
+    if (!entry.is_regular_file(fault) || !fs::is_regular_file(palette, fault)) continue;
+    if (newest && name < newestName) continue;
+    newestName = name;
+    newest = RecoveryPair{entry.path().string(), palette.string()};
+  }
+  return newest;
+}
+
+void KeepIconOnError(int endState) {
+  if (endState == 0) return;
+  std::string folder = RecoveryFolder();
+  std::optional<RecoveryPair> pair;
+  if (!folder.empty()) pair = KeepRecoveryPair(folder, std::time(nullptr));
+  if (pair) {
+    std::fprintf(stderr, "tarvik: the icon is kept in %s with its palette %s\n", pair->image.c_str(),
+                 pair->palette.c_str());
+  } else {
+    std::fprintf(stderr, "tarvik: the icon could not be kept in %s\n",
+                 folder.empty() ? "a recovery folder (neither XDG_STATE_HOME nor HOME is set)" : folder.c_str());
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace host::window

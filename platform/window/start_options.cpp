@@ -1,0 +1,140 @@
+#include "start_options.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "recovery.h"
+
+namespace host::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The value of an option given as "--name value" or "--name=value"; false
+// with the fault set when there is none.
+bool TakeValue(std::span<const char* const> words, std::size_t& at, std::string_view name, std::string& value,
+               std::string& fault) {
+  std::string_view word = words[at];
+  if (word.size() > name.size() && word[name.size()] == '=') {
+    value = word.substr(name.size() + 1);
+    return true;
+  }
+  if (at + 1 >= words.size()) {
+    fault = std::string(name) + " needs a value";
+    return false;
+  }
+  value = words[++at];
+  return true;
+}
+
+bool IsOption(std::string_view word, std::string_view name) {
+  return word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=');
+}
+
+// The folder of a file as an absolute path without links, when it exists.
+std::optional<fs::path> FolderOf(const std::string& file) {
+  std::error_code fault;
+  fs::path folder = fs::canonical(fs::absolute(fs::path(file), fault).parent_path(), fault);
+  if (fault || !fs::is_directory(folder, fault)) return std::nullopt;
+  return folder;
+}
+
+// The file's name on the drive: its folders below the drive's, then its own
+// name, joined by backslashes; none when it lies outside.
+std::optional<std::string> NameOnDrive(const fs::path& drive, const std::string& file) {
+  std::optional<fs::path> folder = FolderOf(file);
+  if (!folder) return std::nullopt;
+  fs::path below = folder->lexically_relative(drive);
+  if (below.empty() || *below.begin() == "..") return std::nullopt;
+  std::string name;
+  for (const fs::path& part : below)
+    if (part != ".") name += part.string() + "\\";
+  return name + fs::path(file).filename().string();
+}
+
+bool NamesAFile(const std::string& file) { return !file.empty() && !fs::path(file).filename().empty(); }
+
+}  // namespace
+
+ParsedStart ParseStartOptions(std::span<const char* const> words) {
+  ParsedStart parsed;
+  StartOptions& options = parsed.options;
+  bool optionsEnded = false;
+  bool hasImage = false;
+  for (std::size_t at = 0; at < words.size() && parsed.fault.empty(); ++at) {
+    std::string_view word = words[at];
+    if (optionsEnded || !word.starts_with("-") || word == "-") {
+      if (hasImage) parsed.fault = "only one FILE can be opened";
+      options.image = word;
+      hasImage = true;
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "--help") {
+      options.help = true;
+    } else if (word == "--version") {
+      options.version = true;
+    } else if (word == "--recover") {
+      options.recover = true;
+    } else if (IsOption(word, "--drive")) {
+      TakeValue(words, at, "--drive", options.drive, parsed.fault);
+    } else if (IsOption(word, "--palette")) {
+      TakeValue(words, at, "--palette", options.palette, parsed.fault);
+    } else {
+      parsed.fault = "unknown option " + std::string(word);
+    }
+  }
+  if (parsed.fault.empty() && (options.help || options.version) && words.size() != 1)
+    parsed.fault = "--help and --version stand alone";
+  if (parsed.fault.empty() && options.recover && (hasImage || !options.palette.empty()))
+    parsed.fault = "--recover opens the recovered icon; it takes no FILE or --palette";
+  if (parsed.fault.empty() && hasImage && !NamesAFile(options.image))
+    parsed.fault = "FILE names no file: " + options.image;
+  return parsed;
+}
+
+StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder) {
+  StartPlan plan;
+  std::error_code fault;
+  fs::path drive;
+  if (!options.drive.empty()) {
+    drive = fs::canonical(options.drive, fault);
+    if (fault || !fs::is_directory(drive, fault)) {
+      plan.fault = "--drive " + options.drive + ": no such folder";
+      return plan;
+    }
+  } else {
+    const std::string& first = !options.image.empty() ? options.image : options.palette;
+    std::optional<fs::path> folder = first.empty() ? fs::current_path(fault) : FolderOf(first);
+    if (!folder || fault) {
+      plan.fault = "the folder of " + first + " does not exist";
+      return plan;
+    }
+    drive = *folder;
+  }
+  plan.driveFolder = drive.string();
+
+  if (options.recover) {
+    std::optional<RecoveryPair> pair =
+        recoveryFolder.empty() ? std::nullopt : NewestRecoveryPair(recoveryFolder);
+    if (!pair) {
+      plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
+      return plan;
+    }
+    plan.files = {pair->image, pair->palette, true};
+    return plan;
+  }
+  for (auto [file, name] : {std::pair{&options.image, &plan.files.image}, {&options.palette, &plan.files.palette}}) {
+    if (file->empty()) continue;
+    std::optional<std::string> onDrive = NameOnDrive(drive, *file);
+    if (!onDrive) {
+      plan.fault = *file + " is not inside the folder of drive C: (" + plan.driveFolder + ")";
+      return plan;
+    }
+    *name = *onDrive;
+  }
+  return plan;
+}
+
+}  // namespace host::window

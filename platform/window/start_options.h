@@ -1,0 +1,43 @@
+// The window program's command line, and what it means for the run: which
+// folder is drive C: and which files are opened at start.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "editor/editor.h"
+
+namespace host::window {
+
+struct StartOptions {
+  bool help = false;
+  bool version = false;
+  bool recover = false;
+  std::string drive;    // --drive DIR, as given
+  std::string palette;  // --palette FILE, as given
+  std::string image;    // FILE, as given
+};
+
+struct ParsedStart {
+  StartOptions options;
+  std::string fault;  // what is wrong with the command line; empty when nothing
+};
+
+// Reads the words after the program's name: --drive DIR, --palette FILE (or
+// --drive=DIR, --palette=FILE), --recover, --help, --version, at most one
+// FILE, and "--" before a FILE that begins with "-".
+ParsedStart ParseStartOptions(std::span<const char* const> words);
+
+struct StartPlan {
+  std::string driveFolder;     // the folder to make the current one
+  editor::StartFiles files;    // what the editor opens, as it names them
+  std::string fault;           // why the run cannot start; empty when it can
+};
+
+// Drive C: is --drive, else the folder of FILE, else that of the palette,
+// else the current folder. A FILE or palette is then named by its place on
+// the drive (sub\face.tvk) and must lie inside it. --recover opens the newest
+// pair of the recovery folder by its host paths.
+StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder);
+
+}  // namespace host::window

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The files installed for the desktop, each checked by its own
+# specification's tools: the launcher entry by desktop-file-validate, the
+# file type by the shared-mime-info DTD, update-mime-database and xdg-mime,
+# the thumbnailer by running its Exec line as a file manager does.
+set -euo pipefail
+: "${TARVIK_BUILD_DIR:?the build directory}"
+: "${TARVIK_SOURCE_DIR:?the source directory}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in desktop-file-validate xmllint update-mime-database xdg-mime mimetype identify convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: the set-up (scripts/setup.sh) installs it"
+done
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PREFIX=$WORK/prefix
+SHARE=$PREFIX/share
+cmake --install "$TARVIK_BUILD_DIR" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || fail "the install failed: $(cat "$WORK/install.log")"
+for program in tarvik tarvik-replay tarvik-convert; do
+  [[ -x $PREFIX/bin/$program ]] || fail "$program was not installed"
+done
+
+# The icon is the editor's own image, painted by its replay script.
+(cd "$WORK" && "$PREFIX/bin/tarvik-replay" "$TARVIK_SOURCE_DIR/data/tarvik-icon.replay")
+cmp "$WORK/TARVIK.TVK" "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" || fail "the icon's replay script no longer paints data/TARVIK.TVK"
+
+# The launcher entry: valid, starting the installed editor with the file
+# opened, under an icon of the theme.
+entry=$SHARE/applications/tarvik.desktop
+report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z $report ]] || fail "desktop-file-validate warns: $report"
+grep -qxF "Exec=\"$PREFIX/bin/tarvik\" %f" "$entry" || fail "the entry does not start the installed editor: $(grep ^Exec "$entry")"
+grep -qx "MimeType=image/x-tarvik;" "$entry" || fail "the entry does not open image files"
+for size in 22:20 48:40 64:60 128:120 256:240; do
+  for icon in apps/tarvik mimetypes/image-x-tarvik; do
+    png=$SHARE/icons/hicolor/${size%:*}x${size%:*}/$icon.png
+    [[ -f $png ]] || fail "no icon $png"
+    [[ $(identify -format '%wx%h' "$png") == "${size#*:}x${size#*:}" ]] || fail "$png is $(identify -format '%wx%h' "$png")"
+  done
+done
+
+# The file type, against the document type shared-mime-info gives its own
+# package files (the internal subset of freedesktop.org.xml).
+mime_xml=$SHARE/mime/packages/tarvik.xml
+system_types=/usr/share/mime/packages/freedesktop.org.xml
+[[ -f $system_types ]] || fail "$system_types is missing (shared-mime-info)"
+sed -n '/^<!DOCTYPE mime-info \[/,/^\]>/p' "$system_types" | sed '1d;$d' >"$WORK/shared-mime-info.dtd"
+[[ -s $WORK/shared-mime-info.dtd ]] || fail "no document type found in $system_types"
+xmllint --noout --dtdvalid "$WORK/shared-mime-info.dtd" "$mime_xml" 2>"$WORK/xmllint.txt" ||
+  fail "xmllint: $(cat "$WORK/xmllint.txt")"
+sed 's|<glob |<globe |' "$mime_xml" >"$WORK/broken.xml"
+! xmllint --noout --dtdvalid "$WORK/shared-mime-info.dtd" "$WORK/broken.xml" 2>/dev/null ||
+  fail "the document type accepts an unknown element: the check proves nothing"
+
+# The database built into a scratch folder; xdg-mime asks it as a desktop
+# without its own tools would.
+mkdir -p "$WORK/data/mime/packages"
+cp "$mime_xml" "$WORK/data/mime/packages/"
+update-mime-database "$WORK/data/mime" 2>"$WORK/update.txt" || fail "update-mime-database: $(cat "$WORK/update.txt")"
+filetype() {
+  env -i PATH="$PATH" HOME="$WORK" XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data:/usr/share" \
+    xdg-mime query filetype "$1"
+}
+mkdir "$WORK/files"
+printf 'type FACE\nkey Enter\nmove 420 244\ndown\npass\nup\npass\n' >"$WORK/files/save.script"
+(cd "$WORK/files" && "$PREFIX/bin/tarvik-replay" save.script)
+cp "$WORK/files/FACE.TVK" "$WORK/files/face-without-extension"
+head -c 300 "$WORK/files/FACE.TVK" >"$WORK/files/short"
+{ printf 'x'; tail -c 406 "$WORK/files/FACE.TVK"; } >"$WORK/files/no-marker"
+for row in FACE.TVK:image/x-tarvik face-without-extension:image/x-tarvik \
+           short:application/octet-stream no-marker:application/octet-stream; do
+  got=$(filetype "$WORK/files/${row%%:*}")
+  [[ $got == "${row#*:}" ]] || fail "xdg-mime takes ${row%%:*} for $got, not ${row#*:}"
+done
+# The launcher opens the type.
+default=$(env -i PATH="$PATH" HOME="$WORK" XDG_DATA_HOME="$SHARE" XDG_DATA_DIRS="$SHARE" \
+  xdg-mime query default image/x-tarvik)
+[[ $default == tarvik.desktop ]] || fail "the default application for image/x-tarvik is '$default'"
+
+# The thumbnailer's Exec line, its %i, %o and %s replaced by quoted values and
+# the line then split into words, as a file manager does.
+thumbnailer=$SHARE/thumbnailers/tarvik.thumbnailer
+grep -qx "MimeType=image/x-tarvik;" "$thumbnailer" || fail "the thumbnailer is not for image/x-tarvik"
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+cp "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" "$WORK/files/an icon's file.tvk"
+for row in 128:120 256:240 1024:640 20:20; do
+  asked=${row%:*} expected=${row#*:}
+  out="$WORK/thumb $asked.png"
+  line=${exec_line//%i/$(printf '%q' "$WORK/files/an icon's file.tvk")}
+  line=${line//%o/$(printf '%q' "$out")}
+  line=${line//%s/$asked}
+  eval "words=($line)"
+  (cd / && "${words[@]}") || fail "the thumbnailer failed for size $asked"
+  [[ $(identify -format '%m %wx%h' "$out") == "PNG ${expected}x$expected" ]] ||
+    fail "the thumbnail for size $asked is $(identify -format '%m %wx%h' "$out")"
+done
+# The picture in the default colours: the corner black, the tile blue, the
+# face yellow (cells (0, 0), (1, 1), (7, 2) of the icon at scale 6).
+out="$WORK/thumb 128.png"
+for row in 3:3:000000 9:9:0000AA 45:15:FFFF55; do
+  IFS=: read -r x y colour <<<"$row"
+  got=$(convert "$out" -format "%[hex:u.p{$x,$y}]" info:)
+  [[ $got == "$colour" ]] || fail "the thumbnail at ($x, $y) is $got, not $colour"
+done
+echo "desktop files: ok"

@@ -1,0 +1,99 @@
+// The window program's command line and the plan made from it: which folder
+// is drive C: and the names the start's files have on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "files/scratch_directory.h"
+#include "window/start_options.h"
+
+namespace {
+
+using host::window::ParseStartOptions;
+using host::window::ParsedStart;
+using host::window::PlanStart;
+using host::window::StartPlan;
+
+ParsedStart Parse(std::initializer_list<const char*> words) {
+  std::vector<const char*> list(words);
+  return ParseStartOptions(list);
+}
+
+TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
+  ParsedStart parsed = Parse({"--drive", "d", "--palette=p", "face"});
+  EXPECT_EQ(parsed.fault, "");
+  EXPECT_EQ(parsed.options.drive, "d");
+  EXPECT_EQ(parsed.options.palette, "p");
+  EXPECT_EQ(parsed.options.image, "face");
+  parsed = Parse({"--drive=d", "--", "-face"});
+  EXPECT_EQ(parsed.fault, "");
+  EXPECT_EQ(parsed.options.image, "-face");
+  EXPECT_TRUE(Parse({"--recover", "--drive", "d"}).options.recover);
+  EXPECT_TRUE(Parse({"--help"}).options.help);
+}
+
+TEST(ParseStartOptions, RefusesWhatItCannotMean) {
+  for (std::initializer_list<const char*> words :
+       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
+        {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
+        {""}, {"icons/"}})
+    EXPECT_NE(Parse(words).fault, "") << *words.begin();
+}
+
+class PlanStartTest : public files_testing::ScratchDirectory {
+ protected:
+  void Make(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "x";
+  }
+  StartPlan Plan(std::initializer_list<const char*> words) {
+    ParsedStart parsed = Parse(words);
+    EXPECT_EQ(parsed.fault, "");
+    return PlanStart(parsed.options, "");
+  }
+  std::string Here() { return std::filesystem::current_path().string(); }
+};
+
+TEST_F(PlanStartTest, TheFolderOfTheFileIsTheDrive) {
+  Make("icons/face.tvk");
+  StartPlan plan = Plan({"icons/face.tvk", "--palette", "icons/warm"});
+  EXPECT_EQ(plan.fault, "");
+  EXPECT_EQ(plan.driveFolder, Here() + "/icons");
+  EXPECT_EQ(plan.files.image, "face.tvk");
+  EXPECT_EQ(plan.files.palette, "warm");
+  EXPECT_FALSE(plan.files.hostPaths);
+  // Without an image the palette's folder is the drive.
+  plan = Plan({"--palette", "icons/warm"});
+  EXPECT_EQ(plan.driveFolder, Here() + "/icons");
+  EXPECT_EQ(plan.files.palette, "warm");
+  // Without either, the current folder.
+  EXPECT_EQ(Plan({}).driveFolder, Here());
+}
+
+// A missing file is no fault of the plan: LOAD reports it, as LOAD would.
+TEST_F(PlanStartTest, TheDriveNamesFilesByTheirPlaceOnIt) {
+  Make("icons/sub/face.tvk");
+  StartPlan plan = Plan({"--drive", "icons", "icons/sub/face.tvk", "--palette", "icons/missing"});
+  EXPECT_EQ(plan.fault, "");
+  EXPECT_EQ(plan.driveFolder, Here() + "/icons");
+  EXPECT_EQ(plan.files.image, "sub\\face.tvk");
+  EXPECT_EQ(plan.files.palette, "missing");
+  plan = Plan({"--drive", ".", (Here() + "/icons/sub/../sub/face.tvk").c_str()});
+  EXPECT_EQ(plan.files.image, "icons\\sub\\face.tvk");
+}
+
+TEST_F(PlanStartTest, AFileOutsideTheDriveOrAMissingFolderIsRefused) {
+  Make("icons/face.tvk");
+  Make("other/warm");
+  EXPECT_NE(Plan({"--drive", "icons", "other/warm"}).fault, "");
+  EXPECT_NE(Plan({"icons/face.tvk", "--palette", "other/warm"}).fault, "");
+  EXPECT_NE(Plan({"--drive", "nowhere"}).fault, "");
+  EXPECT_NE(Plan({"nowhere/face.tvk"}).fault, "");
+  EXPECT_NE(Plan({"--drive", "icons/face.tvk"}).fault, "");  // a file is no folder
+}
+
+}  // namespace
