@@ -96,7 +96,7 @@ int main(int argc, char** argv) try {
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
   host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   host::window::SetRunEndingAction(host::window::KeepIconOnError);
-  host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText());
+  host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText(), plan.files);
   int exitCode = editor::RunEditor(plan.files);
   host::replay::EndRecording();
   host::window::CloseWindowSession();
