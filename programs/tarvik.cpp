@@ -39,7 +39,7 @@ constexpr const char* kHelp =
     "                  must lie in it\n"
     "  --recover       open the newest icon kept when a run ended on an error\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
-    "  --record-files DIR  copy the files the run loads into DIR\n"
+    "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"

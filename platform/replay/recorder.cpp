@@ -196,6 +196,11 @@ void FinishPrompt(bool succeeded) {
 void RecordStartFile(const std::string& name, bool image, bool hostPath) {
   if (name.empty()) return;
   const std::string what = image ? "image" : "palette";
+  if (name.find_first_of("\r\n") != std::string::npos) {
+    // The rest of such a line would be read as commands of its own.
+    BeginLine("# the " + what + " opened at start has a line end in its name, which a script line cannot hold");
+    return;
+  }
   std::string hostFile = name;
   std::string named = name;
   if (!hostPath) {

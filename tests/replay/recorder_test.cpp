@@ -306,3 +306,14 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
     EXPECT_TRUE(Contains(without.err, "differs: ")) << without.err;
   }
 }
+
+TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
+  testing_host::TestHost& h = host();
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  editor::StartFiles start;
+  start.image = "a\nclick new";
+  std::string script = RecordRun(recorded_, {}, start);
+  EXPECT_FALSE(Contains(script, "\nclick new")) << script;
+  EXPECT_FALSE(Contains(script, "open-image")) << script;
+  EXPECT_TRUE(Contains(script, "# the image opened at start has a line end in its name")) << script;
+}
