@@ -30,6 +30,11 @@ fs::path CopyOfFolder() {
   return scratch;
 }
 
+// Installed while the check looks up a start file's name: a bad name's
+// report is the run's to give, not the look's.
+const Host kQuietHost{[] { return false; }, [] { return MouseReading{}; }, [](bool) {}, [] { return Key{}; },
+                      [] { return false; }, [] {}, [](std::uint8_t) {}, [] { return false; }, [] {}, [](int) {}};
+
 // The host file, relative to the folder, that a start file stands for; empty
 // when it is none there (the run then ends as the window's did).
 std::string StartFileInFolder(const std::string& name, bool hostPath, files::NameUse use) {
@@ -40,6 +45,7 @@ std::string StartFileInFolder(const std::string& name, bool hostPath, files::Nam
     return path.is_relative() && !path.empty() && *path.begin() != ".." ? path.string() : std::string{};
   }
   try {
+    Install(kQuietHost);  // the replay installs its own
     return HostPathOf(files::ResolveFileName(name, use));
   } catch (const runtime::ProgramEnd&) {
     return {};

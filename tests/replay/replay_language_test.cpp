@@ -217,10 +217,17 @@ TEST(ReplayLanguage, TheOpenLinesOpenFilesAsTheProgramsStartDoes) {
     EXPECT_EQ(testing_replay::ReadFileBytes(folder + "/OUT.TVK"), image) << c.what;
     EXPECT_EQ(testing_replay::ReadFileBytes(folder + "/OUT.PAL"), palette) << c.what;
   }
-  // A start file that is not there ends the run with LOAD's report.
-  ReplayResult missing = RunScript("open-image none\nclick new\n");
-  EXPECT_EQ(missing.exitCode, 0) << missing.err;
-  EXPECT_TRUE(Contains(missing.out, "File not found")) << missing.out;
+  // A start file that is not there, or a bad name, ends the run with LOAD's
+  // report, once, with --check too.
+  for (auto [line, report] : {std::pair{"open-image none", "File not found"}, {"open-image a?b", "Bad file name"}})
+    for (bool check : {false, true}) {
+      ReplayResult result = RunReplayProgram(check ? std::vector<std::string>{"--check", "script.txt"}
+                                                   : std::vector<std::string>{"script.txt"},
+                                             std::string(line) + "\nclick new\n");
+      EXPECT_EQ(result.exitCode, 0) << line << ": " << result.err;
+      EXPECT_TRUE(Contains(result.out, report)) << line << ": " << result.out;
+      EXPECT_EQ(result.out.find(report), result.out.rfind(report)) << line << ": " << result.out;
+    }
 }
 
 TEST(ReplayLanguage, EachFileOpensAtStartOnceAndNamesAreNotMixedWithPaths) {
