@@ -155,6 +155,32 @@ expect_same_picture "$WORK/opened-end.png" "$OPENED_AGAIN/replay-end.png" "the f
   fail "--check of the run that opened files failed: $(cat "$WORK/opened-files/check.txt")"
 grep -q '^same: NEW.TVK' "$WORK/opened-files/check.txt" || fail "--check did not find NEW.TVK the same"
 
+# The recovered icon opened with --recover: the script names the pair by its
+# copies' names, and replays among them to the same file and screen.
+mkdir -p "$XDG_STATE_HOME/tarvik" "$WORK/recovering"
+cp "$OPENED/NEW.TVK" "$XDG_STATE_HOME/tarvik/recovered-20261224T000000Z-01.tvk"
+cp "$OPENED/NEW.PAL" "$XDG_STATE_HOME/tarvik/recovered-20261224T000000Z-01.pal"
+start_recording "$WORK/recovering" --recover --record recovered.replay --record-files recovered-files
+wait_for_colour "$(cell_x 12)" "$(cell_y 15)" "$(rgb_of_attribute 9)"
+click_at "$(box_x 2)" "$BOX_Y"
+click_at "$(cell_x 0)" "$(cell_y 19)"
+click_at 420 244  # SAVE IMAGE
+focus
+xd type --delay 20 back
+xd key Return
+wait_for_file recovering/BACK.TVK
+sleep 0.3
+shoot recovered-end
+click_at 300 160  # EXIT
+wait_tarvik
+[[ $EXIT_CODE == 0 ]] || fail "the recovered run ended with $EXIT_CODE"
+RECOVERED=$WORK/recovering/recovered-files
+grep -qx 'open-recovered-image recovered-20261224T000000Z-01.tvk' "$WORK/recovering/recovered.replay" ||
+  fail "no open-recovered-image line: $(grep '^open' "$WORK/recovering/recovered.replay")"
+replay_with_screenshot_before_last_pass "$WORK/recovering/recovered.replay" "$RECOVERED" replay-end.png
+cmp "$WORK/recovering/BACK.TVK" "$RECOVERED/BACK.TVK" || fail "the replay of the recovered run saved a different BACK.TVK"
+expect_same_picture "$WORK/recovered-end.png" "$RECOVERED/replay-end.png" "the final screen of the recovered run"
+
 # A recorded run killed in the middle: its script replays up to that point.
 KILLED=$WORK/killed
 mkdir "$KILLED"
