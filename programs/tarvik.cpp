@@ -39,7 +39,7 @@ constexpr const char* kHelp =
     "                  must lie in it\n"
     "  --recover       open the newest icon kept when a run ended on an error\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
-    "  --record-files DIR  copy the files the run loads into DIR\n"
+    "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) try {
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
   host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   host::window::SetRunEndingAction(host::window::KeepIconOnError);
-  host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText());
+  host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText(), plan.files);
   int exitCode = editor::RunEditor(plan.files);
   host::replay::EndRecording();
   host::window::CloseWindowSession();

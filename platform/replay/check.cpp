@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "drive_files.h"
+#include "files/file_names.h"
+#include "runtime/errors.h"
+
 namespace host::replay {
 namespace {
 
@@ -26,6 +30,40 @@ fs::path CopyOfFolder() {
   return scratch;
 }
 
+// Installed while the check looks up a start file's name: a bad name's
+// report is the run's to give, not the look's.
+const Host kQuietHost{[] { return false; }, [] { return MouseReading{}; }, [](bool) {}, [] { return Key{}; },
+                      [] { return false; }, [] {}, [](std::uint8_t) {}, [] { return false; }, [] {}, [](int) {}};
+
+// The host file, relative to the folder, that a start file stands for; empty
+// when it is none there (the run then ends as the window's did).
+std::string StartFileInFolder(const std::string& name, bool hostPath, files::NameUse use) {
+  if (name.empty()) return {};
+  if (hostPath) {
+    // Only a path inside the folder is copied; the others are found where they are.
+    fs::path path = fs::path(name).lexically_normal();
+    return path.is_relative() && !path.empty() && *path.begin() != ".." ? path.string() : std::string{};
+  }
+  try {
+    Install(kQuietHost);  // the replay installs its own
+    return HostPathOf(files::ResolveFileName(name, use));
+  } catch (const runtime::ProgramEnd&) {
+    return {};
+  }
+}
+
+// Files opened at start may lie in the folder's folders (--drive with a
+// FILE below it), which the copy of its own files leaves out.
+void CopyStartFiles(const editor::StartFiles& start, const fs::path& scratch) {
+  for (auto [name, use] : {std::pair{&start.image, files::NameUse::ImageFile}, {&start.palette, files::NameUse::PaletteFile}}) {
+    std::string file = StartFileInFolder(*name, start.hostPaths, use);
+    if (file.empty()) continue;
+    std::error_code error;
+    fs::create_directories((scratch / file).parent_path(), error);
+    fs::copy_file(file, scratch / file, fs::copy_options::skip_existing, error);
+  }
+}
+
 // Runs in the scratch folder and comes back to the first, however the run ends.
 struct InFolder {
   fs::path before;
@@ -40,6 +78,7 @@ struct InFolder {
 
 int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
   fs::path scratch = CopyOfFolder();
+  CopyStartFiles(settings.start, scratch);
   ReplayOptions checking = options;
   checking.check = true;
   try {

@@ -190,6 +190,37 @@ void FinishPrompt(bool succeeded) {
     CopyLoaded(hostPath);
 }
 
+// A file the editor opens at start: its `open-` line, a note of what it
+// held, and its copy. The line comes before every command, as the open comes
+// before the first pass.
+void RecordStartFile(const std::string& name, bool image, bool hostPath) {
+  if (name.empty()) return;
+  const std::string what = image ? "image" : "palette";
+  if (name.find_first_of("\r\n") != std::string::npos) {
+    // The rest of such a line would be read as commands of its own.
+    BeginLine("# the " + what + " opened at start has a line end in its name, which a script line cannot hold");
+    return;
+  }
+  std::string hostFile = name;
+  std::string named = name;
+  if (!hostPath) {
+    std::string full = FullName(name, image ? files::NameUse::ImageFile : files::NameUse::PaletteFile);
+    hostFile = full.empty() ? std::string{} : HostPathOf(full);
+  } else if (!recorder.request.filesFolder.empty()) {
+    named = fs::path(name).filename().string();
+    std::error_code error;
+    fs::create_directories(recorder.request.filesFolder, error);
+    fs::copy_file(name, fs::path(recorder.request.filesFolder) / named, fs::copy_options::overwrite_existing, error);
+    BeginLine(error ? "# could not copy " + name + " to " + recorder.request.filesFolder + ": " + error.message()
+                    : "# the recovered " + what + " " + name + " is copied there as " + named);
+  }
+  BeginLine((hostPath ? "open-recovered-" : "open-") + what + " " + named);
+  DriveFile file;
+  file.name = hostFile;
+  if (!hostFile.empty() && SumFile(hostFile, file)) BeginLine(FileLine("opened at start", file));
+  if (!hostPath && !hostFile.empty()) CopyLoaded(hostFile);
+}
+
 bool MouseInstalled() {
   bool installed = recorder.inner.MouseInstalled();
   if (!installed) BeginLine("nomouse");
@@ -343,13 +374,16 @@ void OpenRecordingInMemory(const RecordingRequest& request) {
 
 const std::string& RecordedScript() { return recorder.out.memory; }
 
-void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize) {
+void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize,
+                    const editor::StartFiles& start) {
   if (!recorder.open) return;
   recorder.inner = inner;
   std::string name = version;
   while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
   WriteHeader(name, windowSize);
   Install(kRecordingHost);
+  RecordStartFile(start.image, true, start.hostPaths);
+  RecordStartFile(start.palette, false, start.hostPaths);
 }
 
 void EndRecording() {

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "editor/editor.h"
 #include "host/host.h"
 
 namespace host::replay {
@@ -37,9 +38,15 @@ void OpenRecordingInMemory(const RecordingRequest& request);
 const std::string& RecordedScript();
 
 // Writes the header (the time, `version`, `windowSize` when not empty, the
-// files in the folder) and installs the recording host over `inner`. Does
-// nothing when no recording is open.
-void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize);
+// files in the folder, the `open-` lines of the files the editor is given to
+// open at start, each copied with --record-files) and installs the recording
+// host over `inner`. Does nothing when no recording is open.
+//
+// A recovered pair lies outside drive C:: the script names it by its host
+// path, or, when copied, by its name in the copies' folder, where such a
+// script is replayed.
+void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize,
+                    const editor::StartFiles& start = {});
 
 // Closes the script; says on standard error when it could not all be written.
 void EndRecording();

@@ -212,7 +212,7 @@ int RunReplay(std::string_view text, const ScriptSettings& settings, const Repla
   replay.options = options;
   replay.options.console = options.console || settings.console;
   Install(kReplayHost);
-  int exitCode = editor::RunEditor();
+  int exitCode = editor::RunEditor(settings.start);
   CheckWhatIsLeft();
   std::fflush(stdout);
   return exitCode;

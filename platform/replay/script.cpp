@@ -92,7 +92,7 @@ struct LineParse {
 
 const std::vector<std::string>& Verbs() {
   static const std::vector<std::string> verbs = {
-      "nomouse", "console", "move", "down", "up", "rdown", "rup", "pass", "click", "press", "release",
+      "nomouse", "console", "open-image", "open-palette", "open-recovered-image", "open-recovered-palette", "move", "down", "up", "rdown", "rup", "pass", "click", "press", "release",
       "key", "type", "dump", "screenshot", "expect-file", "expect-screen"};
   return verbs;
 }
@@ -120,6 +120,26 @@ void ParseNote(std::string_view line, LineParse& parse) {
   note.sum = LowerSum(line.substr(sumAt + 9));
 }
 
+// An `open-` line: the start file it names, the rest of the line after one
+// blank as `type` takes it. The editor opens names on drive C: or host paths,
+// never some of each, and each file once.
+void ParseStartFile(std::string_view rest, std::string_view verb, bool afterCommand, ScriptSettings& settings,
+                    const LineParse& parse) {
+  if (afterCommand) parse.Refuse(std::string(verb) + " must come before every command");
+  const bool recovered = SameIgnoringCase(verb.substr(0, 14), "open-recovered");
+  const bool image = SameIgnoringCase(verb.substr(verb.size() - 5), "image");
+  std::string_view name = rest.size() > verb.size() + 1 ? rest.substr(verb.size() + 1) : std::string_view{};
+  if (name.empty()) parse.Refuse("expected a file name");
+  editor::StartFiles& start = settings.start;
+  std::string& slot = image ? start.image : start.palette;
+  if (!slot.empty()) parse.Refuse(std::string("the ") + (image ? "image" : "palette") + " is already opened at start");
+  const bool other = !(image ? start.palette : start.image).empty();
+  if (other && start.hostPaths != recovered)
+    parse.Refuse("names on drive C: and recovered paths cannot be opened together");
+  slot = name;
+  start.hostPaths = recovered;
+}
+
 }  // namespace
 
 void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
@@ -140,6 +160,8 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
   if (is("nomouse") || is("console")) {
     if (afterCommand || words.count != 1) Refuse(lineNumber, line, std::string(verb) + " must come before every command");
     (is("nomouse") ? settings.noMouse : settings.console) = true;
+  } else if (is("open-image") || is("open-palette") || is("open-recovered-image") || is("open-recovered-palette")) {
+    ParseStartFile(rest, verb, afterCommand, settings, parse);
   } else if (is("move")) {
     parse.AddPoint(words);
   } else if (is("down")) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/editor.h"
 #include "host/host.h"
 
 namespace host::replay {
@@ -47,6 +48,10 @@ struct LineCommands {
 struct ScriptSettings {
   bool noMouse = false;  // `nomouse`: start as if no mouse were installed
   bool console = false;  // `console`: standard input and output count as the console
+  // `open-image NAME`, `open-palette NAME`: opened as the window's FILE and
+  // --palette open them; `open-recovered-image PATH`, `open-recovered-palette
+  // PATH`: host paths, opened as --recover opens its pair.
+  editor::StartFiles start;
 };
 
 // A script that cannot be run, or that stops the replay: the message names
@@ -65,7 +70,8 @@ constexpr int kCannotWrite = 4;
 // Reads one line (no line end) as the commands it stands for; a blank or
 // comment line stands for none, a recorder's note for its note command.
 // Refuses a bad line with ScriptFault (exit code 2). A line of settings
-// (`nomouse`, `console`) goes to `settings`, and is refused after a command.
+// (`nomouse`, `console`, the `open-` lines) goes to `settings`, and is
+// refused after a command.
 void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
                LineCommands& out);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run of the real window recorded with --record and replayed by
-# tarvik-replay: the same saved files and the same final screen. A recorded
-# run killed in the middle leaves a script that replays up to that point.
+# tarvik-replay: the same saved files and the same final screen, also when
+# the window opened an image and a palette at start. A recorded run killed in
+# the middle leaves a script that replays up to that point.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 
 start_display
@@ -108,6 +109,77 @@ code=0
 [[ $code == 1 ]] || fail "--check with a changed START.PAL gave exit code $code"
 grep -q '^differs: the screen at the end' "$CHECK/check.txt" || fail "--check did not name the end screen: $(cat "$CHECK/check.txt")"
 [[ $(ls "$CHECK") == "$(printf 'START.PAL\ncheck.txt\nrun.replay')" ]] || fail "--check left files in the folder: $(ls "$CHECK")"
+
+# A window that opens an image below drive C: and a palette at start,
+# started from another folder: painted and saved, its script and copies
+# replay to the same files and the same final screen.
+OPENED=$WORK/opened
+mkdir -p "$OPENED/icons"
+cp "$RUN/FACE.TVK" "$OPENED/icons/SMILE.TVK"
+cp "$RUN/START.PAL" "$OPENED/"
+start_recording "$WORK" --drive "$OPENED" "$OPENED/icons/SMILE.TVK" --palette "$OPENED/START.PAL" \
+  --record opened.replay --record-files opened-files
+wait_for_colour "$(box_x 5)" "$BOX_Y" "$(rgb_of_value 21)"
+wait_for_colour "$(cell_x 3)" "$(cell_y 3)" "$(rgb_of_value 1)"
+click_at "$(box_x 8)" "$BOX_Y"
+click_at "$(cell_x 12)" "$(cell_y 15)"
+click_at 420 244  # SAVE IMAGE
+focus
+xd type --delay 20 new
+xd key Return
+wait_for_file opened/NEW.TVK
+click_at 420 187  # SAVE PALETTE
+focus
+xd type --delay 20 new.pal
+xd key Return
+wait_for_file opened/NEW.PAL
+wait_for_colour "$(cell_x 12)" "$(cell_y 15)" "$(rgb_of_attribute 9)"
+sleep 0.3
+shoot opened-end
+click_at 300 160  # EXIT
+wait_tarvik
+[[ $EXIT_CODE == 0 ]] || fail "the run that opened files at start ended with $EXIT_CODE"
+OPENED_SCRIPT=$WORK/opened.replay
+grep -Fqx 'open-image icons\SMILE.TVK' "$OPENED_SCRIPT" || fail "no open-image line: $(grep '^open' "$OPENED_SCRIPT")"
+grep -qx 'open-palette START.PAL' "$OPENED_SCRIPT" || fail "no open-palette line: $(grep '^open' "$OPENED_SCRIPT")"
+cmp "$OPENED/icons/SMILE.TVK" "$WORK/opened-files/icons/SMILE.TVK" || fail "--record-files did not copy the image opened at start"
+cmp "$OPENED/START.PAL" "$WORK/opened-files/START.PAL" || fail "--record-files did not copy the palette opened at start"
+OPENED_AGAIN=$WORK/opened-again
+cp -r "$WORK/opened-files" "$OPENED_AGAIN"
+replay_with_screenshot_before_last_pass "$OPENED_SCRIPT" "$OPENED_AGAIN" replay-end.png
+for file in NEW.TVK NEW.PAL; do
+  cmp "$OPENED/$file" "$OPENED_AGAIN/$file" || fail "the replay of the run that opened files saved a different $file"
+done
+expect_same_picture "$WORK/opened-end.png" "$OPENED_AGAIN/replay-end.png" "the final screen of the run that opened files"
+(cd "$WORK/opened-files" && "$REPLAY" --check ../opened.replay >/dev/null 2>check.txt) ||
+  fail "--check of the run that opened files failed: $(cat "$WORK/opened-files/check.txt")"
+grep -q '^same: NEW.TVK' "$WORK/opened-files/check.txt" || fail "--check did not find NEW.TVK the same"
+
+# The recovered icon opened with --recover: the script names the pair by its
+# copies' names, and replays among them to the same file and screen.
+mkdir -p "$XDG_STATE_HOME/tarvik" "$WORK/recovering"
+cp "$OPENED/NEW.TVK" "$XDG_STATE_HOME/tarvik/recovered-20261224T000000Z-01.tvk"
+cp "$OPENED/NEW.PAL" "$XDG_STATE_HOME/tarvik/recovered-20261224T000000Z-01.pal"
+start_recording "$WORK/recovering" --recover --record recovered.replay --record-files recovered-files
+wait_for_colour "$(cell_x 12)" "$(cell_y 15)" "$(rgb_of_attribute 9)"
+click_at "$(box_x 2)" "$BOX_Y"
+click_at "$(cell_x 0)" "$(cell_y 19)"
+click_at 420 244  # SAVE IMAGE
+focus
+xd type --delay 20 back
+xd key Return
+wait_for_file recovering/BACK.TVK
+sleep 0.3
+shoot recovered-end
+click_at 300 160  # EXIT
+wait_tarvik
+[[ $EXIT_CODE == 0 ]] || fail "the recovered run ended with $EXIT_CODE"
+RECOVERED=$WORK/recovering/recovered-files
+grep -qx 'open-recovered-image recovered-20261224T000000Z-01.tvk' "$WORK/recovering/recovered.replay" ||
+  fail "no open-recovered-image line: $(grep '^open' "$WORK/recovering/recovered.replay")"
+replay_with_screenshot_before_last_pass "$WORK/recovering/recovered.replay" "$RECOVERED" replay-end.png
+cmp "$WORK/recovering/BACK.TVK" "$RECOVERED/BACK.TVK" || fail "the replay of the recovered run saved a different BACK.TVK"
+expect_same_picture "$WORK/recovered-end.png" "$RECOVERED/replay-end.png" "the final screen of the recovered run"
 
 # A recorded run killed in the middle: its script replays up to that point.
 KILLED=$WORK/killed

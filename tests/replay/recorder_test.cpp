@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "replay/recorder.h"
+#include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/replay_run.h"
 #include "support/test_host.h"
@@ -43,12 +44,13 @@ constexpr int kSaveImageX = 430, kSaveImageY = 244, kSavePaletteX = 438, kSavePa
 // Runs the editor in `folder` on the null host the caller filled (the
 // installed host), recording
 // it in memory; returns the script.
-std::string RecordRun(const fs::path& folder, const host::replay::RecordingRequest& request = {}) {
+std::string RecordRun(const fs::path& folder, const host::replay::RecordingRequest& request = {},
+                      const editor::StartFiles& start = {}) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
   host::replay::OpenRecordingInMemory(request);
-  host::replay::BeginRecording(host::Current(), "Tarvik Editor v1.0", "");
-  editor::RunEditor();
+  host::replay::BeginRecording(host::Current(), "Tarvik Editor v1.0", "", start);
+  editor::RunEditor(start);
   host::replay::EndRecording();
   fs::current_path(before);
   return host::replay::RecordedScript();
@@ -203,4 +205,115 @@ TEST_F(RecorderTest, TheArgumentsLeaveTheRestToTheProgram) {
     host::replay::RecordingRequest ignored;
     EXPECT_FALSE(host::replay::TakeRecordingArguments(badArgc, badArgv.data(), ignored)) << bad.back();
   }
+}
+
+namespace {
+
+// An image of one painted cell, and a palette of values unlike the default
+// ones, as files opened at start.
+std::string StartImage() {
+  testing_files::ImagePixels rows{};
+  rows[7][6] = 9;
+  return testing_files::ImageFileModel(rows);
+}
+std::string StartPalette() {
+  std::string text;
+  for (int i = 0; i < 16; ++i) text += std::to_string(63 - i) + "\r\n";
+  return text;
+}
+
+// The script without its lines that begin with `prefix`.
+std::string WithoutLines(const std::string& script, const std::string& prefix) {
+  std::string kept;
+  for (std::size_t at = 0; at < script.size();) {
+    std::size_t end = script.find('\n', at);
+    std::string line = script.substr(at, end - at + 1);
+    if (!line.starts_with(prefix)) kept += line;
+    at = end + 1;
+  }
+  return kept;
+}
+
+}  // namespace
+
+TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
+  // Where the start files lie, how the window names them to the editor, and
+  // the folder the replay runs in: drive C: itself, or the copies.
+  struct Case {
+    const char* what;
+    std::string image, palette;  // host paths below the drive, or absolute for a recovered pair
+    bool recovered, copies;
+    std::string imageLine, paletteLine;  // the script's lines, "" when not checked
+  };
+  const fs::path kept = fs::path(testing_replay::MakeScratchDirectory()) / "state";
+  const std::string keptImage = (kept / "recovered-20261224-080000-00.tvk").string();
+  const std::string keptPalette = (kept / "recovered-20261224-080000-00.pal").string();
+  const Case cases[] = {
+      {"in the drive", "FACE.TVK", "P.PAL", false, false, "open-image face", "open-palette p.pal"},
+      {"in the drive, copied", "FACE.TVK", "P.PAL", false, true, "open-image face", "open-palette p.pal"},
+      {"below the drive (--drive)", "SUB/FACE.TVK", "", false, false, "open-image sub\\face", ""},
+      {"the recovered pair", keptImage, keptPalette, true, false, "open-recovered-image " + keptImage,
+       "open-recovered-palette " + keptPalette},
+      {"the recovered pair, copied", keptImage, keptPalette, true, true,
+       "open-recovered-image recovered-20261224-080000-00.tvk", "open-recovered-palette recovered-20261224-080000-00.pal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_host::TestHost& h = testing_host::InstallTestHost();
+    const fs::path drive = testing_replay::MakeScratchDirectory();
+    const fs::path files = c.recovered ? fs::path("/") : drive;
+    fs::create_directories((files / c.image).parent_path());
+    testing_replay::WriteFileBytes((files / c.image).string(), StartImage());
+    if (!c.palette.empty()) testing_replay::WriteFileBytes((files / c.palette).string(), StartPalette());
+    editor::StartFiles start;
+    start.hostPaths = c.recovered;
+    start.image = c.recovered ? c.image : (c.image == "FACE.TVK" ? "face" : "sub\\face");
+    start.palette = c.recovered ? c.palette : (c.palette.empty() ? "" : "p.pal");
+    // A cell painted beside the opened one; the image and the palette saved.
+    Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+    Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+    Click(h, 498, 132);
+    Click(h, kSaveImageX, kSaveImageY);
+    Ahead(h, "out\r");
+    Click(h, kSavePaletteX, kSavePaletteY);
+    Ahead(h, "out.pal\r");
+    host::replay::RecordingRequest request;
+    const fs::path copies = fs::path(testing_replay::MakeScratchDirectory()) / "loaded";
+    if (c.copies) request.filesFolder = copies.string();
+    std::string script = RecordRun(drive, request, start);
+    ASSERT_TRUE(fs::exists(drive / "OUT.TVK"));
+
+    EXPECT_TRUE(Contains(script, c.imageLine + "\n")) << script;
+    if (!c.paletteLine.empty()) {
+      EXPECT_TRUE(Contains(script, c.paletteLine + "\n")) << script;
+    }
+    EXPECT_TRUE(Contains(script, "# opened at start ")) << script;
+    if (c.copies) {
+      const fs::path copy = c.recovered ? fs::path(c.image).filename() : fs::path(c.image);
+      EXPECT_EQ(testing_replay::ReadFileBytes((copies / copy).string()), StartImage());
+    }
+
+    // Replayed where the run's files are (the drive, or the copies alone).
+    const std::string replayFolder = c.copies ? copies.string() : drive.string();
+    for (const char* saved : {"OUT.TVK", "OUT.PAL"}) fs::remove(drive / saved);
+    ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, replayFolder);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
+    EXPECT_TRUE(Contains(checked.err, "same: the screen at the end")) << checked.err;
+    // Without its open- lines the script starts on an empty image: another end.
+    ReplayResult without = RunReplayProgram({"--check", "script.txt"}, WithoutLines(script, "open-"), replayFolder);
+    EXPECT_EQ(without.exitCode, 1) << without.err;
+    EXPECT_TRUE(Contains(without.err, "differs: ")) << without.err;
+  }
+}
+
+TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
+  testing_host::TestHost& h = host();
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  editor::StartFiles start;
+  start.image = "a\nclick new";
+  std::string script = RecordRun(recorded_, {}, start);
+  EXPECT_FALSE(Contains(script, "\nclick new")) << script;
+  EXPECT_FALSE(Contains(script, "open-image")) << script;
+  EXPECT_TRUE(Contains(script, "# the image opened at start has a line end in its name")) << script;
 }

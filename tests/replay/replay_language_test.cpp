@@ -96,7 +96,8 @@ TEST(ReplayLanguage, ACommandWordIsPressedAndTheNameTypedWhileItWaits) {
 TEST(ReplayLanguage, RefusesBadPlacesAndLinesBeforeAnythingRuns) {
   const char* bad[] = {"click strip 15", "click strip", "press cell 20 0", "press cell 1", "move save-image 3",
                        "click nowhere", "press", "release now", "move 1 2 3", "expect-file FACE.TVK abc",
-                       "expect-screen 12", "console now", "key", "click 1 2 3 4 5 6 7 8 9 10"};
+                       "expect-screen 12", "console now", "key", "click 1 2 3 4 5 6 7 8 9 10",
+                       "open-image A.TVK", "open-recovered-palette kept.pal"};
   for (std::string line : bad) {
     ReplayResult result = RunScript("dump first.bin\n" + line + "\n");
     EXPECT_EQ(result.exitCode, 2) << line;
@@ -188,4 +189,53 @@ TEST(ReplayLanguage, TheScreenSumIsThatOfTheScreenshotsPixelsAsImageMagickReadsT
   const std::string sum = testing_replay::ReadFileBytes(shot.directory + "/sum.txt").substr(0, 64);
   ReplayResult expected = RunScript(painted + "expect-screen " + sum + "\n");
   EXPECT_EQ(expected.exitCode, 0) << expected.err;
+}
+
+TEST(ReplayLanguage, TheOpenLinesOpenFilesAsTheProgramsStartDoes) {
+  // Opened, then saved untouched under another name: the same bytes, as a
+  // LOAD followed by a SAVE gives them.
+  const std::string image = OneCellImage(6, 7, 9);
+  const std::string palette = "63\r\n62\r\n61\r\n60\r\n59\r\n58\r\n57\r\n56\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n";
+  // As after a LOAD, a file command answers once a pass has seen the button up.
+  const std::string saveBoth = "pass\ntype out\nkey Enter\nclick save-image\ntype out.pal\nkey Enter\nclick save-palette\n";
+  struct Case {
+    const char* what;
+    std::string imagePath, palettePath, lines;
+  };
+  const Case cases[] = {
+      {"names on drive C:", "FACE.TVK", "P.PAL", "open-image face\nopen-palette p.pal\n"},
+      {"a name below drive C:, the palette first", "SUB/FACE.TVK", "P.PAL", "OPEN-PALETTE p.pal\nopen-image sub\\face.tvk\n"},
+      {"recovered paths", "kept/r.tvk", "kept/r.pal", "open-recovered-image kept/r.tvk\nopen-recovered-palette kept/r.pal\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = testing_replay::MakeScratchDirectory();
+    std::filesystem::create_directories(std::filesystem::path(folder + "/" + c.imagePath).parent_path());
+    testing_replay::WriteFileBytes(folder + "/" + c.imagePath, image);
+    testing_replay::WriteFileBytes(folder + "/" + c.palettePath, palette);
+    ReplayResult result = RunScript("# opened at start\n" + c.lines + saveBoth, false, folder);
+    ASSERT_EQ(result.exitCode, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(testing_replay::ReadFileBytes(folder + "/OUT.TVK"), image) << c.what;
+    EXPECT_EQ(testing_replay::ReadFileBytes(folder + "/OUT.PAL"), palette) << c.what;
+  }
+  // A start file that is not there, or a bad name, ends the run with LOAD's
+  // report, once, with --check too.
+  for (auto [line, report] : {std::pair{"open-image none", "File not found"}, {"open-image a?b", "Bad file name"}})
+    for (bool check : {false, true}) {
+      ReplayResult result = RunReplayProgram(check ? std::vector<std::string>{"--check", "script.txt"}
+                                                   : std::vector<std::string>{"script.txt"},
+                                             std::string(line) + "\nclick new\n");
+      EXPECT_EQ(result.exitCode, 0) << line << ": " << result.err;
+      EXPECT_TRUE(Contains(result.out, report)) << line << ": " << result.out;
+      EXPECT_EQ(result.out.find(report), result.out.rfind(report)) << line << ": " << result.out;
+    }
+}
+
+TEST(ReplayLanguage, EachFileOpensAtStartOnceAndNamesAreNotMixedWithPaths) {
+  for (std::string lines : {"open-image a\nopen-image b\n", "open-palette a\nopen-recovered-palette b\n",
+                            "open-image a\nopen-recovered-palette b\n", "open-recovered-image a\nopen-palette b\n",
+                            "# nothing named\nopen-image\n"}) {
+    ReplayResult result = RunScript(lines);
+    EXPECT_EQ(result.exitCode, 2) << lines;
+    EXPECT_TRUE(Contains(result.err, "script line 2")) << lines << ": " << result.err;
+  }
 }
