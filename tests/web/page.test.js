@@ -267,6 +267,7 @@ test('a run downloaded as a script replays to the files and the screen the page 
   // Downloaded while the run goes on: its header names the drive's files
   // with their sums, and it replays to the same file and the same screen.
   const during = await downloadRun();
+  assert.equal(await tab.evaluate(() => document.activeElement.id), 'screen', 'the keys go back to the editor');
   const text = during.toString('latin1');
   for (const [name, bytes] of Object.entries(atStart))
     assert.ok(text.includes(`# file ${name}, ${bytes.length} bytes, sha256 ${sha256(bytes)}\n`), `${name} in the header`);

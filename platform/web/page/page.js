@@ -161,6 +161,7 @@ function startTarvik() {
     link.href = runScriptUrl;
     link.download = RUN_SCRIPT_NAME;
     link.click();
+    canvas.focus();  // keys go on to the editor without a click on its screen, which would press something
   });
 
   const upload = document.getElementById('upload');
