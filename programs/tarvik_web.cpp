@@ -3,8 +3,6 @@
 // a new run starts a new script.
 #include <emscripten/emscripten.h>
 
-#include <string>
-
 #include "replay/recorder.h"
 #include "web/presentation.h"
 #include "web/web_host.h"
