@@ -8,15 +8,24 @@ tarvik_platform(web
   platform/web/presentation.cpp
   platform/web/stage.cpp
   platform/web/web_host.cpp)
+# The recorder, as the native build has it: each run in the page is recorded
+# for its download.
+tarvik_platform(record
+  platform/replay/drive_files.cpp
+  platform/replay/key_names.cpp
+  platform/replay/recorder.cpp
+  platform/replay/screen_sum.cpp
+  platform/replay/sha256.cpp
+  platform/replay/word_match.cpp)
 # A run ends by an exception, which must be caught (emscripten does not catch
 # by default).
-foreach(library tarvik_core tarvik_posix tarvik_web)
+foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
   target_compile_options(${library} PRIVATE -fexceptions)
 endforeach()
 
 set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 add_executable(tarvik programs/tarvik_web.cpp)
-target_link_libraries(tarvik PRIVATE tarvik_core tarvik_web tarvik_posix)
+target_link_libraries(tarvik PRIVATE tarvik_core tarvik_web tarvik_record tarvik_posix)
 # ASYNCIFY suspends the editor at each wait for input; the exceptions that end
 # a run are thrown across such suspensions.
 target_link_options(tarvik PRIVATE
@@ -27,6 +36,9 @@ target_link_options(tarvik PRIVATE
   -sMODULARIZE -sEXPORT_NAME=createTarvik
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
+  # The recording grows as long as a run goes on (a pointer moved over the
+  # screen adds a line for each reading).
+  -sALLOW_MEMORY_GROWTH=1
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"

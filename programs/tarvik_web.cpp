@@ -1,4 +1,36 @@
-// tarvik_web: the editor in a web page (built with emscripten).
+// tarvik_web: the editor in a web page (built with emscripten). Each run is
+// recorded, in memory, as a replay script that the page offers for download;
+// a new run starts a new script.
+#include <emscripten/emscripten.h>
+
+#include "replay/recorder.h"
+#include "web/presentation.h"
 #include "web/web_host.h"
 
-int main() { host::web::RunEditorInPage(); }
+namespace {
+
+constexpr const char* kVersion = "Tarvik Editor v1.0 in a web page";
+
+void BeginRun() {
+  host::replay::OpenRecordingInMemory({});
+  host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText());
+}
+
+void EndRun() { host::replay::EndRecording(); }
+
+}  // namespace
+
+// The script so far, complete at any moment, as bytes: a `type` line holds
+// typed characters in the PC character set, not UTF-8. The page may call
+// these while the editor is suspended; the script does not change meanwhile.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* tarvik_run_script() { return host::replay::RecordedScript().data(); }
+
+EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
+  return static_cast<double>(host::replay::RecordedScript().size());
+}
+
+}  // extern "C"
+
+int main() { host::web::RunEditorInPage({BeginRun, EndRun}); }

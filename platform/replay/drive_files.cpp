@@ -1,7 +1,10 @@
 #include "drive_files.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "sha256.h"
@@ -32,22 +35,42 @@ std::string FindEntry(const fs::path& directory, const std::string& component) {
   return found;
 }
 
+// Files are read through stdio, not streams or filesystem::copy_file: the
+// browser edition records too, and those would bring it the whole of the
+// locale library.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File Open(const fs::path& path, const char* mode) { return File(std::fopen(path.c_str(), mode), std::fclose); }
+
 }  // namespace
 
 bool SumFile(const fs::path& path, DriveFile& file) {
-  std::ifstream in(path, std::ios::binary);
+  File in = Open(path, "rb");
   if (!in) return false;
   Sha256 sum;
   char buffer[65536];
   std::uintmax_t size = 0;
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    AddBytes(sum, std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
-    size += static_cast<std::uintmax_t>(in.gcount());
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+    AddBytes(sum, std::string_view(buffer, got));
+    size += got;
   }
-  if (in.bad()) return false;
+  if (std::ferror(in.get())) return false;
   file.size = size;
   file.sum = FinishHex(sum);
   return true;
+}
+
+bool CopyFile(const fs::path& from, const fs::path& to, std::string& reason) {
+  errno = 0;
+  File in = Open(from, "rb");
+  File out = in ? Open(to, "wb") : File(nullptr, std::fclose);
+  bool copied = in && out;
+  char buffer[65536];
+  for (std::size_t got; copied && (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;)
+    copied = std::fwrite(buffer, 1, got, out.get()) == got;
+  copied = copied && !std::ferror(in.get()) && std::fclose(out.release()) == 0;
+  if (!copied) reason = std::strerror(errno == 0 ? EIO : errno);
+  return copied;
 }
 
 std::vector<DriveFile> ListDrive(const fs::path& skip) {

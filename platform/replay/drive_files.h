@@ -23,6 +23,10 @@ std::vector<DriveFile> ListDrive(const std::filesystem::path& skip);
 // The file's size and SHA-256 sum; false when it cannot be read.
 bool SumFile(const std::filesystem::path& path, DriveFile& file);
 
+// Copies `from` to `to`, replacing it; false with the system's reason when it
+// could not.
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
+
 // The host path, relative to the folder and with "/" between its parts, of
 // the existing file a full name stands for, found as the file services find
 // it: each component without regard to case, the upper-case spelling first.

@@ -160,8 +160,9 @@ void CopyLoaded(const std::string& hostPath) {
   fs::path to = fs::path(recorder.request.filesFolder) / hostPath;
   std::error_code error;
   fs::create_directories(to.parent_path(), error);
-  fs::copy_file(hostPath, to, fs::copy_options::overwrite_existing, error);
-  if (error) BeginLine("# could not copy " + hostPath + " to " + to.string() + ": " + error.message());
+  std::string reason = error.message();
+  if (error || !CopyFile(hostPath, to, reason))
+    BeginLine("# could not copy " + hostPath + " to " + to.string() + ": " + reason);
 }
 
 // After a file command's prompt: the file it saved, or the one it loaded

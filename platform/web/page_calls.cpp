@@ -8,6 +8,7 @@
 #include <string>
 
 #include "keys.h"
+#include "presentation.h"
 #include "stage.h"
 #include "web_host.h"
 #include "files/file_names.h"
@@ -67,7 +68,9 @@ EMSCRIPTEN_KEEPALIVE void tarvik_key_up(const char* code) {
 }
 
 EMSCRIPTEN_KEEPALIVE int tarvik_stage_scale(double spaceWidth, double spaceHeight) {
-  return host::web::StageScale(spaceWidth, spaceHeight);
+  const int scale = host::web::StageScale(spaceWidth, spaceHeight);
+  host::web::NoteStageScale(scale);
+  return scale;
 }
 
 EMSCRIPTEN_KEEPALIVE double tarvik_passes() { return static_cast<double>(host::web::Input().passes); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "browser.h"
+#include "stage.h"
 #include "screen/display/display.h"
 
 namespace host::web {
@@ -23,6 +24,7 @@ struct Frame {
 };
 
 Frame frame;
+int stageScale = 1;
 
 std::array<std::uint32_t, screen::kAttributeCount> AttributeColours(const screen::DisplayState& display) {
   std::array<std::uint32_t, screen::kAttributeCount> colours{};
@@ -80,6 +82,12 @@ void PresentDisplay() {
 void ForgetShownFrame() {
   frame.drawnValid = false;
   frame.border = -1;
+}
+
+void NoteStageScale(int scale) { stageScale = scale; }
+
+std::string ShownSizeText() {
+  return std::to_string(kShapeWidth * stageScale) + " by " + std::to_string(kShapeHeight * stageScale);
 }
 
 }  // namespace host::web

@@ -3,11 +3,18 @@
 // rows that look different.
 #pragma once
 
+#include <string>
+
 namespace host::web {
 
 void PresentDisplay();
 
 // The next present draws the whole frame (a new run, a new canvas).
 void ForgetShownFrame();
+
+// The scale the page last fitted the canvas to, and the size that gives it
+// ("1280 by 960"), which a recording notes as the window's.
+void NoteStageScale(int scale);
+std::string ShownSizeText();
 
 }  // namespace host::web

@@ -129,11 +129,13 @@ const Host& WebHost() { return kWebHost; }
 
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
-void RunEditorInPage() {
-  Install(kWebHost);
+void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
+    Install(kWebHost);  // anew: the last run's hook may have installed one over it
+    if (hooks.begin) hooks.begin();
     editor::RunEditor();
+    if (hooks.end) hooks.end();
     PresentDisplay();
     tarvik_page_keep_drive();
     tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));

@@ -34,9 +34,17 @@ void RingForDroppedKeys();
 
 const Host& WebHost();
 
+// What the program does around each run of the editor: `begin` once the web
+// host is installed and before the editor starts (it may install a host
+// over it), `end` once the editor has ended. Either may be null.
+struct RunHooks {
+  void (*begin)() = nullptr;
+  void (*end)() = nullptr;
+};
+
 // Runs the editor again and again: after each end the page offers a new run,
 // on the same drive. Never returns.
-[[noreturn]] void RunEditorInPage();
+[[noreturn]] void RunEditorInPage(const RunHooks& hooks);
 
 // While set, the console's bytes are dropped: the page uses the system's code
 // for its own ends (a file name, a picture) and a refusal must not reach the

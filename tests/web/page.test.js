@@ -31,16 +31,19 @@ let browser;
 let address;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
 
-// Runs a script in a fresh folder (holding the given files) and gives back
-// the folder.
-function replay(name, lines, { console = false, files = {} } = {}) {
+// Runs a script (lines, or a script's bytes) in a fresh folder holding the
+// given files, and gives back the folder.
+function replay(name, lines, { console = false, check = false, files = {} } = {}) {
   const folder = path.join(scratch, name);
   fs.mkdirSync(folder);
   for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), bytes);
-  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
-  execFileSync(replayProgram, [...(console ? ['--console'] : []), 'script'], { cwd: folder, stdio: 'pipe' });
+  fs.writeFileSync(path.join(folder, 'script'), Buffer.isBuffer(lines) ? lines : lines.join('\n') + '\n');
+  const options = [...(console ? ['--console'] : []), ...(check ? ['--check'] : [])];
+  execFileSync(replayProgram, [...options, 'script'], { cwd: folder, stdio: 'pipe' });
   return folder;
 }
+
+const sha256 = (bytes) => require('node:crypto').createHash('sha256').update(bytes).digest('hex');
 
 before(async () => {
   server = await serve(webDir);
@@ -222,6 +225,95 @@ test('a missing file shows the report and "Hit any key"; then the page starts th
   await tab.mouse.click(x, y);
   await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
   assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
+  await tab.close();
+});
+
+test('a run downloaded as a script replays to the files and the screen the page has', async () => {
+  const tab = await page.open(browser, address);
+  // A file the run finds on the drive (the page is loaded again for a run
+  // that starts with it).
+  await page.drop(tab, { 'found.txt': 'found on the drive\n' });
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.reload();
+  await page.whenWaiting(tab);
+  const atStart = {};  // the drive as the run found it
+  for (const name of await page.driveNames(tab)) atStart[name] = await page.download(tab, name);
+  assert.ok('FOUND.TXT' in atStart);
+  const downloads = path.join(scratch, 'downloads');
+  const downloadRun = async () => {
+    const { name, bytes } = await page.downloadBy(tab, '#download-run', downloads);
+    assert.equal(name, 'tarvik-run.replay');
+    return bytes;
+  };
+
+  // A click and a drag that paint, a palette step, a name typed with an edit
+  // and SAVE IMAGE.
+  await page.click(tab, strip(6));
+  await page.click(tab, cell(2, 2));
+  await tab.mouse.move(...await page.pagePoint(tab, cell(4, 7)));
+  await tab.mouse.down();
+  await tab.mouse.move(...await page.pagePoint(tab, cell(9, 8)), { steps: 5 });
+  await tab.mouse.up();
+  await page.whenWaiting(tab);
+  await page.click(tab, increase);
+  await page.click(tab, saveImage);
+  await page.type(tab, 'runx');
+  await page.press(tab, 'Backspace');
+  await page.type(tab, 'y');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  assert.ok((await page.driveNames(tab)).includes('RUNY.TVK'));
+
+  // Downloaded while the run goes on: its header names the drive's files
+  // with their sums, and it replays to the same file and the same screen.
+  const during = await downloadRun();
+  assert.equal(await tab.evaluate(() => document.activeElement.id), 'screen', 'the keys go back to the editor');
+  const text = during.toString('latin1');
+  for (const [name, bytes] of Object.entries(atStart))
+    assert.ok(text.includes(`# file ${name}, ${bytes.length} bytes, sha256 ${sha256(bytes)}\n`), `${name} in the header`);
+  assert.ok(!text.includes('# file RUNY.TVK'));
+  const replayed = replay('recorded', Buffer.concat([during, Buffer.from('screenshot end.png\n')]), { files: atStart });
+  assert.deepEqual(fs.readFileSync(path.join(replayed, 'RUNY.TVK')), await page.download(tab, 'RUNY.TVK'));
+  await page.assertScreenIs(tab, path.join(replayed, 'end.png'));
+
+  // After EXIT the script is whole: --check finds the same file and the
+  // same final screen.
+  const [x, y] = await page.pagePoint(tab, exit);
+  await tab.mouse.click(x, y);
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  const ended = await downloadRun();
+  assert.match(ended.toString('latin1'), /^# saved RUNY\.TVK, .*\n[^]*^# screen at the end: sha256 [0-9a-f]{64}\n$/m);
+  replay('checked', ended, { check: true, files: atStart });
+
+  // Start again: a new run, a new script, which finds the saved file on the drive.
+  await tab.click('#restart-button');
+  await page.whenWaiting(tab);
+  const next = (await downloadRun()).toString('latin1');
+  assert.match(next, /^# file RUNY\.TVK, /m);
+  assert.doesNotMatch(next, /^(move|down|type|key) /m);
+
+  for (const name of ['RUNY.TVK', 'FOUND.TXT']) await tab.click(`#files li[data-name="${name}"] button.delete`);
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('a long run keeps its script: 300 000 pointer readings grow the memory, the editor goes on', async () => {
+  const tab = await page.open(browser, address);
+  const readings = 300000;  // a pointer moved over the screen for some minutes; 16 MB of memory hold half
+  const recorded = await tab.evaluate(async (count) => {
+    const module = tarvik.module;
+    const before = module._tarvik_run_script_length();
+    // Picture points (500, 100) and (540, 100), where nothing is pressed.
+    for (let i = 0; i < count; ++i) module._tarvik_pointer(500 + (i % 2) * 40, 100, 640, 350, 0);
+    const waited = tarvik.nextWait();
+    module.wakeEditor();
+    const late = new Promise((resolve) => setTimeout(() => resolve('late'), 20000));
+    if (await Promise.race([waited, late]) === 'late') return 'the editor did not wait again';
+    return module._tarvik_run_script_length() - before;
+  }, readings);
+  await page.whenWaiting(tab);
+  assert.ok(recorded >= readings * 'move 500 100\npass\n'.length, `the script grew by ${recorded}`);
+  await page.click(tab, cell(0, 0));  // the editor still answers
   await tab.close();
 });
 

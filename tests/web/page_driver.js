@@ -102,6 +102,28 @@ async function download(tab, name, link = 'download') {
   return Buffer.from(base64, 'base64');
 }
 
+// Clicks a control that starts a download, and gives back what the browser
+// saved: the name the page suggested and the bytes.
+async function downloadBy(tab, selector, folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const session = await tab.browser().target().createCDPSession();
+  try {
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
+    const begun = new Promise((resolve) => session.on('Browser.downloadWillBegin', resolve));
+    const ended = new Promise((resolve) => session.on('Browser.downloadProgress', (progress) => {
+      if (progress.state !== 'inProgress') resolve(progress);
+    }));
+    await tab.click(selector);
+    const { guid, suggestedFilename } = await begun;
+    const progress = await ended;
+    assert.equal(progress.state, 'completed', `the download of ${suggestedFilename}`);
+    return { name: suggestedFilename, bytes: fs.readFileSync(require('node:path').join(folder, guid)) };
+  } finally {
+    await session.send('Browser.setDownloadBehavior', { behavior: 'default' });
+    await session.detach();
+  }
+}
+
 async function upload(tab, file) {
   const input = await tab.$('#upload');
   await input.uploadFile(file);
@@ -187,7 +209,8 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
-  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, upload, drop, pointerStyle,
+  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, downloadBy, upload, drop,
+  pointerStyle,
   decodePng,
   screenPixels, crop, assertSamePixels, assertScreenIs,
 };

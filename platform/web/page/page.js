@@ -5,21 +5,17 @@
 const SCREEN_WIDTH = 640;
 const SCREEN_HEIGHT = 350;
 const PHASE = { WAITING: 1, END_KEY: 2, ENDED: 3 };
+const RUN_SCRIPT_NAME = 'tarvik-run.replay';
 // The modifier flags of tarvik_key_down.
 const CTRL = 1, ALT = 2, SHIFT = 4, META = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
 
-// What a test, a benchmark or a recorder may watch.
+// What a test or a benchmark may watch.
 window.tarvik = {
   module: null,
   phase: 0,
   idle: false,        // the editor is suspended with nothing handed to it
   firstFrameAt: null, // performance.now() when the first frame was drawn
   drive: null,
-  // The hook for a recorder of runs: set it to a function and it is given
-  // every input event as it is handed to the editor
-  // ({type: 'pointer', x, y, width, height, buttons} or
-  //  {type: 'keydown', key, code, modifiers} or {type: 'keyup', code}).
-  recordInput: null,
   passes() { return this.module ? this.module._tarvik_passes() : 0; },
   // Resolves when the editor next waits (for input, for the key at the end,
   // or for a new run).
@@ -48,6 +44,7 @@ function startTarvik() {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const restart = document.getElementById('restart');
+  const downloadRun = document.getElementById('download-run');
   const context = canvas.getContext('2d', { alpha: false });
   const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
   const bell = new Bell();
@@ -61,10 +58,6 @@ function startTarvik() {
     if (tarvik.phase === PHASE.ENDED) return;
     tarvik.idle = false;
     module.wakeEditor();
-  }
-
-  function record(event) {
-    if (tarvik.recordInput) tarvik.recordInput(event);
   }
 
   const pageSide = {
@@ -82,6 +75,7 @@ function startTarvik() {
     keepDrive() { drive.keep(); },
     runPhase(phase) {
       tarvik.phase = phase;
+      if (downloadRun.disabled) downloadRun.disabled = false;  // the run is recorded from its start
       tarvik.idle = true;
       restart.hidden = phase !== PHASE.ENDED;
       tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
@@ -101,7 +95,6 @@ function startTarvik() {
     const box = canvas.getBoundingClientRect();
     const x = event.clientX - box.left;
     const y = event.clientY - box.top;
-    record({ type: 'pointer', x, y, width: box.width, height: box.height, buttons: event.buttons });
     module._tarvik_pointer(x, y, box.width, box.height, event.buttons);
     wake();
   }
@@ -134,7 +127,6 @@ function startTarvik() {
     const modifiers = (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.shiftKey ? SHIFT : 0) |
       (event.metaKey ? META : 0) | (event.getModifierState('AltGraph') ? ALT_GRAPH : 0) |
       (event.getModifierState('NumLock') ? NUM_LOCK : 0);
-    record({ type: 'keydown', key: event.key, code: event.code, modifiers });
     const taken = callEditor(module, 'tarvik_key_down', [event.key, event.code], [modifiers]);
     if (taken) {
       event.preventDefault();
@@ -143,7 +135,6 @@ function startTarvik() {
   });
   canvas.addEventListener('keyup', (event) => {
     if (!module) return;
-    record({ type: 'keyup', code: event.code });
     callEditor(module, 'tarvik_key_up', [event.code]);
     wake();
   });
@@ -154,6 +145,23 @@ function startTarvik() {
     tarvik.idle = false;
     module.wakeEditor();
     canvas.focus();
+  });
+
+  // The script of the run so far (or of the run that has ended), made when
+  // asked for. Its bytes are the script's own: typed text is in the PC
+  // character set. One link at a time: the last is let go when the next is made.
+  let runScriptUrl = null;
+  downloadRun.addEventListener('click', () => {
+    if (!module) return;
+    const at = module._tarvik_run_script();
+    const script = module.HEAPU8.slice(at, at + module._tarvik_run_script_length());
+    if (runScriptUrl) URL.revokeObjectURL(runScriptUrl);
+    runScriptUrl = URL.createObjectURL(new Blob([script], { type: 'text/plain' }));
+    const link = document.createElement('a');
+    link.href = runScriptUrl;
+    link.download = RUN_SCRIPT_NAME;
+    link.click();
+    canvas.focus();  // keys go on to the editor without a click on its screen, which would press something
   });
 
   const upload = document.getElementById('upload');
