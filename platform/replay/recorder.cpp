@@ -211,9 +211,10 @@ void RecordStartFile(const std::string& name, bool image, bool hostPath) {
     named = fs::path(name).filename().string();
     std::error_code error;
     fs::create_directories(recorder.request.filesFolder, error);
-    fs::copy_file(name, fs::path(recorder.request.filesFolder) / named, fs::copy_options::overwrite_existing, error);
-    BeginLine(error ? "# could not copy " + name + " to " + recorder.request.filesFolder + ": " + error.message()
-                    : "# the recovered " + what + " " + name + " is copied there as " + named);
+    std::string reason = error.message();
+    const bool copied = !error && CopyFile(name, fs::path(recorder.request.filesFolder) / named, reason);
+    BeginLine(copied ? "# the recovered " + what + " " + name + " is copied there as " + named
+                     : "# could not copy " + name + " to " + recorder.request.filesFolder + ": " + reason);
   }
   BeginLine((hostPath ? "open-recovered-" : "open-") + what + " " + named);
   DriveFile file;
