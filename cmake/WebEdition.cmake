@@ -8,17 +8,9 @@ tarvik_platform(web
   platform/web/presentation.cpp
   platform/web/stage.cpp
   platform/web/web_host.cpp)
-# The recorder, as the native build has it: each run in the page is recorded
-# for its download.
-tarvik_platform(record
-  platform/replay/drive_files.cpp
-  platform/replay/key_names.cpp
-  platform/replay/recorder.cpp
-  platform/replay/screen_sum.cpp
-  platform/replay/sha256.cpp
-  platform/replay/word_match.cpp)
 # A run ends by an exception, which must be caught (emscripten does not catch
-# by default).
+# by default). The recorder (defined with the other platforms) records each
+# run for its download.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
   target_compile_options(${library} PRIVATE -fexceptions)
 endforeach()
