@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "sha256.h"
 #include "word_match.h"
@@ -13,38 +17,47 @@
 namespace host::replay {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The editor's files are a few hundred bytes; a folder may hold far larger
 // ones, which would only slow the start of a recording.
 constexpr std::uintmax_t kLargestSummed = 16u << 20;
 
 constexpr std::string_view kDriveRoot = "C:\\";
 
+// Calls `each` with the name of every entry of `directory` but "." and "..";
+// nothing when it cannot be read.
+template <typename Each>
+void ForEachEntry(const char* directory, Each each) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(std::string(name));
+  }
+}
+
 // The entry standing for the upper-case component: its exact spelling if
 // present, else the first other spelling in byte order.
-std::string FindEntry(const fs::path& directory, const std::string& component) {
-  std::error_code error;
+std::string FindEntry(const std::string& directory, const std::string& component) {
   std::string found;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (!SameIgnoringCase(name, component)) continue;
-    if (name == component) return name;
-    if (found.empty() || name < found) found = name;
-  }
+  bool exact = false;
+  ForEachEntry(directory.c_str(), [&](std::string name) {
+    if (exact || !SameIgnoringCase(name, component)) return;
+    exact = name == component;
+    if (exact || found.empty() || name < found) found = std::move(name);
+  });
   return found;
 }
 
-// Files are read through stdio, not streams or filesystem::copy_file: the
-// browser edition records too, and those would bring it the whole of the
-// locale library.
+// Files are read through stdio and folders through POSIX calls, not streams
+// or std::filesystem: the browser edition records too, and those would bring
+// it the whole of the locale library and tens of kilobytes more.
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File Open(const fs::path& path, const char* mode) { return File(std::fopen(path.c_str(), mode), std::fclose); }
+File Open(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode), std::fclose); }
 
 }  // namespace
 
-bool SumFile(const fs::path& path, DriveFile& file) {
+bool SumFile(const std::string& path, DriveFile& file) {
   File in = Open(path, "rb");
   if (!in) return false;
   Sha256 sum;
@@ -60,7 +73,7 @@ bool SumFile(const fs::path& path, DriveFile& file) {
   return true;
 }
 
-bool CopyFile(const fs::path& from, const fs::path& to, std::string& reason) {
+bool CopyFile(const std::string& from, const std::string& to, std::string& reason) {
   errno = 0;
   File in = Open(from, "rb");
   File out = in ? Open(to, "wb") : File(nullptr, std::fclose);
@@ -73,25 +86,59 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string& reason) {
   return copied;
 }
 
-std::vector<DriveFile> ListDrive(const fs::path& skip) {
-  std::vector<DriveFile> files;
-  std::error_code error;
-  for (fs::directory_iterator it(fs::current_path(), error), end; !error && it != end; it.increment(error)) {
-    std::error_code ignored;
-    if (!it->is_regular_file(ignored) || (!skip.empty() && fs::equivalent(it->path(), skip, ignored))) continue;
-    DriveFile file;
-    file.name = it->path().filename().string();
-    file.size = it->file_size(ignored);
-    if (file.size <= kLargestSummed) SumFile(it->path(), file);
-    files.push_back(std::move(file));
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (name.starts_with('/')) return name;
+  return folder.empty() || folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+std::string LastPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.starts_with('/')) return path;
+  std::unique_ptr<char, void (*)(void*)> here(getcwd(nullptr, 0), std::free);
+  return here ? JoinPath(here.get(), path) : std::string{};
+}
+
+int MakeFolders(const std::string& folder) {
+  if (folder.empty()) return EINVAL;
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = folder.find('/', end + 1);
+    if (end != std::string::npos && folder[end - 1] == '/') continue;
+    const std::string part = folder.substr(0, end);
+    struct stat status {};
+    if (stat(part.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+      continue;
+    }
+    if (errno != ENOENT) return errno;
+    // Another may make it meanwhile.
+    if (mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+      return errno;
   }
+  return 0;
+}
+
+std::vector<DriveFile> ListDrive(const std::string& skip) {
+  struct stat skipped {};
+  const bool skipping = !skip.empty() && stat(skip.c_str(), &skipped) == 0;
+  std::vector<DriveFile> files;
+  ForEachEntry(".", [&](std::string name) {
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (skipping && status.st_dev == skipped.st_dev && status.st_ino == skipped.st_ino) return;
+    DriveFile file;
+    file.name = std::move(name);
+    file.size = static_cast<std::uintmax_t>(status.st_size);
+    if (file.size <= kLargestSummed) SumFile(file.name, file);
+    files.push_back(std::move(file));
+  });
   std::sort(files.begin(), files.end(), [](const DriveFile& a, const DriveFile& b) { return a.name < b.name; });
   return files;
 }
 
 std::string HostPathOf(std::string_view fullName) {
   if (!fullName.starts_with(kDriveRoot)) return {};
-  fs::path directory = ".";
+  std::string directory = ".";
   std::string relative;
   std::string_view rest = fullName.substr(kDriveRoot.size());
   while (!rest.empty()) {
@@ -102,11 +149,11 @@ std::string HostPathOf(std::string_view fullName) {
     if (component.empty() || component == "..") return {};
     std::string entry = FindEntry(directory, component);
     if (entry.empty()) return {};
-    directory /= entry;
+    directory += "/" + entry;
     relative += (relative.empty() ? "" : "/") + entry;
   }
-  std::error_code error;
-  return fs::is_regular_file(directory, error) ? relative : std::string{};
+  struct stat status {};
+  return stat(directory.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? relative : std::string{};
 }
 
 }  // namespace host::replay

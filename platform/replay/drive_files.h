@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +16,30 @@ struct DriveFile {
   std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
 };
 
-// The folder's own files (not its folders), by name, all but `skip`.
-std::vector<DriveFile> ListDrive(const std::filesystem::path& skip);
+// The folder's own files (not its folders), by name, all but the file `skip`
+// names (none when empty).
+std::vector<DriveFile> ListDrive(const std::string& skip);
 
 // The file's size and SHA-256 sum; false when it cannot be read.
-bool SumFile(const std::filesystem::path& path, DriveFile& file);
+bool SumFile(const std::string& path, DriveFile& file);
 
 // Copies `from` to `to`, replacing it; false with the system's reason when it
 // could not.
-bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
+bool CopyFile(const std::string& from, const std::string& to, std::string& reason);
+
+// `folder` and, below it, `name` with one "/" between them.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The last part of a path: after its last "/" (empty when it ends in one).
+std::string LastPart(const std::string& path);
+
+// The path from the root: `path` itself when it is one, else below the
+// current folder. Empty when the current folder cannot be found.
+std::string AbsolutePath(const std::string& path);
+
+// Makes `folder` and each of its missing parents; 0 when it is there as a
+// folder, else the system's error number.
+int MakeFolders(const std::string& folder);
 
 // The host path, relative to the folder and with "/" between its parts, of
 // the existing file a full name stands for, found as the file services find

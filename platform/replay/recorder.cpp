@@ -1,10 +1,10 @@
 #include "recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <set>
 
 #include "drive_files.h"
@@ -18,7 +18,6 @@
 namespace host::replay {
 namespace {
 
-namespace fs = std::filesystem;
 using editor::Region;
 
 // Where the script goes. A file that can be sought has its last line
@@ -43,7 +42,7 @@ struct Recorder {
   Host inner{};
   RecordingRequest request;
   Output out;
-  fs::path scriptPath;      // absolute: the folder listing leaves it out
+  std::string scriptPath;   // absolute: the folder listing leaves it out
   MouseReading written;     // the reading the script's lines give so far
   MouseReading lastReading;
   LastLine last = LastLine::Other;
@@ -157,12 +156,11 @@ void CopyLoaded(const std::string& hostPath) {
   if (recorder.request.filesFolder.empty() || recorder.savedByRun.count(hostPath) != 0 ||
       !recorder.copied.insert(hostPath).second)
     return;
-  fs::path to = fs::path(recorder.request.filesFolder) / hostPath;
-  std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  std::string reason = error.message();
-  if (error || !CopyFile(hostPath, to, reason))
-    BeginLine("# could not copy " + hostPath + " to " + to.string() + ": " + reason);
+  const std::string to = JoinPath(recorder.request.filesFolder, hostPath);
+  const int error = MakeFolders(to.substr(0, std::max<std::size_t>(to.rfind('/'), 1)));  // "/" for a file at the root
+  std::string reason = std::strerror(error);
+  if (error != 0 || !CopyFile(hostPath, to, reason))
+    BeginLine("# could not copy " + hostPath + " to " + to + ": " + reason);
 }
 
 // After a file command's prompt: the file it saved, or the one it loaded
@@ -208,11 +206,10 @@ void RecordStartFile(const std::string& name, bool image, bool hostPath) {
     std::string full = FullName(name, image ? files::NameUse::ImageFile : files::NameUse::PaletteFile);
     hostFile = full.empty() ? std::string{} : HostPathOf(full);
   } else if (!recorder.request.filesFolder.empty()) {
-    named = fs::path(name).filename().string();
-    std::error_code error;
-    fs::create_directories(recorder.request.filesFolder, error);
-    std::string reason = error.message();
-    const bool copied = !error && CopyFile(name, fs::path(recorder.request.filesFolder) / named, reason);
+    named = LastPart(name);
+    const int error = MakeFolders(recorder.request.filesFolder);
+    std::string reason = std::strerror(error);
+    const bool copied = error == 0 && CopyFile(name, JoinPath(recorder.request.filesFolder, named), reason);
     BeginLine(copied ? "# the recovered " + what + " " + name + " is copied there as " + named
                      : "# could not copy " + name + " to " + recorder.request.filesFolder + ": " + reason);
   }
@@ -352,12 +349,10 @@ bool OpenRecording(const RecordingRequest& request) {
     return false;
   }
   recorder.out.seekable = std::ftell(recorder.out.file) >= 0 && std::fseek(recorder.out.file, 0, SEEK_CUR) == 0;
-  std::error_code error;
-  recorder.scriptPath = fs::absolute(request.scriptPath, error);
+  recorder.scriptPath = AbsolutePath(request.scriptPath);
   if (!request.filesFolder.empty()) {
-    fs::create_directories(request.filesFolder, error);
-    if (error) {
-      std::fprintf(stderr, "tarvik: cannot make %s: %s\n", request.filesFolder.c_str(), error.message().c_str());
+    if (const int error = MakeFolders(request.filesFolder); error != 0) {
+      std::fprintf(stderr, "tarvik: cannot make %s: %s\n", request.filesFolder.c_str(), std::strerror(error));
       std::fclose(recorder.out.file);
       recorder = Recorder{};
       return false;

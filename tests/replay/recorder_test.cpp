@@ -317,3 +317,41 @@ TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
   EXPECT_FALSE(Contains(script, "open-image")) << script;
   EXPECT_TRUE(Contains(script, "# the image opened at start has a line end in its name")) << script;
 }
+
+TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersOrTheScript) {
+  testing_host::TestHost& h = host();
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  std::ofstream(recorded_ / "OLD.TXT") << "abc";
+  fs::create_directories(recorded_ / "SUB");
+  std::ofstream(recorded_ / "SUB" / "INNER.TXT") << "x";
+  fs::create_symlink("OLD.TXT", recorded_ / "LINK.TXT");
+  fs::create_directory_symlink("SUB", recorded_ / "LINKDIR");
+  const fs::path before = fs::current_path();
+  fs::current_path(recorded_);
+  host::replay::RecordingRequest request;
+  request.scriptPath = "run.txt";
+  ASSERT_TRUE(host::replay::OpenRecording(request));
+  host::replay::BeginRecording(host::Current(), "Tarvik Editor v1.0", "");
+  editor::RunEditor({});
+  host::replay::EndRecording();
+  fs::current_path(before);
+  const std::string script = testing_replay::ReadFileBytes((recorded_ / "run.txt").string());
+  const std::string abc = "3 bytes, sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n";
+  // A link to a file is a file of the folder, as it is to the editor.
+  EXPECT_TRUE(Contains(script, "# files in drive C: at the start:\n# file LINK.TXT, " + abc + "# file OLD.TXT, " + abc +
+                                   "move "))
+      << script;
+  EXPECT_FALSE(Contains(script, "run.txt")) << script;
+}
+
+TEST_F(RecorderTest, ACopiesFolderThatIsAFileStopsTheRecordingBeforeItStarts) {
+  std::ofstream(recorded_ / "FILE") << "x";
+  host::replay::RecordingRequest request;
+  request.scriptPath = (recorded_ / "run.txt").string();
+  request.filesFolder = (recorded_ / "FILE" / "copies").string();
+  EXPECT_FALSE(host::replay::OpenRecording(request));
+  request.filesFolder = (recorded_ / "made" / "for" / "copies").string();
+  ASSERT_TRUE(host::replay::OpenRecording(request));
+  host::replay::EndRecording();
+  EXPECT_TRUE(fs::is_directory(request.filesFolder));
+}
