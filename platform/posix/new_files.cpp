@@ -60,6 +60,26 @@ std::string NextTemporaryName() {
   return std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(++serial);
 }
 
+// Gives a temporary name to a file as `make` creates or links it under that
+// name (true on success, errno set otherwise), trying fresh names while the
+// one tried is taken. The name is armed for the signal clean-up while it may
+// exist. Returns 0, or the error of the last try.
+template <typename Make>
+int TakeTemporaryName(int directory, std::string& taken, Make make) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    std::string name = NextTemporaryName();
+    ArmName(directory, name);
+    if (make(name)) {
+      taken = name;
+      return 0;
+    }
+    int error = errno;
+    DisarmName(directory, name);
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
 // The process whose save left the name, or 0 for a name of another form.
 pid_t OwnerOf(std::string_view name) {
   if (!name.starts_with(kTemporaryPrefix)) return 0;
@@ -132,20 +152,10 @@ int CreateUnnamed(int directory) {
 }
 
 int LinkUnderTemporaryName(OutputFile::Held& save) {
-  const int directory = save.directory;
   const std::string path = LinkPath(save.temporary);
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    std::string name = NextTemporaryName();
-    ArmName(directory, name);
-    if (linkat(AT_FDCWD, path.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      save.temporaryName = name;
-      return 0;
-    }
-    int error = errno;
-    DisarmName(directory, name);
-    if (error != EEXIST) return error;
-  }
-  return EEXIST;
+  return TakeTemporaryName(save.directory, save.temporaryName, [&](const std::string& name) {
+    return linkat(AT_FDCWD, path.c_str(), save.directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
 }
 #else
 int CreateUnnamed(int) { return -1; }
@@ -153,22 +163,11 @@ int LinkUnderTemporaryName(OutputFile::Held&) { return EINVAL; }
 #endif
 
 int CreateNamed(OutputFile::Held& save) {
-  const int directory = save.directory;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    std::string name = NextTemporaryName();
-    ArmName(directory, name);
-    int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    kOrdinaryFileMode);
-    if (fd >= 0) {
-      save.temporary = fd;
-      save.temporaryName = name;
-      return 0;
-    }
-    int error = errno;
-    DisarmName(directory, name);
-    if (error != EEXIST) return error;
-  }
-  return EEXIST;
+  return TakeTemporaryName(save.directory, save.temporaryName, [&](const std::string& name) {
+    save.temporary = openat(save.directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            kOrdinaryFileMode);
+    return save.temporary >= 0;
+  });
 }
 
 }  // namespace
