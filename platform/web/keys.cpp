@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "screen/text/control_codes.h"
 #include "screen/text/pc_code_page.h"
 
 namespace host::web {
@@ -10,18 +11,14 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLineFeed = 10;  // Ctrl with Enter
-constexpr std::uint8_t kBackspace = 8;
+using screen::control::kBackspace;
+using screen::control::kEsc;
+using screen::control::kTab;
+constexpr std::uint8_t kEnter = screen::control::kCarriageReturn;
+constexpr std::uint8_t kCtrlEnter = screen::control::kLineFeed;
 constexpr std::uint8_t kCtrlBackspace = 127;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kBlank = 32;
+constexpr std::uint8_t kBlank = ' ';
 constexpr int kCodes = 256;  // Alt with keypad digits counts modulo this
-
-// A key that gives no character and does nothing at a prompt, as the keypad 5
-// without Num Lock; it still answers a wait for any key.
-constexpr Key kSilentKey = NamedKeyOf(NamedKey::Keypad5);
 
 constexpr std::array kModifierKeys = {"Shift"sv, "Control"sv, "Alt"sv, "AltGraph"sv, "Meta"sv, "OS"sv,
                                       "Super"sv, "Hyper"sv, "CapsLock"sv, "NumLock"sv, "ScrollLock"sv,
@@ -76,18 +73,6 @@ std::optional<NamedKey> CursorKey(const KeyPress& press, bool keypadIsCursor) {
   for (const auto& [name, key] : kCursorKeys)
     if (press.key == name) return key;
   return std::nullopt;
-}
-
-Key WithCtrl(NamedKey key) {
-  switch (key) {
-    case NamedKey::Left: return NamedKeyOf(NamedKey::CtrlLeft);
-    case NamedKey::Right: return NamedKeyOf(NamedKey::CtrlRight);
-    case NamedKey::Home: return NamedKeyOf(NamedKey::CtrlHome);
-    case NamedKey::End: return NamedKeyOf(NamedKey::CtrlEnd);
-    case NamedKey::PgUp: return NamedKeyOf(NamedKey::CtrlPgUp);
-    case NamedKey::PgDn: return NamedKeyOf(NamedKey::CtrlPgDn);
-    default: return kSilentKey;  // Ctrl with Up, Down, Ins, Del gives no character
-  }
 }
 
 // Decodes the key's text when it is exactly one character.
@@ -190,7 +175,7 @@ std::optional<Key> KeyOfPress(const KeyPress& press) {
   if (std::optional<NamedKey> cursor = CursorKey(press, keypadIsCursor))
     return ctrl ? WithCtrl(*cursor) : NamedKeyOf(*cursor);
   if (press.key == "Clear") return kSilentKey;  // the keypad 5 as a cursor key
-  if (press.key == "Enter") return CharacterKey(ctrl ? kLineFeed : kEnter);
+  if (press.key == "Enter") return CharacterKey(ctrl ? kCtrlEnter : kEnter);
   if (press.key == "Backspace") return CharacterKey(ctrl ? kCtrlBackspace : kBackspace);
   if (press.key == "Tab") return ctrl ? kSilentKey : press.shift ? NamedKeyOf(NamedKey::ShiftTab) : CharacterKey(kTab);
   if (press.key == "Escape") return CharacterKey(kEsc);

@@ -17,10 +17,6 @@ constexpr std::uint8_t kCtrlBackspace = 127;
 constexpr std::uint8_t kBlank = ' ';
 constexpr int kCodes = 256;  // Alt with keypad digits counts modulo this
 
-// A key that gives no character and does nothing at a prompt, as the keypad 5
-// without Num Lock; it still answers a wait for any key.
-constexpr Key kSilentKey = NamedKeyOf(NamedKey::Keypad5);
-
 bool IsModifierKey(SDL_Scancode scancode) {
   switch (scancode) {
     case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LSHIFT:
@@ -75,18 +71,6 @@ std::optional<NamedKey> CursorKey(SDL_Keycode symbol, SDL_Scancode scancode, boo
     case SDL_SCANCODE_KP_8: return NamedKey::Up;
     case SDL_SCANCODE_KP_9: return NamedKey::PgUp;
     default: return std::nullopt;
-  }
-}
-
-Key WithCtrl(NamedKey key) {
-  switch (key) {
-    case NamedKey::Left: return NamedKeyOf(NamedKey::CtrlLeft);
-    case NamedKey::Right: return NamedKeyOf(NamedKey::CtrlRight);
-    case NamedKey::Home: return NamedKeyOf(NamedKey::CtrlHome);
-    case NamedKey::End: return NamedKeyOf(NamedKey::CtrlEnd);
-    case NamedKey::PgUp: return NamedKeyOf(NamedKey::CtrlPgUp);
-    case NamedKey::PgDn: return NamedKeyOf(NamedKey::CtrlPgDn);
-    default: return kSilentKey;  // Ctrl with Up, Down, Ins, Del gives no character
   }
 }
 

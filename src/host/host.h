@@ -44,6 +44,25 @@ constexpr Key NamedKeyOf(NamedKey name, std::uint8_t number = 0) {
   return {KeyKind::Named, static_cast<std::uint8_t>(name), number};
 }
 
+// A key that gives no character and does nothing at a prompt, as the keypad 5
+// without Num Lock; it still answers a wait for any key. A keyboard gives it
+// for a key press the line editor has no entry for.
+constexpr Key kSilentKey = NamedKeyOf(NamedKey::Keypad5);
+
+// A cursor key with Ctrl held: its Ctrl form, or the silent key where it has
+// none (Ctrl with Up, Down, Ins, Del gives no character).
+constexpr Key WithCtrl(NamedKey key) {
+  switch (key) {
+    case NamedKey::Left: return NamedKeyOf(NamedKey::CtrlLeft);
+    case NamedKey::Right: return NamedKeyOf(NamedKey::CtrlRight);
+    case NamedKey::Home: return NamedKeyOf(NamedKey::CtrlHome);
+    case NamedKey::End: return NamedKeyOf(NamedKey::CtrlEnd);
+    case NamedKey::PgUp: return NamedKeyOf(NamedKey::CtrlPgUp);
+    case NamedKey::PgDn: return NamedKeyOf(NamedKey::CtrlPgDn);
+    default: return kSilentKey;
+  }
+}
+
 struct MouseReading {
   bool left = false;
   bool right = false;
