@@ -82,18 +82,16 @@ bool WriteWithLibpng(std::FILE* file, const PngData& png, std::vector<png_bytep>
 
 }  // namespace
 
-RunResult RunConvert(const std::vector<std::string>& arguments, const std::string& directory) {
+namespace {
+
+// Runs the shell line in the directory, its output and errors collected in
+// files beside the directory (named by `suffix`), which are then removed.
+RunResult RunCollecting(const std::string& line, const std::string& directory, const std::string& suffix) {
   RunResult result;
-  const char* program = std::getenv("TARVIK_CONVERT");
-  if (program == nullptr) {
-    ADD_FAILURE() << "TARVIK_CONVERT names no program";
-    return result;
-  }
-  const std::string outPath = directory + "/../" + std::filesystem::path(directory).filename().string() + ".out";
+  const std::string outPath = directory + "/../" + std::filesystem::path(directory).filename().string() + suffix;
   const std::string errPath = outPath + ".err";
-  std::string command = "cd " + Quoted(directory) + " && " + Quoted(program);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " > " + Quoted(outPath) + " 2> " + Quoted(errPath) + " < /dev/null";
+  const std::string command =
+      "cd " + Quoted(directory) + " && (" + line + ") > " + Quoted(outPath) + " 2> " + Quoted(errPath);
   const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = testing_replay::ReadFileBytes(outPath);
@@ -103,21 +101,23 @@ RunResult RunConvert(const std::vector<std::string>& arguments, const std::strin
   return result;
 }
 
+}  // namespace
+
+RunResult RunConvert(const std::vector<std::string>& arguments, const std::string& directory) {
+  const char* program = std::getenv("TARVIK_CONVERT");
+  if (program == nullptr) {
+    ADD_FAILURE() << "TARVIK_CONVERT names no program";
+    return RunResult{};
+  }
+  std::string line = Quoted(program);
+  for (const std::string& argument : arguments) line += " " + Quoted(argument);
+  return RunCollecting(line + " < /dev/null", directory, ".out");
+}
+
 std::string ShellWord(const std::string& word) { return Quoted(word); }
 
 RunResult RunShell(const std::string& command, const std::string& directory) {
-  RunResult result;
-  const std::string outPath = directory + "/../" + std::filesystem::path(directory).filename().string() + ".sh.out";
-  const std::string errPath = outPath + ".err";
-  const std::string line =
-      "cd " + Quoted(directory) + " && (" + command + ") > " + Quoted(outPath) + " 2> " + Quoted(errPath);
-  const int status = std::system(line.c_str());
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = testing_replay::ReadFileBytes(outPath);
-  result.err = testing_replay::ReadFileBytes(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return result;
+  return RunCollecting(command, directory, ".sh.out");
 }
 
 std::string ConvertCommand() {
