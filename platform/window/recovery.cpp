@@ -29,7 +29,7 @@ constexpr int kMostPairsASecond = 99;
 
 std::string AbsoluteVariable(const char* name) {
   const char* value = std::getenv(name);
-  // The base directory specification ignores a relative path.
+  // XDG_STATE_HOME and HOME count only as absolute paths; a relative one is ignored.
   if (value == nullptr || value[0] != '/') return {};
   return value;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The files installed for the desktop, each checked by its own
-# specification's tools: the launcher entry by desktop-file-validate, the
+# The files installed for the desktop, each checked by the desktop's own
+# tools for its format: the launcher entry by desktop-file-validate, the
 # file type by the shared-mime-info DTD, update-mime-database and xdg-mime,
 # the thumbnailer by running its Exec line as a file manager does.
 set -euo pipefail
