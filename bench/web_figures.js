@@ -1,6 +1,6 @@
 // Figures of the browser edition, measured in one run:
 //   node bench/web_figures.js   (after building build/web and build/release,
-//                                and npm ci in tests/web)
+//                                and npm ci in tests/platform/web)
 // - page load to the first frame, from a local server;
 // - the sizes the browser fetches, gzipped;
 // - main-loop passes per second for paint presses, in the page against the
@@ -13,8 +13,8 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { serve } = require('../tests/web/static_server.js');
-const driver = require('../tests/web/page_driver.js');
+const { serve } = require('../platform/web/static_server.js');
+const driver = require('../tests/platform/web/page_driver.js');
 
 const root = path.resolve(__dirname, '..');
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));

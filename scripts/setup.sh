@@ -66,7 +66,7 @@ build_web() {
 
 if [[ $what == web ]]; then
   build_web
-  exec node tests/web/static_server.js build/web/site "${TARVIK_WEB_PORT:-8080}"
+  exec node platform/web/static_server.js build/web/site "${TARVIK_WEB_PORT:-8080}"
 fi
 
 if [[ $what == run ]]; then
@@ -138,8 +138,8 @@ for target in build/fuzz/fuzz/*_fuzz; do
 done
 echo "== Browser edition build and tests (headless chromium)"
 build_web
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/web/ | tee "$summary"
+(cd tests/platform/web && npm ci --no-audit --no-fund --loglevel=error)
+TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/platform/web/ | tee "$summary"
 passed=$((passed + $(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$summary")))
 
 echo "tests: $passed passed, 0 failed"

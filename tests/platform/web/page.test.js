@@ -1,6 +1,6 @@
 // The browser edition in Debian's chromium: what the page shows and stores is
 // what the scripted host (tarvik-replay) shows and writes for the same input.
-// Run with: node --test tests/web/  (after building build/web and build/release)
+// Run with: node --test tests/platform/web/  (after building build/web and build/release)
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -9,10 +9,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { serve } = require('./static_server.js');
+const { serve } = require('../../../platform/web/static_server.js');
 const page = require('./page_driver.js');
 
-const root = path.resolve(__dirname, '../..');
+const root = path.resolve(__dirname, '../../..');
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 

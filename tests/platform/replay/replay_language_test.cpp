@@ -7,7 +7,7 @@
 #include "editor/hit_regions.h"
 #include "replay/places.h"
 #include "replay/sha256.h"
-#include "replay/screen_model.h"
+#include "platform/replay/screen_model.h"
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/replay_run.h"

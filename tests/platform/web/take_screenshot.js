@@ -1,13 +1,13 @@
-// Takes the README's picture of the browser edition: node tests/web/take_screenshot.js OUT.png
+// Takes the README's picture of the browser edition: node tests/platform/web/take_screenshot.js OUT.png
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve } = require('./static_server.js');
+const { serve } = require('../../../platform/web/static_server.js');
 const driver = require('./page_driver.js');
 
-const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../build/web/site'));
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
 
 // A small face, and a save, so that the list shows a file.
 const strokes = [
