@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Builds and runs every test, in named stages; each stage prints how many of
+# its tests passed and failed, as its runner counted them, and the last line
+# sums them. A stage that fails does not stop the others; the exit code is 1
+# when any failed.
+#   bash scripts/test.sh [STAGE...]   (all stages by default, in this order)
+#     includes   the include check
+#     release    the release build and its tests (ctest)
+#     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
+#     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
+#     browser    the browser edition in headless chromium (node --test)
+# The packages are installed by scripts/setup.sh test, which then runs this.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here" || exit 2
+source scripts/build.bash
+source scripts/test_counts.bash
+
+all_stages=(includes release sanitize fuzz browser)
+stages=("$@")
+((${#stages[@]})) || stages=("${all_stages[@]}")
+for stage in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (stages: ${all_stages[*]})" >&2; exit 2; }
+done
+
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+passed=0 failed=0 failed_stages=()
+
+# The counts of one stage: printed, added to the sums; a stage fails on any
+# failed test, and on a runner that failed without a count.
+finish_stage() {  # STAGE STATUS "PASSED FAILED" (empty when there is no count)
+  local stage=$1 status=$2 stage_passed stage_failed
+  read -r stage_passed stage_failed <<<"$3"
+  if [[ -z ${stage_passed:-} ]]; then
+    echo "-- $stage: failed before its tests gave a count"
+    failed_stages+=("$stage")
+    return
+  fi
+  echo "-- $stage: $stage_passed passed, $stage_failed failed"
+  passed=$((passed + stage_passed))
+  failed=$((failed + stage_failed))
+  ((status == 0 && stage_failed == 0)) || failed_stages+=("$stage")
+}
+
+stage_includes() {
+  echo "== Includes run one way (scripts/check_includes.sh)"
+  bash scripts/check_includes.sh >"$output"
+  local status=$? wrong
+  cat "$output"
+  # One check; each include it lists is a failure of its own.
+  wrong=$(grep -c . "$output")
+  if ((status == 0 && wrong == 0)); then
+    finish_stage includes 0 "1 0"
+  else
+    finish_stage includes "$status" "0 $((wrong ? wrong : 1))"
+  fi
+}
+
+run_ctest() {  # STAGE BUILD_DIR, then environment assignments
+  local stage=$1 dir=$2 status
+  shift 2
+  env "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$output"
+  status=${PIPESTATUS[0]}
+  finish_stage "$stage" "$status" "$(ctest_counts "$output")"
+}
+
+stage_release() {
+  echo "== Release build and tests"
+  if configure_and_build build/release -DCMAKE_BUILD_TYPE=Release; then
+    run_ctest release build/release
+  else
+    finish_stage release 1 ""
+  fi
+}
+
+stage_sanitize() {
+  echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
+  if configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF; then
+    # The window tests too: the tests name the suppression of their one known
+    # leak, the D-Bus library's at SDL's start-up (tests/lsan.supp).
+    run_ctest sanitize build/sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  else
+    finish_stage sanitize 1 ""
+  fi
+}
+
+stage_fuzz() {
+  echo "== Fuzz smoke runs"
+  if ! CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVIK_FUZZ=ON \
+    -DTARVIK_WINDOW=OFF -DTARVIK_BENCH=OFF -DTARVIK_TESTS=OFF; then
+    finish_stage fuzz 1 ""
+    return
+  fi
+  local target name corpus seeds regressions ran=0 bad=0
+  for target in build/fuzz/fuzz/*_fuzz; do
+    [[ -x $target ]] || continue
+    name=$(basename "$target")
+    echo "-- $name"
+    ran=$((ran + 1))
+    # Inputs that once crashed a target run first, each once.
+    regressions="fuzz/regressions/${name%_fuzz}"
+    if [[ -d $regressions ]] && ! "$target" "$regressions"/* >"$output" 2>&1; then
+      cat "$output"
+      bad=$((bad + 1))
+      continue
+    fi
+    corpus=$(mktemp -d)
+    seeds="fuzz/seeds/${name%_fuzz}"
+    [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
+    if "$target" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 "$corpus" >"$output" 2>&1; then
+      tail -n 1 "$output"
+    else
+      cat "$output"
+      bad=$((bad + 1))
+    fi
+    rm -rf "$corpus"
+  done
+  # A build that made no target has nothing to count.
+  if ((ran)); then
+    finish_stage fuzz "$bad" "$((ran - bad)) $bad"
+  else
+    finish_stage fuzz 1 ""
+  fi
+}
+
+stage_browser() {
+  echo "== Browser edition build and tests (headless chromium)"
+  # The page's tests hold it against the scripted host of the release build.
+  if ! TARGETS=tarvik-replay configure_and_build build/release -DCMAKE_BUILD_TYPE=Release || ! build_web ||
+    ! (cd tests/platform/web && npm ci --no-audit --no-fund --loglevel=error); then
+    finish_stage browser 1 ""
+    return
+  fi
+  TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/platform/web/ | tee "$output"
+  finish_stage browser "${PIPESTATUS[0]}" "$(node_test_counts "$output")"
+}
+
+for stage in "${stages[@]}"; do
+  "stage_$stage"
+done
+
+echo "tests: $passed passed, $failed failed"
+if ((${#failed_stages[@]})); then
+  echo "failed stages: ${failed_stages[*]}"
+  exit 1
+fi
