@@ -3,10 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +117,7 @@ void ConfineScript(std::string_view text) {
 // Removed however the check ends, but when it is kept to be looked at.
 struct Scratch {
   fs::path path;
-  bool keep = false;
+  bool keep = false;  // the run in it keeps it, or leaves it to the process that made it
   Scratch() {
     std::string pattern = (fs::temp_directory_path() / "tarvik-check-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
@@ -242,15 +246,17 @@ struct InFolder {
 
 }  // namespace
 
-int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
-  ConfineScript(text);
-  Scratch scratch;
-  CopyFolderFiles(scratch.path);
-  CopyStartFiles(settings.start, scratch.path);
+namespace {
+
+// The copy, the run in it and its report; true in `keep` when a file differed.
+int CheckInScratch(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options,
+                   const fs::path& scratch, bool& keep) {
+  CopyFolderFiles(scratch);
+  CopyStartFiles(settings.start, scratch);
   ReplayOptions checking = options;
   checking.check = true;
   {
-    InFolder inside(scratch.path);
+    InFolder inside(scratch);
     RunReplay(text, settings, checking);
   }
   std::fflush(stdout);
@@ -260,12 +266,104 @@ int RunCheck(std::string_view text, const ScriptSettings& settings, const Replay
   for (const std::string& differing : findings.differing) std::fprintf(stderr, "differs: %s\n", differing.c_str());
   if (findings.same.empty() && findings.differing.empty())
     std::fputs("tarvik-replay: the script notes no saved file and no end screen to check\n", stderr);
-  if (!findings.differing.empty()) {
-    scratch.keep = true;
-    std::fprintf(stderr, "tarvik-replay: the replay's files are kept in %s\n", scratch.path.c_str());
-    return 1;
+  if (findings.differing.empty()) return 0;
+  keep = true;
+  std::fprintf(stderr, "tarvik-replay: the replay's files are kept in %s\n", scratch.c_str());
+  return 1;
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+volatile std::sig_atomic_t endingSignal = 0;
+volatile pid_t checkingProcess = 0;
+
+// Async-signal-safe: the run is asked to end, and the copy goes once it has.
+void PassOnSignal(int signal) {
+  endingSignal = signal;
+  if (checkingProcess > 0) kill(checkingProcess, signal);
+}
+
+// The ending signals as the program had them, and blocked while they change.
+struct SignalsBefore {
+  struct sigaction actions[std::size(kEndingSignals)] {};
+  sigset_t mask{}, blocked{};
+  SignalsBefore() {
+    sigemptyset(&blocked);
+    for (int ending : kEndingSignals) sigaddset(&blocked, ending);
+    sigprocmask(SIG_BLOCK, &blocked, &mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], nullptr, &actions[i]);
   }
-  return 0;
+  void Restore() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &actions[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+  }
+  // A signal the program was started with ignored stays ignored.
+  void PassOn() {
+    struct sigaction passing {};
+    passing.sa_handler = PassOnSignal;
+    sigemptyset(&passing.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      if (actions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &passing, nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+  }
+};
+
+}  // namespace
+
+// The check runs in a process of its own, so that its copy is removed however
+// it ends: by a signal, a crash, or a kill that no handler sees.
+int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
+  ConfineScript(text);
+  Scratch scratch;
+  int kept[2];
+  if (pipe(kept) != 0) throw ScriptFault(kRefused, std::string("cannot start the check: ") + std::strerror(errno));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  SignalsBefore signals;
+  const pid_t child = fork();
+  if (child < 0) {
+    signals.Restore();
+    throw ScriptFault(kRefused, std::string("cannot start the check: ") + std::strerror(errno));
+  }
+  if (child == 0) {
+    signals.Restore();
+    close(kept[0]);
+    scratch.keep = true;  // the first process removes it
+    bool keep = false;
+    int code = CheckInScratch(text, settings, options, scratch.path, keep);
+    if (keep && write(kept[1], "k", 1) != 1) scratch.keep = false;
+    close(kept[1]);
+    return code;
+  }
+  checkingProcess = child;
+  signals.PassOn();
+  close(kept[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  char said = 0;
+  scratch.keep = read(kept[0], &said, 1) == 1;
+  close(kept[0]);
+  checkingProcess = 0;
+  sigprocmask(SIG_BLOCK, &signals.blocked, nullptr);
+  signals.Restore();
+  if (WIFEXITED(status)) {
+    if (endingSignal == 0) return WEXITSTATUS(status);
+  }
+  const int signal = endingSignal != 0 ? static_cast<int>(endingSignal) : WTERMSIG(status);
+  // The program ends as the run did, once the copy is gone.
+  std::error_code ignored;
+  if (!scratch.keep) fs::remove_all(scratch.path, ignored);
+  scratch.keep = true;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  return 128 + signal;
 }
 
 }  // namespace host::replay
