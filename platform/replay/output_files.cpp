@@ -1,6 +1,7 @@
 #include "output_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // Each part in turn, none of them a link: where the kernel has no openat2.
 int OpenEachPartBelow(const std::string& folder) {
+  if (folder.starts_with('/')) {
+    errno = EXDEV;
+    return -1;
+  }
   int current = open(".", kFolderFlags);
   for (std::size_t start = 0; current >= 0 && start < folder.size();) {
     std::size_t end = folder.find('/', start);
@@ -65,6 +70,10 @@ int BeginOutput(const std::string& path, bool beneath, OutputFile& out) {
     fd = openat(out.folder, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  // The file it replaces is no more readable to others than it was.
+  struct stat replaced {};
+  if (fd >= 0 && fstatat(out.folder, out.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode))
+    fchmod(fd, replaced.st_mode & 0666);
   if (fd < 0 || (out.file = fdopen(fd, "wb")) == nullptr) {
     const int error = errno;
     if (fd >= 0) close(fd);

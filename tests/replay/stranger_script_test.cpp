@@ -258,3 +258,17 @@ TEST(StrangerScript, ACheckEndedByASignalLeavesNoCopy) {
     EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
   }
 }
+
+TEST(StrangerScript, ADumpOverAFileKeepsItsPermissions) {
+  // The new file takes the place of the old one, and no more readers.
+  const fs::path folder = testing_replay::MakeScratchDirectory();
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    WriteFileBytes((folder / "SHOT.BIN").string(), kPrecious);
+    fs::permissions(folder / "SHOT.BIN", mode);
+    ReplayResult result = RunReplayProgram({"script.txt"}, "dump SHOT.BIN\n", folder.string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(fs::file_size(folder / "SHOT.BIN"), 224017u);
+    EXPECT_EQ(fs::status(folder / "SHOT.BIN").permissions(), mode);
+  }
+}
