@@ -173,8 +173,9 @@ int CopyRange(int in, int out, off_t start, off_t end) {
 // false when it is none.
 bool CopyRegularFile(const std::string& from, const fs::path& to, const fs::path& scratch) {
   Descriptor in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (in.fd < 0 && errno != ELOOP) CannotCopy(from, scratch, errno);
   struct stat status {};
-  if (in.fd < 0 || fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (in.fd < 0 || fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;  // changed meanwhile
   Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.fd < 0) CannotCopy(from, scratch, errno);
   const off_t size = status.st_size;
@@ -187,7 +188,7 @@ bool CopyRegularFile(const std::string& from, const fs::path& to, const fs::path
     if (const int error = CopyRange(in.fd, out.fd, data, hole); error != 0) CannotCopy(from, scratch, error);
     at = hole;
   }
-  if (ftruncate(out.fd, size) != 0 || fchmod(out.fd, status.st_mode & 07777) != 0) CannotCopy(from, scratch, errno);
+  if (ftruncate(out.fd, size) != 0 || fchmod(out.fd, status.st_mode & 0777) != 0) CannotCopy(from, scratch, errno);
   const int closing = out.fd;
   out.fd = -1;
   if (close(closing) != 0) CannotCopy(from, scratch, errno);
@@ -230,7 +231,8 @@ void CopyStartFiles(const editor::StartFiles& start, const fs::path& scratch) {
     std::error_code error;
     fs::create_directories((scratch / file).parent_path(), error);
     if (error) CannotCopy(file, scratch, error.value());
-    CopyRegularFile(file, scratch / file, scratch);
+    struct stat status {};
+    if (lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) CopyRegularFile(file, scratch / file, scratch);
   }
 }
 
