@@ -1,5 +1,10 @@
 // tarvik-replay: runs the whole editor against a script, headless.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,28 +24,52 @@ constexpr const char* kHelp =
     "  --console  standard input and output count as the console: an error report\n"
     "             is drawn on the screen and a key of the script is awaited\n"
     "  --check    runs a recorded script (tarvik --record) in a scratch copy of the\n"
-    "             folder and says whether each file it saved came out the same\n"
+    "             folder and says whether each file it saved came out the same; a\n"
+    "             stranger's script is run so: every path it names stays in the copy\n"
+    "A script is at most 256 MiB.\n"
     "Exit codes: the editor's (0); 1 an expect line or a check that differed;\n"
     "2 a script refused before running; 3 a script that stopped (a key awaited\n"
     "where it gives a mouse pass); 4 a dump or screenshot that cannot be written.\n";
 constexpr const char* kVersion = "tarvik-replay (Tarvik Editor v1.0)\n";
 
+// Larger than any script a run records comfortably, small enough to hold
+// whole: a device or a stray file never grows the program past it.
+constexpr std::size_t kLargestScript = std::size_t{256} << 20;
+
 // The whole script: it is checked before it runs, then read again as it runs.
-bool ReadScript(const char* path, std::string& text) {
-  std::FILE* in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
-  if (in == nullptr) return false;
+// False with the reason when it cannot be read.
+bool ReadScript(const char* path, std::string& text, std::string& why) {
+  const bool standardInput = std::strcmp(path, "-") == 0;
+  const int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  auto fail = [&](std::string reason) {
+    if (!standardInput) close(fd);
+    why = std::move(reason);
+    return false;
+  };
+  if (S_ISDIR(status.st_mode)) return fail("is a folder");
+  if (!standardInput && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) return fail("is a device");
+  const std::string tooLarge = "is larger than " + std::to_string(kLargestScript >> 20) + " MiB";
   // A file's size is known: the text is then held once, never copied as it grows.
-  if (in != stdin && std::fseek(in, 0, SEEK_END) == 0) {
-    long size = std::ftell(in);
-    if (size > 0) text.reserve(static_cast<std::size_t>(size));
-    std::rewind(in);
+  if (S_ISREG(status.st_mode)) {
+    if (static_cast<std::uintmax_t>(status.st_size) > kLargestScript) return fail(tooLarge);
+    text.reserve(static_cast<std::size_t>(status.st_size));
   }
   char buffer[65536];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, count);
-  bool good = std::ferror(in) == 0;
-  if (in != stdin) std::fclose(in);
-  return good;
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return fail(std::strerror(errno));
+    if (count == 0) break;
+    if (text.size() + static_cast<std::size_t>(count) > kLargestScript) return fail(tooLarge);
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (!standardInput) close(fd);
+  return true;
 }
 
 }  // namespace
@@ -75,8 +104,9 @@ int main(int argc, char** argv) try {
     return 2;
   }
   std::string text;
-  if (!ReadScript(scriptPath, text)) {
-    std::fprintf(stderr, "tarvik-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
+  std::string why;
+  if (!ReadScript(scriptPath, text, why)) {
+    std::fprintf(stderr, "tarvik-replay: cannot read %s: %s\n", scriptPath, why.c_str());
     return 2;
   }
   try {

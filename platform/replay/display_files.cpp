@@ -6,52 +6,41 @@
 #include <memory>
 #include <vector>
 
+#include "output_files.h"
 #include "replay_host.h"
 #include "screen/display/display.h"
 
 namespace host::replay {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 [[noreturn]] void CannotWrite(const std::string& path, int lineNumber, int error) {
   throw ScriptFault(kCannotWrite, "script line " + std::to_string(lineNumber) + ": cannot write " + path + ": " +
                                       std::strerror(error));
 }
 
-File OpenForWriting(const std::string& path, int lineNumber) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) CannotWrite(path, lineNumber, errno);
-  return file;
+OutputFile BeginWriting(const std::string& path, int lineNumber, bool beneath) {
+  OutputFile out;
+  if (const int error = BeginOutput(path, beneath, out); error != 0) CannotWrite(path, lineNumber, error);
+  return out;
 }
 
 // A write that failed on the way (a full disk) shows when the file closes.
-void Close(File file, const std::string& path, int lineNumber) {
-  std::FILE* open = file.release();
-  bool failed = std::ferror(open) != 0;
-  int error = errno;
-  if (std::fclose(open) != 0 && !failed) {
-    failed = true;
-    error = errno;
-  }
-  if (failed) CannotWrite(path, lineNumber, error == 0 ? EIO : error);
+void Finish(OutputFile& out, const std::string& path, int lineNumber) {
+  if (const int error = FinishOutput(out); error != 0) CannotWrite(path, lineNumber, error);
 }
 
 }  // namespace
 
-void WriteDump(const std::string& path, int lineNumber) {
+void WriteDump(const std::string& path, int lineNumber, bool beneath) {
   const screen::DisplayState& display = screen::Display();
-  File file = OpenForWriting(path, lineNumber);
-  std::fwrite(display.picture.data(), 1, display.picture.size(), file.get());
-  std::fwrite(display.palette.data(), 1, display.palette.size(), file.get());
-  std::fputc(display.border, file.get());
-  Close(std::move(file), path, lineNumber);
+  OutputFile out = BeginWriting(path, lineNumber, beneath);
+  std::fwrite(display.picture.data(), 1, display.picture.size(), out.file);
+  std::fwrite(display.palette.data(), 1, display.palette.size(), out.file);
+  std::fputc(display.border, out.file);
+  Finish(out, path, lineNumber);
 }
 
-void WriteScreenshot(const std::string& path, int lineNumber) {
+void WriteScreenshot(const std::string& path, int lineNumber, bool beneath) {
   const screen::DisplayState& display = screen::Display();
   auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();
   screen::ComposeShownPicture(*shown);
@@ -62,15 +51,16 @@ void WriteScreenshot(const std::string& path, int lineNumber) {
     rows[i * 3 + 1] = rgb.g;
     rows[i * 3 + 2] = rgb.b;
   }
-  File file = OpenForWriting(path, lineNumber);
+  OutputFile out = BeginWriting(path, lineNumber, beneath);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     int error = errno;
     png_destroy_write_struct(&png, &info);
+    DropOutput(out);
     CannotWrite(path, lineNumber, error == 0 ? EIO : error);
   }
-  png_init_io(png, file.get());
+  png_init_io(png, out.file);
   png_set_IHDR(png, info, screen::kPictureWidth, screen::kPictureHeight, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -78,7 +68,7 @@ void WriteScreenshot(const std::string& path, int lineNumber) {
     png_write_row(png, &rows[static_cast<std::size_t>(y) * screen::kPictureWidth * 3]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  Close(std::move(file), path, lineNumber);
+  Finish(out, path, lineNumber);
 }
 
 }  // namespace host::replay

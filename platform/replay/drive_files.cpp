@@ -124,7 +124,8 @@ std::vector<DriveFile> ListDrive(const std::string& skip) {
   std::vector<DriveFile> files;
   ForEachEntry(".", [&](std::string name) {
     struct stat status {};
-    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    // Links too are left out: the editor opens none.
+    if (lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
     if (skipping && status.st_dev == skipped.st_dev && status.st_ino == skipped.st_ino) return;
     DriveFile file;
     file.name = std::move(name);
@@ -136,10 +137,20 @@ std::vector<DriveFile> ListDrive(const std::string& skip) {
   return files;
 }
 
-std::string HostPathOf(std::string_view fullName) {
-  if (!fullName.starts_with(kDriveRoot)) return {};
+namespace {
+
+// Walks the full name's components from the folder as the file services do,
+// each found without regard to case and none followed through a link.
+struct DriveWalk {
+  std::string relative;  // the host path of the file, or of the link met
+  bool file = false;     // a regular file is there
+  bool link = false;     // a link stands on the way
+};
+
+DriveWalk WalkDrive(std::string_view fullName) {
+  DriveWalk walk;
+  if (!fullName.starts_with(kDriveRoot)) return walk;
   std::string directory = ".";
-  std::string relative;
   std::string_view rest = fullName.substr(kDriveRoot.size());
   while (!rest.empty()) {
     std::size_t cut = rest.find('\\');
@@ -150,10 +161,29 @@ std::string HostPathOf(std::string_view fullName) {
     std::string entry = FindEntry(directory, component);
     if (entry.empty()) return {};
     directory += "/" + entry;
-    relative += (relative.empty() ? "" : "/") + entry;
+    walk.relative += (walk.relative.empty() ? "" : "/") + entry;
+    struct stat status {};
+    if (lstat(directory.c_str(), &status) != 0) return {};
+    if (S_ISLNK(status.st_mode)) {
+      walk.link = true;
+      return walk;
+    }
+    if (rest.empty()) walk.file = S_ISREG(status.st_mode);
+    else if (!S_ISDIR(status.st_mode)) return {};
   }
-  struct stat status {};
-  return stat(directory.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? relative : std::string{};
+  return walk;
+}
+
+}  // namespace
+
+std::string HostPathOf(std::string_view fullName) {
+  DriveWalk walk = WalkDrive(fullName);
+  return walk.file ? walk.relative : std::string{};
+}
+
+std::string LinkOnTheWay(std::string_view fullName) {
+  DriveWalk walk = WalkDrive(fullName);
+  return walk.link ? walk.relative : std::string{};
 }
 
 }  // namespace host::replay

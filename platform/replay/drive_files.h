@@ -16,8 +16,8 @@ struct DriveFile {
   std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
 };
 
-// The folder's own files (not its folders), by name, all but the file `skip`
-// names (none when empty).
+// The folder's own regular files (not its folders, nor links), by name, all
+// but the file `skip` names (none when empty).
 std::vector<DriveFile> ListDrive(const std::string& skip);
 
 // The file's size and SHA-256 sum; false when it cannot be read.
@@ -43,8 +43,12 @@ int MakeFolders(const std::string& folder);
 
 // The host path, relative to the folder and with "/" between its parts, of
 // the existing file a full name stands for, found as the file services find
-// it: each component without regard to case, the upper-case spelling first.
-// Empty when there is none.
+// it: each component without regard to case, the upper-case spelling first,
+// and none a link. Empty when there is none.
 std::string HostPathOf(std::string_view fullName);
+
+// The host path of the link met on the way to the file a full name stands
+// for; empty when there is none.
+std::string LinkOnTheWay(std::string_view fullName);
 
 }  // namespace host::replay

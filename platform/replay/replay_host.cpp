@@ -123,8 +123,8 @@ void CarryOut(const Command& command) {
     case CommandKind::RightUp: replay.pointer.right = false; break;
     case CommandKind::Key: replay.typeAhead.push_back(command.key); break;
     case CommandKind::Type: TypeText(command.text); break;
-    case CommandKind::Dump: WriteDump(command.text, LineNumber()); break;
-    case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber()); break;
+    case CommandKind::Dump: WriteDump(command.text, LineNumber(), replay.options.check); break;
+    case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber(), replay.options.check); break;
     case CommandKind::ExpectFile: Expect(FileDifference(command.text, command.sum)); break;
     case CommandKind::ExpectScreen: Expect(ScreenDifference(command.sum)); break;
     case CommandKind::StartNote:

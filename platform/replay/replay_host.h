@@ -32,7 +32,9 @@ const CheckFindings& Findings();
 // The display state as the `dump` command writes it: 224000 pixel
 // attributes, the 16 palette colour values, the border colour value. A file
 // that cannot be written throws ScriptFault (exit code 4) naming the line.
-void WriteDump(const std::string& path, int lineNumber);
-void WriteScreenshot(const std::string& path, int lineNumber);
+// Each is a new file renamed over the name; with `beneath` (a check) its
+// folders are found below the current one, through no link.
+void WriteDump(const std::string& path, int lineNumber, bool beneath);
+void WriteScreenshot(const std::string& path, int lineNumber, bool beneath);
 
 }  // namespace host::replay

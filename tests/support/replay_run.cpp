@@ -36,7 +36,7 @@ ReplayResult RunScript(const std::string& script, bool console, std::string dire
 }
 
 ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const std::string& script,
-                              std::string directory, const std::string& input) {
+                              std::string directory, const std::string& input, const std::string& shell) {
   ReplayResult result;
   if (directory.empty()) directory = MakeScratchDirectory();
   result.directory = directory;
@@ -48,7 +48,7 @@ ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const s
                                "tarvik-replay").string();
   WriteFileBytes(directory + "/script.txt", script);
   if (!input.empty()) WriteFileBytes(directory + "/stdin.bin", input);
-  std::string command = "cd '" + directory + "' && '" + program + "'";
+  std::string command = "cd '" + directory + "' && " + shell + "'" + program + "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
   command += std::string(" > stdout.bin 2> stderr.txt < ") + (input.empty() ? "/dev/null" : "stdin.bin");
   int status = std::system(command.c_str());

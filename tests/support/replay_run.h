@@ -25,9 +25,11 @@ ReplayResult RunScript(const std::string& script, bool console = false, std::str
 
 // Runs tarvik-replay with the arguments (each passed as it stands) in the
 // directory (a fresh one when empty), the script written there as
-// script.txt and `input` given as standard input.
+// script.txt and `input` given as standard input. `shell` comes before the
+// program on its shell line: variables, or a limit ("ulimit -f 1; ").
 ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const std::string& script,
-                              std::string directory = "", const std::string& input = "");
+                              std::string directory = "", const std::string& input = "",
+                              const std::string& shell = "");
 
 struct Dump {
   std::array<screen::Attribute, screen::kPixelCount> picture{};

@@ -297,6 +297,12 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
     const std::string replayFolder = c.copies ? copies.string() : drive.string();
     for (const char* saved : {"OUT.TVK", "OUT.PAL"}) fs::remove(drive / saved);
     ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, replayFolder);
+    if (c.recovered && !c.copies) {
+      // A pair named by its path outside the folder: a check keeps to the folder.
+      EXPECT_EQ(checked.exitCode, 2) << checked.err;
+      EXPECT_TRUE(Contains(checked.err, ": " + c.imageLine)) << checked.err;
+      continue;
+    }
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
     EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
     EXPECT_TRUE(Contains(checked.err, "same: the screen at the end")) << checked.err;
@@ -318,12 +324,16 @@ TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
   EXPECT_TRUE(Contains(script, "# the image opened at start has a line end in its name")) << script;
 }
 
-TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersOrTheScript) {
+TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersLinksOrTheScript) {
   testing_host::TestHost& h = host();
   Click(h, testing_layout::StripX(2), testing_layout::kStripY);
   std::ofstream(recorded_ / "OLD.TXT") << "abc";
   fs::create_directories(recorded_ / "SUB");
   std::ofstream(recorded_ / "SUB" / "INNER.TXT") << "x";
+  // The editor opens no link, so none is listed, least of all one out of the folder.
+  const fs::path outside = testing_replay::MakeScratchDirectory();
+  std::ofstream(outside / "secret") << "not to travel in a bug report";
+  fs::create_symlink(outside / "secret", recorded_ / "SHADOW");
   fs::create_symlink("OLD.TXT", recorded_ / "LINK.TXT");
   fs::create_directory_symlink("SUB", recorded_ / "LINKDIR");
   const fs::path before = fs::current_path();
@@ -337,11 +347,8 @@ TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersOrTheScript) {
   fs::current_path(before);
   const std::string script = testing_replay::ReadFileBytes((recorded_ / "run.txt").string());
   const std::string abc = "3 bytes, sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n";
-  // A link to a file is a file of the folder, as it is to the editor.
-  EXPECT_TRUE(Contains(script, "# files in drive C: at the start:\n# file LINK.TXT, " + abc + "# file OLD.TXT, " + abc +
-                                   "move "))
-      << script;
-  EXPECT_FALSE(Contains(script, "run.txt")) << script;
+  EXPECT_TRUE(Contains(script, "# files in drive C: at the start:\n# file OLD.TXT, " + abc + "move ")) << script;
+  for (const char* absent : {"run.txt", "SHADOW", "LINK", "SUB"}) EXPECT_FALSE(Contains(script, absent)) << absent << "\n" << script;
 }
 
 TEST_F(RecorderTest, ACopiesFolderThatIsAFileStopsTheRecordingBeforeItStarts) {

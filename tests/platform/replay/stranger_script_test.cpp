@@ -1,0 +1,274 @@
+// A script from someone else, run as a maintainer runs a bug report: with
+// --check it reads and writes nothing outside a scratch copy of the folder,
+// and the copy holds the folder's regular files only, at what they cost.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/image_file_model.h"
+#include "support/replay_run.h"
+
+using testing_replay::ReadFileBytes;
+using testing_replay::ReplayResult;
+using testing_replay::RunReplayProgram;
+using testing_replay::WriteFileBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string kPrecious = "precious";
+const std::string kAnySum(64, '0');
+const std::string kFileNotFound = "\r\nFile not found in module TARVIK   at address 0000:0000\r\n";
+// A saved file the run never saves: the check differs, and keeps its copy to be looked at.
+const std::string kNeverSaved = "# saved NEVER.TVK, 1 bytes, sha256 " + kAnySum + "\n";
+
+// A folder to run in and, beside it, one the script must not reach: the
+// victim there, a second name of it (a hard link), and links to both from
+// inside the folder.
+struct Layout {
+  fs::path folder = testing_replay::MakeScratchDirectory();
+  fs::path outside = testing_replay::MakeScratchDirectory();
+  fs::path victim = outside / "victim";
+  fs::path secondName = outside / "second-name";
+  Layout() {
+    WriteFileBytes(victim.string(), kPrecious);
+    fs::create_hard_link(victim, secondName);
+    fs::create_symlink(victim, folder / "LINK");
+    fs::create_directory_symlink(outside, folder / "OUTDIR");
+    WriteFileBytes((outside / "face.tvk").string(), testing_files::ImageFileModel({}));
+  }
+  std::string Upward() const { return "../" + outside.filename().string() + "/victim"; }
+};
+
+fs::path KeptScratch(const std::string& err) {
+  const std::string said = "the replay's files are kept in ";
+  const std::size_t at = err.find(said);
+  if (at == std::string::npos) return {};
+  return err.substr(at + said.size(), err.find('\n', at) - at - said.size());
+}
+
+}  // namespace
+
+TEST(StrangerScript, DumpAndScreenshotReachNothingOutsideUnderACheck) {
+  struct Target {
+    const char* what;
+    std::string (*name)(const Layout&);
+    bool plainReachesVictim;  // a plain run may write where the user's own script says
+  };
+  const Target targets[] = {
+      {"an absolute path", [](const Layout& l) { return l.victim.string(); }, true},
+      {"a path up out of the folder", [](const Layout& l) { return l.Upward(); }, true},
+      {"a link to the victim", [](const Layout&) { return std::string("LINK"); }, false},
+      {"through a linked folder", [](const Layout&) { return std::string("OUTDIR/victim"); }, true},
+  };
+  for (const char* command : {"dump", "screenshot"}) {
+    for (const Target& target : targets) {
+      for (bool check : {true, false}) {
+        SCOPED_TRACE(std::string(command) + " " + target.what + (check ? ", checked" : ", plain"));
+        Layout layout;
+        const std::string line = std::string(command) + " " + target.name(layout);
+        std::vector<std::string> arguments{"script.txt"};
+        if (check) arguments.insert(arguments.begin(), "--check");
+        ReplayResult result = RunReplayProgram(arguments, "click strip 2\n" + line + "\n", layout.folder.string());
+        // The second name shows a write in place: it shares the victim's bytes.
+        EXPECT_EQ(ReadFileBytes(layout.secondName.string()), kPrecious);
+        if (check) {
+          EXPECT_EQ(result.exitCode, 2) << result.err;
+          EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
+          EXPECT_TRUE(Contains(result.err, line)) << result.err;
+          EXPECT_EQ(ReadFileBytes(layout.victim.string()), kPrecious);
+          continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const bool dump = std::string(command) == "dump";
+        auto isWritten = [dump](const std::string& bytes) {
+          return dump ? bytes.size() == 224017 : bytes.starts_with("\x89PNG");
+        };
+        if (target.plainReachesVictim) {
+          EXPECT_TRUE(isWritten(ReadFileBytes(layout.victim.string())));
+        } else {
+          EXPECT_EQ(ReadFileBytes(layout.victim.string()), kPrecious);
+          EXPECT_FALSE(fs::is_symlink(layout.folder / "LINK"));
+          EXPECT_TRUE(isWritten(ReadFileBytes((layout.folder / "LINK").string())));
+        }
+      }
+    }
+  }
+}
+
+TEST(StrangerScript, EveryPathACheckedScriptNamesStaysInTheFolder) {
+  // Each line is refused under --check before anything runs; the first line
+  // of each script would save FIRST.TVK.
+  struct Case {
+    const char* what;
+    std::string (*line)(const Layout&);
+  };
+  const Case cases[] = {
+      {"a recovered image from the root", [](const Layout& l) { return "open-recovered-image " + (l.outside / "face.tvk").string(); }},
+      {"a recovered palette up out of the folder", [](const Layout& l) { return "open-recovered-palette ../" + l.outside.filename().string() + "/victim"; }},
+      {"a recovered image through a link", [](const Layout&) { return std::string("open-recovered-image OUTDIR/face.tvk"); }},
+      {"an image on drive C: that is a link", [](const Layout&) { return std::string("open-image link."); }},
+      {"a palette on drive C: through a linked folder", [](const Layout&) { return std::string("open-palette outdir\\victim"); }},
+      {"an expected file from the root", [](const Layout& l) { return "expect-file " + l.victim.string() + " " + kAnySum; }},
+      {"an expected file that is a link", [](const Layout&) { return "expect-file LINK " + kAnySum; }},
+      {"a recorder's note of a file outside", [](const Layout& l) { return "# saved " + l.victim.string() + ", 8 bytes, sha256 " + kAnySum; }},
+      {"a start note through a link", [](const Layout&) { return "# file OUTDIR/victim, 8 bytes, sha256 " + kAnySum; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout layout;
+    const std::string line = c.line(layout);
+    const bool setting = line.starts_with("open-");
+    const std::string script = setting ? line + "\npass\ntype first\nkey Enter\nclick save-image\n"
+                                       : "type first\nkey Enter\nclick save-image\n" + line + "\n";
+    ReplayResult result = RunReplayProgram({"--check", "script.txt"}, script, layout.folder.string());
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(Contains(result.err, "script line " + std::string(setting ? "1" : "4") + ": ")) << result.err;
+    EXPECT_TRUE(Contains(result.err, line)) << result.err;
+    EXPECT_FALSE(Contains(result.err, "same: ")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  // A plain run opens what the user's own script names.
+  Layout layout;
+  ReplayResult plain = RunReplayProgram(
+      {"script.txt"}, "open-recovered-image " + (layout.outside / "face.tvk").string() + "\npass\n", layout.folder.string());
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, "");
+}
+
+TEST(StrangerScript, ACheckCopiesNoLinkAndRemovesItsCopy) {
+  Layout layout;
+  std::string secret;
+  for (int i = 0; i < 16; ++i) secret += std::to_string(63 - i) + "\r\n";
+  WriteFileBytes((layout.outside / "secret.pal").string(), secret);
+  fs::create_symlink("../" + layout.outside.filename().string() + "/secret.pal", layout.folder / "SECRET.PAL");
+  const fs::path temporary = testing_replay::MakeScratchDirectory();
+  const std::string load = "type secret.pal\nkey Enter\nclick load-palette\n";
+  for (bool check : {false, true}) {
+    SCOPED_TRACE(check ? "checked" : "plain");
+    std::vector<std::string> arguments{"script.txt"};
+    if (check) arguments.insert(arguments.begin(), "--check");
+    ReplayResult result =
+        RunReplayProgram(arguments, load, layout.folder.string(), "", "TMPDIR='" + temporary.string() + "' ");
+    // As the editor refuses the link in a plain run, it finds none in the copy.
+    EXPECT_EQ(result.out, check ? kFileNotFound : "\r\nPath/File access error in module TARVIK   at address 0000:0000\r\n");
+    EXPECT_EQ(Contains(result.err, "note: SECRET.PAL is a link, left out of the scratch copy"), check) << result.err;
+  }
+  EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
+}
+
+TEST(StrangerScript, ACheckCopiesASparseFileAsHolesAndTheDataBetween) {
+  Layout layout;
+  const fs::path big = layout.folder / "BIG.PAL";
+  const std::uintmax_t size = std::uintmax_t{2} << 30;
+  {
+    std::ofstream(big, std::ios::binary).close();
+    fs::resize_file(big, size);
+    std::fstream middle(big, std::ios::binary | std::ios::in | std::ios::out);
+    middle.seekp(1 << 30);
+    middle << "abc";
+  }
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "click strip 2\n" + kNeverSaved, layout.folder.string());
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const fs::path kept = KeptScratch(result.err);
+  ASSERT_FALSE(kept.empty()) << result.err;
+  struct stat copied {};
+  ASSERT_EQ(stat((kept / "BIG.PAL").c_str(), &copied), 0);
+  EXPECT_EQ(static_cast<std::uintmax_t>(copied.st_size), size);
+  // The data and the blocks the file system rounds it to, not 2 GiB of zeros.
+  EXPECT_LT(copied.st_blocks * 512, 1 << 20);
+  std::ifstream in(kept / "BIG.PAL", std::ios::binary);
+  in.seekg(1 << 30);
+  char bytes[3] = {};
+  in.read(bytes, 3);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+  fs::remove_all(kept);
+}
+
+TEST(StrangerScript, ACopyThatFailsStopsTheCheckWithTheReason) {
+  Layout layout;
+  WriteFileBytes((layout.folder / "DATA.BIN").string(), std::string(8192, 'x'));
+  const fs::path temporary = testing_replay::MakeScratchDirectory();
+  // Each file may grow to 1 KiB: the copy of DATA.BIN cannot be made.
+  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "type first\nkey Enter\nclick save-image\n" + kNeverSaved,
+                                         layout.folder.string(), "", "ulimit -f 1; TMPDIR='" + temporary.string() + "' ");
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_TRUE(Contains(result.err, "cannot copy DATA.BIN to the scratch folder ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, ": File too large\n")) << result.err;
+  EXPECT_FALSE(Contains(result.err, "differs")) << result.err;
+  EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
+}
+
+TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
+  const fs::path folder = testing_replay::MakeScratchDirectory();
+  fs::create_directory(folder / "SUB");
+  for (auto [name, size] : {std::pair{"past.txt", (std::uintmax_t{256} << 20) + 1},
+                            {"large.txt", std::uintmax_t{300} << 20}}) {
+    std::ofstream(folder / name).close();
+    fs::resize_file(folder / name, size);
+  }
+  struct Case {
+    const char* script;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"past.txt", "cannot read past.txt: is larger than 256 MiB\n"},
+      {"large.txt", "cannot read large.txt: is larger than 256 MiB\n"},
+      {"SUB", "cannot read SUB: is a folder\n"},
+      {"/dev/zero", "cannot read /dev/zero: is a device\n"},
+      {"missing.txt", "cannot read missing.txt: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ReplayResult result = RunReplayProgram({c.script}, "", folder.string());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "tarvik-replay: " + c.said);
+  }
+  ReplayResult help = RunReplayProgram({"--help"}, "", folder.string());
+  EXPECT_TRUE(Contains(help.out, "A script is at most 256 MiB.")) << help.out;
+}
+
+TEST(StrangerScript, ACheckEndedByASignalLeavesNoCopy) {
+  // A run of ten thousand million passes, ended from outside half a second in.
+  Layout layout;
+  std::string passes;
+  for (int i = 0; i < 5; ++i) passes += "pass 2000000000\n";
+  WriteFileBytes((layout.folder / "script.txt").string(), passes + kNeverSaved);
+  const fs::path temporary = testing_replay::MakeScratchDirectory();
+  const char* named = std::getenv("TARVIK_REPLAY");
+  const std::string program = named != nullptr ? named
+                                               : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                                                  "tarvik-replay").string();
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SCOPED_TRACE(signal);
+    // Job control: a job started in the background keeps SIGINT as it was.
+    const std::string command = "set -m\ncd '" + layout.folder.string() + "' || exit 1\nTMPDIR='" + temporary.string() + "' '" + program +
+                                "' --check script.txt 2> stderr.txt < /dev/null & sleep 0.5; kill -" + signal +
+                                " $!; wait $!; echo $? > status.txt";
+    WriteFileBytes((layout.folder / "run.sh").string(), command + "\n");
+    ASSERT_EQ(std::system(("bash '" + (layout.folder / "run.sh").string() + "'").c_str()), 0);
+    EXPECT_EQ(std::stoi(ReadFileBytes((layout.folder / "status.txt").string())), 128 + (signal[0] == 'T' ? 15 : signal[0] == 'I' ? 2 : 1))
+        << ReadFileBytes((layout.folder / "stderr.txt").string());
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
+  }
+}
+
+TEST(StrangerScript, ADumpOverAFileKeepsItsPermissions) {
+  // The new file takes the place of the old one, and no more readers.
+  const fs::path folder = testing_replay::MakeScratchDirectory();
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    WriteFileBytes((folder / "SHOT.BIN").string(), kPrecious);
+    fs::permissions(folder / "SHOT.BIN", mode);
+    ReplayResult result = RunReplayProgram({"script.txt"}, "dump SHOT.BIN\n", folder.string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(fs::file_size(folder / "SHOT.BIN"), 224017u);
+    EXPECT_EQ(fs::status(folder / "SHOT.BIN").permissions(), mode);
+  }
+}
