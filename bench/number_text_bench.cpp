@@ -6,7 +6,7 @@
 
 #include "best_time.h"
 
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {

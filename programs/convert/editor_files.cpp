@@ -1,9 +1,9 @@
 #include "editor_files.h"
 
 #include "convert_host.h"
+#include "numbers/number_text.h"
+#include "numbers/single_to_integer.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
-#include "screen/numbers/single_to_integer.h"
 #include "whole_files.h"
 
 namespace convert {

@@ -8,9 +8,9 @@
 #include "editor_files.h"
 #include "exchange_palettes.h"
 #include "messages.h"
+#include "numbers/number_text.h"
+#include "numbers/single_to_integer.h"
 #include "png_files.h"
-#include "screen/numbers/number_text.h"
-#include "screen/numbers/single_to_integer.h"
 #include "whole_files.h"
 
 namespace convert {

@@ -7,10 +7,10 @@
 #include "files/image_file.h"
 #include "files/text_file.h"
 #include "mouse/mouse.h"
-#include "screen/drawing/block.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 #include "screen/prompt/prompt.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {

@@ -2,8 +2,8 @@
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "mouse/mouse.h"
+#include "numbers/single_to_integer.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 
 namespace editor {
 

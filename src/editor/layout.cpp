@@ -3,9 +3,9 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {

@@ -2,9 +2,9 @@
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "mouse/mouse.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {

@@ -9,8 +9,8 @@
 
 #include "files/file_names.h"
 #include "host/file_services.h"
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
 namespace files {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "numbers/single_to_integer.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
-#include "screen/numbers/single_to_integer.h"
 
 namespace screen::drawing {
 

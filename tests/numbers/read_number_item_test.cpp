@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

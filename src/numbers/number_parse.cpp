@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
 namespace screen {
 namespace {

@@ -1,6 +1,6 @@
 // Numbers as text: a sign position and at most 7 significant digits, in fixed
 // or exponent notation.
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <array>

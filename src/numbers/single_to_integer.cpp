@@ -1,4 +1,4 @@
-#include "screen/numbers/single_to_integer.h"
+#include "numbers/single_to_integer.h"
 
 #include <cmath>
 #include <limits>

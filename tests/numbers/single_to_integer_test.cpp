@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/numbers/single_to_integer.h"
+#include "numbers/single_to_integer.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {

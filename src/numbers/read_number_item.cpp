@@ -2,8 +2,8 @@
 // single. Items are separated by commas, blanks and line ends.
 #include <string>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
 namespace screen {
 namespace {

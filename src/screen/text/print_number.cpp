@@ -1,5 +1,5 @@
 // Numbers at the text cursor, in their screen form.
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 #include "screen/text/text.h"
 #include "screen/text/text_cells.h"
 
