@@ -126,7 +126,7 @@ bool WriteSource(const std::string& path, const std::string& mainPath, const std
     if (!out) return false;
     out << "// Made at build time by make_character_set from\n// " << mainPath << " and\n// "
         << secondPath << "; do not edit.\n"
-        << "#include \"screen/text/character_set.h\"\n\nnamespace screen {\n\n"
+        << "#include \"screen/display/character_set.h\"\n\nnamespace screen {\n\n"
         << "const CharacterSet kCharacterSet = {{\n";
     for (int code = 0; code < kCodeCount; ++code) {
       out << "    {{";
