@@ -46,7 +46,7 @@ void ReadOpenPalette() {
   for (int i = 0; i < 16; ++i) {
     float& entry = state.PaletteTable[static_cast<std::size_t>(i)];
     entry = files::ReadNumberItem(kPaletteFileNumber);
-    screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(entry));
+    screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(entry));
   }
   files::CloseFile(kPaletteFileNumber);
   FinishCommand();

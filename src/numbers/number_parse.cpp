@@ -10,7 +10,7 @@
 #include "numbers/number_text.h"
 #include "runtime/errors.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr int kNoCharacter = -1;
@@ -214,4 +214,4 @@ float StoreAsSingle(double value) {
   return static_cast<float>(value);
 }
 
-}  // namespace screen
+}  // namespace numbers

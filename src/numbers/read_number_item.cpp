@@ -5,7 +5,7 @@
 #include "numbers/number_text.h"
 #include "runtime/errors.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr int kNul = 0;
@@ -76,4 +76,4 @@ float ReadNumberItem(CharacterSource& source) {
   return StoreAsSingle(ParseNumberText(item).value);
 }
 
-}  // namespace screen
+}  // namespace numbers

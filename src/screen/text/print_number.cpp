@@ -5,7 +5,7 @@
 
 namespace screen {
 
-void PrintNumber(std::int16_t value) { PrintItem(PrintForm(value)); }
-void PrintNumber(float value) { PrintItem(PrintForm(value)); }
+void PrintNumber(std::int16_t value) { PrintItem(numbers::PrintForm(value)); }
+void PrintNumber(float value) { PrintItem(numbers::PrintForm(value)); }
 
 }  // namespace screen
