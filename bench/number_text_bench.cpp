@@ -6,7 +6,7 @@
 
 #include "best_time.h"
 
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void BM_NumberTextOfPaletteValue(benchmark::State& state) {
   float value = 63.0f;
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    std::string text = screen::NumberText(value);
+    std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -26,7 +26,7 @@ void BM_NumberTextOfFraction(benchmark::State& state) {
   float value = 1.0f / 3.0f;
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    std::string text = screen::NumberText(value);
+    std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -37,7 +37,7 @@ void BM_NumberTextOfSmallestDenormal(benchmark::State& state) {
   float value = 0x1p-149f;
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    std::string text = screen::NumberText(value);
+    std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -52,7 +52,7 @@ void BM_NumberTextRatios(benchmark::State& state) {
   for (auto _ : state) {
     for (int v = 0; v < 2; ++v) {
       const double text = bench::BestBatchNanoseconds(200, 2000, [&](int) {
-        std::string t = screen::NumberText(values[v]);
+        std::string t = numbers::NumberText(values[v]);
         benchmark::DoNotOptimize(t);
       });
       const double reference = bench::BestBatchNanoseconds(200, 2000, [&](int) {
@@ -72,7 +72,7 @@ void BM_ParseNumberTextOfPaletteItem(benchmark::State& state) {
   const std::string item = "63";
   for (auto _ : state) {
     benchmark::DoNotOptimize(item.data());
-    screen::ParsedNumber number = screen::ParseNumberText(item);
+    numbers::ParsedNumber number = numbers::ParseNumberText(item);
     benchmark::DoNotOptimize(number);
   }
 }
@@ -82,7 +82,7 @@ void BM_ParseNumberTextWithExponent(benchmark::State& state) {
   const std::string item = "-1.234567E+38";
   for (auto _ : state) {
     benchmark::DoNotOptimize(item.data());
-    screen::ParsedNumber number = screen::ParseNumberText(item);
+    numbers::ParsedNumber number = numbers::ParseNumberText(item);
     benchmark::DoNotOptimize(number);
   }
 }
@@ -96,13 +96,13 @@ void BM_ReadNumberItemOfPaletteLine(benchmark::State& state) {
   } line;
   auto read = [](void* context) {
     auto& l = *static_cast<Line*>(context);
-    return l.bytes[l.position] != 0 ? static_cast<int>(l.bytes[l.position++]) : screen::kEndOfFile;
+    return l.bytes[l.position] != 0 ? static_cast<int>(l.bytes[l.position++]) : numbers::kEndOfFile;
   };
   auto unread = [](void* context) { --static_cast<Line*>(context)->position; };
-  screen::CharacterSource source{read, unread, &line};
+  numbers::CharacterSource source{read, unread, &line};
   for (auto _ : state) {
     line.position = 0;
-    benchmark::DoNotOptimize(screen::ReadNumberItem(source));
+    benchmark::DoNotOptimize(numbers::ReadNumberItem(source));
   }
 }
 BENCHMARK(BM_ReadNumberItemOfPaletteLine);

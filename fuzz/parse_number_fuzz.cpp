@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {
@@ -23,7 +23,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckFacts(const screen::ParsedNumber& number) {
+void CheckFacts(const numbers::ParsedNumber& number) {
   Check(std::isfinite(number.value));
   if (number.isInteger32) {
     Check(number.value == std::trunc(number.value));
@@ -33,10 +33,10 @@ void CheckFacts(const screen::ParsedNumber& number) {
 }
 
 void CheckText(float value) {
-  const std::string text = screen::NumberText(value);
+  const std::string text = numbers::NumberText(value);
   Check(!text.empty() && text.size() <= kLongestSingleText);
   Check(text[0] == (std::signbit(value) && value != 0 ? '-' : ' '));
-  Check(screen::DataText(value) == (text[0] == ' ' ? text.substr(1) : text));
+  Check(numbers::DataText(value) == (text[0] == ' ' ? text.substr(1) : text));
 }
 
 }  // namespace
@@ -45,16 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static testing_host::TestHost& host = testing_host::InstallTestHost();
   host.console.clear();
   const std::string_view item(reinterpret_cast<const char*>(data), size);
-  screen::ParsedNumber number;
+  numbers::ParsedNumber number;
   try {
-    number = screen::ParseNumberText(item);
+    number = numbers::ParseNumberText(item);
   } catch (const runtime::ProgramEnd& end) {
     Check(end.endState == kOverflow || end.endState == kTypeMismatch);
     return 0;
   }
   CheckFacts(number);
   try {
-    CheckText(screen::StoreAsSingle(number.value));
+    CheckText(numbers::StoreAsSingle(number.value));
   } catch (const runtime::ProgramEnd& end) {
     Check(end.endState == kOverflow && std::fabs(number.value) > 3.4028234663852886e38);
   }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct FuzzFile {
 int ReadByte(void* context) {
   auto& file = *static_cast<FuzzFile*>(context);
   file.mayGiveBack = file.position < file.size && file.bytes[file.position] != kEndOfFileByte;
-  if (!file.mayGiveBack) return screen::kEndOfFile;
+  if (!file.mayGiveBack) return numbers::kEndOfFile;
   return file.bytes[file.position++];
 }
 
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static testing_host::TestHost& host = testing_host::InstallTestHost();
   host.console.clear();
   FuzzFile file{data, size};
-  screen::CharacterSource source{ReadByte, GiveBackByte, &file};
+  numbers::CharacterSource source{ReadByte, GiveBackByte, &file};
   try {
     for (;;) {
       const std::size_t before = file.position;
-      screen::ReadNumberItem(source);
+      numbers::ReadNumberItem(source);
       if (file.position <= before) std::abort();
     }
   } catch (const runtime::ProgramEnd& end) {

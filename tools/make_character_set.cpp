@@ -98,7 +98,7 @@ bool PickGlyphs(const tools::PsfFont& mainFont, const tools::PsfFont& secondFont
   bool complete = true;
   rows.assign(kCodeCount, GlyphRows(kGlyphHeight, 0));  // code 0 stays blank
   for (int code = 1; code < kCodeCount; ++code) {
-    const char32_t character = tools::kPcCodePage[static_cast<std::size_t>(code)];
+    const char32_t character = screen::kPcCodePage[static_cast<std::size_t>(code)];
     GlyphRows& glyph = rows[static_cast<std::size_t>(code)];
     const tools::GlyphSubstitution* substitution = SubstitutionFor(character);
     if (substitution == nullptr) {
@@ -126,7 +126,7 @@ bool WriteSource(const std::string& path, const std::string& mainPath, const std
     if (!out) return false;
     out << "// Made at build time by make_character_set from\n// " << mainPath << " and\n// "
         << secondPath << "; do not edit.\n"
-        << "#include \"screen/text/character_set.h\"\n\nnamespace screen {\n\n"
+        << "#include \"screen/display/character_set.h\"\n\nnamespace screen {\n\n"
         << "const CharacterSet kCharacterSet = {{\n";
     for (int code = 0; code < kCodeCount; ++code) {
       out << "    {{";

@@ -134,7 +134,7 @@ std::optional<char32_t> NextCharacter(std::string_view& text) {
 
 std::optional<std::uint8_t> PcCodeOf(char32_t character) {
   for (int code = 1; code < kCodes; ++code)
-    if (tools::kPcCodePage[static_cast<std::size_t>(code)] == character) return static_cast<std::uint8_t>(code);
+    if (screen::kPcCodePage[static_cast<std::size_t>(code)] == character) return static_cast<std::uint8_t>(code);
   return std::nullopt;
 }
 

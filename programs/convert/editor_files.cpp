@@ -1,9 +1,9 @@
 #include "editor_files.h"
 
 #include "convert_host.h"
+#include "numbers/number_text.h"
+#include "numbers/single_to_integer.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
-#include "screen/numbers/single_to_integer.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -55,7 +55,7 @@ struct MemoryText {
   static int Read(void* context) {
     MemoryText& text = *static_cast<MemoryText*>(context);
     text.lastReadWasByte = false;
-    if (text.position >= text.bytes.size() || text.bytes[text.position] == kEndOfFileByte) return screen::kEndOfFile;
+    if (text.position >= text.bytes.size() || text.bytes[text.position] == kEndOfFileByte) return numbers::kEndOfFile;
     text.lastReadWasByte = true;
     return text.bytes[text.position++];
   }
@@ -117,9 +117,9 @@ std::vector<std::uint8_t> ImageFileBytes(const Picture& picture) {
 PaletteValues DecodePaletteValues(std::span<const std::uint8_t> bytes, const std::string& path) {
   PaletteValues values{};
   MemoryText text{bytes};
-  screen::CharacterSource source{MemoryText::Read, MemoryText::Unread, &text};
+  numbers::CharacterSource source{MemoryText::Read, MemoryText::Unread, &text};
   RunSystem(path, [&] {
-    for (float& value : values) value = screen::ReadNumberItem(source);
+    for (float& value : values) value = numbers::ReadNumberItem(source);
   }, PaletteGloss);
   return values;
 }
@@ -129,9 +129,9 @@ ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& val
   screen::ResetPalette();
   for (int i = 0; i < screen::kAttributeCount; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
-    RunSystem(path, [&] { screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(value)); },
+    RunSystem(path, [&] { screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(value)); },
               [&](int) {
-                return "attribute " + std::to_string(i) + ": " + screen::DataText(value) + " is no colour value 0..63";
+                return "attribute " + std::to_string(i) + ": " + numbers::DataText(value) + " is no colour value 0..63";
               });
   }
   return screen::Display().palette;
@@ -139,7 +139,7 @@ ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& val
 
 std::vector<std::uint8_t> PaletteFileBytes(const ShownPalette& palette) {
   std::string text;
-  for (screen::ColourValue value : palette) text += screen::DataText(static_cast<float>(value)) + std::string(kLineEnd);
+  for (screen::ColourValue value : palette) text += numbers::DataText(static_cast<float>(value)) + std::string(kLineEnd);
   return {text.begin(), text.end()};
 }
 

@@ -8,9 +8,9 @@
 #include "editor_files.h"
 #include "exchange_palettes.h"
 #include "messages.h"
+#include "numbers/number_text.h"
+#include "numbers/single_to_integer.h"
 #include "png_files.h"
-#include "screen/numbers/number_text.h"
-#include "screen/numbers/single_to_integer.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -57,11 +57,11 @@ std::string DescribeEditorPalette(const std::string& file, std::span<const std::
   for (int a = 0; a < screen::kAttributeCount; ++a) {
     const float value = values[static_cast<std::size_t>(a)];
     std::string line = "attribute " + std::string(a < 10 ? " " : "") + std::to_string(a) + ": " +
-                       screen::DataText(value) + " -> ";
+                       numbers::DataText(value) + " -> ";
     try {
       std::int32_t colour = 0;
       RunSystem(file, [&] {
-        colour = screen::ToInteger32(value);
+        colour = numbers::ToInteger32(value);
         screen::SetPaletteEntry(static_cast<std::int16_t>(a), colour);
       }, [](int) { return std::string("no colour value 0..63"); });
       const screen::ColourValue shown = screen::Display().palette[static_cast<std::size_t>(a)];

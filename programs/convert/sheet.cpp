@@ -6,7 +6,7 @@
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "png_files.h"
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "whole_files.h"
 
 namespace convert {

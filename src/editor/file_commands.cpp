@@ -7,10 +7,10 @@
 #include "files/image_file.h"
 #include "files/text_file.h"
 #include "mouse/mouse.h"
-#include "screen/drawing/block.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 #include "screen/prompt/prompt.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {
@@ -46,7 +46,7 @@ void ReadOpenPalette() {
   for (int i = 0; i < 16; ++i) {
     float& entry = state.PaletteTable[static_cast<std::size_t>(i)];
     entry = files::ReadNumberItem(kPaletteFileNumber);
-    screen::SetPaletteEntry(static_cast<std::int16_t>(i), screen::ToInteger32(entry));
+    screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(entry));
   }
   files::CloseFile(kPaletteFileNumber);
   FinishCommand();

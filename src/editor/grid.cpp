@@ -2,8 +2,8 @@
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "mouse/mouse.h"
+#include "numbers/single_to_integer.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 
 namespace editor {
 
@@ -15,7 +15,7 @@ void PaintCell() {
     mouse::MouseShow();
     return;
   }
-  screen::FloodFill(x, y, screen::ToInteger16(state.CurrentColour), kOutlineAttribute);
+  screen::FloodFill(x, y, numbers::ToInteger16(state.CurrentColour), kOutlineAttribute);
   mouse::MouseShow();
   RefreshPreview();
 }
@@ -28,7 +28,7 @@ void RefreshPreview() {
   for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
     for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
       float colour = screen::ReadPixel(gx, gy);
-      screen::PlotPixel(px, py, screen::ToInteger16(colour));
+      screen::PlotPixel(px, py, numbers::ToInteger16(colour));
       py = py + 1;
     }
     py = kPreviewTop;
@@ -43,7 +43,7 @@ void RepaintGrid() {
   for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
     for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
       float colour = screen::ReadPixel(px, py);
-      screen::FloodFill(gx, gy, screen::ToInteger16(colour), kOutlineAttribute);
+      screen::FloodFill(gx, gy, numbers::ToInteger16(colour), kOutlineAttribute);
       py = py + 1;
     }
     py = kPreviewTop;

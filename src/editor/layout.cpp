@@ -3,9 +3,9 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {
@@ -31,7 +31,7 @@ void DrawPaletteStrip(float x0, float y0) {
   const float half = kStripBoxSize / 2;
   float attribute = 0;
   for (float x = x0 + half; x <= x0 + kStripBoxes * kStripBoxSize; x += kStripBoxSize) {
-    screen::FloodFill(x, y0 + half, screen::ToInteger16(attribute), kOutlineAttribute);
+    screen::FloodFill(x, y0 + half, numbers::ToInteger16(attribute), kOutlineAttribute);
     attribute = attribute + 1;
     if (attribute == kOutlineAttribute) attribute = kOutlineAttribute + 1;
   }

@@ -2,9 +2,9 @@
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "mouse/mouse.h"
+#include "numbers/single_to_integer.h"
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
-#include "screen/numbers/single_to_integer.h"
 #include "screen/text/text.h"
 
 namespace editor {
@@ -12,7 +12,7 @@ namespace {
 
 float& CurrentValue() {
   EditorState& state = State();
-  return state.PaletteTable.at(static_cast<std::size_t>(screen::ToInteger16(state.CurrentColour)));
+  return state.PaletteTable.at(static_cast<std::size_t>(numbers::ToInteger16(state.CurrentColour)));
 }
 
 void ShowValue(float value) {
@@ -35,7 +35,7 @@ void SelectColour() {
   if (screen::ReadPixel(x, static_cast<std::int16_t>(y - 1)) == kOutlineAttribute) return;
   mouse::MouseHide();
   state.CurrentColour = screen::ReadPixel(x, y);
-  screen::FloodFill(kSwatchSeedX, kSwatchSeedY, screen::ToInteger16(state.CurrentColour), kOutlineAttribute);
+  screen::FloodFill(kSwatchSeedX, kSwatchSeedY, numbers::ToInteger16(state.CurrentColour), kOutlineAttribute);
   ShowValue(CurrentValue());
   mouse::MouseShow();
 }
@@ -46,7 +46,7 @@ void DecreaseValue() {
   mouse::MouseHide();
   value = value + (-1);
   if (value == kSkippedValue) value = kSkippedValue - 1;
-  screen::SetPaletteEntry(screen::ToInteger16(State().CurrentColour), screen::ToInteger32(value));
+  screen::SetPaletteEntry(numbers::ToInteger16(State().CurrentColour), numbers::ToInteger32(value));
   ShowValue(value);
   State().ClickLatch = kLatchSet;
   mouse::MouseShow();
@@ -58,7 +58,7 @@ void IncreaseValue() {
   mouse::MouseHide();
   value = value + 1;
   if (value == kSkippedValue) value = kSkippedValue + 1;
-  screen::SetPaletteEntry(screen::ToInteger16(State().CurrentColour), screen::ToInteger32(value));
+  screen::SetPaletteEntry(numbers::ToInteger16(State().CurrentColour), numbers::ToInteger32(value));
   ShowValue(value);
   mouse::MouseShow();
   State().ClickLatch = kLatchSet;

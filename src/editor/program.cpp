@@ -71,7 +71,10 @@ int RunEditor(const StartFiles& start) {
     end = RunToTheEnd(start);
     guard.MarkEnded();
   }
-  return runtime::FinishProgram(end);
+  // The question after an error is asked on the screen the error left.
+  const int exitCode = runtime::FinishProgram(end);
+  screen::RestoreStartupMode();
+  return exitCode;
 }
 
 }  // namespace editor

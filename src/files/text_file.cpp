@@ -9,8 +9,8 @@
 
 #include "files/file_names.h"
 #include "host/file_services.h"
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
 namespace files {
 namespace {
@@ -91,14 +91,14 @@ bool Refill(FileChannel& channel, bool forRun) {
 int ReadCharacter(void* context) {
   FileChannel& channel = *static_cast<FileChannel*>(context);
   channel.lastReadWasByte = false;
-  if (!channel.moreData) return screen::kEndOfFile;
-  if (channel.position >= channel.count && !Refill(channel, false)) return screen::kEndOfFile;
+  if (!channel.moreData) return numbers::kEndOfFile;
+  if (channel.position >= channel.count && !Refill(channel, false)) return numbers::kEndOfFile;
   std::uint8_t byte = UnreadBytes(channel)[channel.position++];
   if (byte == kEndOfFileByte) {
     // The position stays on the byte: every later read meets it again.
     channel.position--;
     channel.moreData = false;
-    return screen::kEndOfFile;
+    return numbers::kEndOfFile;
   }
   channel.lastReadWasByte = true;
   return byte;
@@ -204,14 +204,14 @@ void CloseAllFiles() {
 
 void WriteNumberLine(int number, float value) {
   FileChannel& channel = OpenChannel(number, FileMode::Output);
-  for (char c : screen::DataText(value)) WriteCharacter(channel, static_cast<std::uint8_t>(c));
+  for (char c : numbers::DataText(value)) WriteCharacter(channel, static_cast<std::uint8_t>(c));
   for (char c : kLineEnd) WriteCharacter(channel, static_cast<std::uint8_t>(c));
 }
 
 float ReadNumberItem(int number) {
   FileChannel& channel = OpenChannel(number, FileMode::Input);
-  screen::CharacterSource source{ReadCharacter, UnreadCharacter, &channel, SkipRun};
-  return screen::ReadNumberItem(source);
+  numbers::CharacterSource source{ReadCharacter, UnreadCharacter, &channel, SkipRun};
+  return numbers::ReadNumberItem(source);
 }
 
 }  // namespace files

@@ -1,6 +1,5 @@
 #include "host/host.h"
 #include "runtime/errors.h"
-#include "screen/display/display.h"
 
 namespace runtime {
 namespace {
@@ -31,7 +30,6 @@ void AwaitKeyToReturn() {
 int FinishProgram(const ProgramEnd& end) {
   host::Current().RunEnding(end.endState);
   if (end.endState != 0 && host::Current().ConsoleIsScreen()) AwaitKeyToReturn();
-  screen::RestoreStartupMode();
   return 0;
 }
 

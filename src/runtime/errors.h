@@ -61,8 +61,8 @@ void WriteToConsole(std::string_view text);
 [[noreturn]] void EndOnBreak();
 
 // The end sequence after the open files are closed: the key wait when the
-// program ends on an error and the console is not redirected, the display
-// given back. Returns the exit code, which is always 0.
+// program ends on an error and the console is not redirected. The caller
+// gives the display back after it. Returns the exit code, which is always 0.
 int FinishProgram(const ProgramEnd& end);
 
 // A host that cannot start reports this and exits with code 0, touching

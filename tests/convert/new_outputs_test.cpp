@@ -9,7 +9,7 @@
 
 #include "convert/convert_support.h"
 #include "convert/editor_script.h"
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "support/replay_run.h"
 
 using namespace testing_convert;

@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "files/text_file.h"
+#include "runtime/errors.h"
 #include "screen/display/display.h"
 #include "support/layout_model.h"
 #include "support/test_host.h"
@@ -103,6 +104,28 @@ TEST(StartUp, WithAMouseNothingIsPrintedAndThePointerShowsOverTheLayout) {
   EXPECT_EQ(seen.firstRowAtFirstPointer, std::string(80, ' '));  // the reset hides the pointer first
   ExpectTheLayoutAtTheFirstReading("mouse");
   EXPECT_TRUE(host.pointerVisible);
+}
+
+// An error on the console: the key that answers the question is awaited on
+// the graphics screen the error left, and the text screen comes back after it.
+TEST(RunEditor, EndingOnAnErrorAsksOnTheGraphicsScreenAndThenGivesTheTextScreenBack) {
+  testing_host::TestHost& host = InstallLookingHost();
+  host.consoleIsScreen = true;
+  host.laterKeys.push_back(host::CharacterKey('k'));
+  static screen::ScreenKind kindAtTheQuestion;
+  kindAtTheQuestion = screen::ScreenKind::Text;
+  lookingHost.WaitKey = [] {
+    kindAtTheQuestion = screen::Display().kind;
+    return testHost.WaitKey();
+  };
+  host::Install(lookingHost);
+  duringFirstReading = [] { runtime::RaiseError(runtime::ErrorCode::FileNotFound); };
+
+  EXPECT_EQ(editor::RunEditor(), 0);
+
+  EXPECT_TRUE(host.laterKeys.empty()) << "the question took its key";
+  EXPECT_EQ(kindAtTheQuestion, screen::ScreenKind::Graphics);
+  EXPECT_EQ(screen::Display().kind, screen::ScreenKind::Text);
 }
 
 // A run left by something other than the program's own end, with a file

@@ -63,7 +63,8 @@ TEST(FinishProgram, WaitsForAKeyOnlyAfterAnErrorOnTheConsole) {
     EXPECT_EQ(runtime::FinishProgram(runtime::ProgramEnd{row.endState}), 0);
     EXPECT_EQ(host.laterKeys.empty(), row.waits) << row.endState;
     EXPECT_EQ(host.console, row.waits ? "\r\nHit any key to return to system\r\n" : "") << row.endState;
-    EXPECT_EQ(screen::Display().kind, screen::ScreenKind::Text);
+    // The question is asked on the screen the end left; the caller gives the display back.
+    EXPECT_EQ(screen::Display().kind, screen::ScreenKind::Graphics) << row.endState;
   }
 }
 

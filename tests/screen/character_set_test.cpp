@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 
 namespace {
 

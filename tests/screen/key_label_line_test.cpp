@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/display/cells.h"
 #include "screen/display/display.h"
 #include "screen/text/text.h"
 #include "support/picture_compare.h"

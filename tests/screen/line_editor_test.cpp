@@ -10,7 +10,7 @@
 
 #include "host/host.h"
 #include "runtime/errors.h"
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "screen/display/display.h"
 #include "screen/text/text.h"
 #include "support/end_state.h"

@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "runtime/errors.h"
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "screen/display/display.h"
 #include "screen/prompt/line_editor.h"
 #include "screen/text/text.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "screen/display/display.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"

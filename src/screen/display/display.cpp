@@ -1,8 +1,8 @@
 #include "screen/display/display.h"
 
 #include "runtime/errors.h"
-#include "screen/text/character_set.h"
-#include "screen/text/text.h"
+#include "screen/display/cells.h"
+#include "screen/display/character_set.h"
 
 namespace screen {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "numbers/single_to_integer.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
-#include "screen/numbers/single_to_integer.h"
 
 namespace screen::drawing {
 
@@ -26,7 +26,7 @@ inline Attribute AttributeFromArgument(std::int16_t attribute) {
 // The 32-bit integer of the value, of which only the low 16 bits are the
 // coordinate: 100 and 100 + 65536 are the same point.
 inline std::int16_t CoordinateFromSingle(float value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(ToInteger32(value)));
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(numbers::ToInteger32(value)));
 }
 
 inline bool InsidePicture(int x, int y) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "screen/display/cells.h"
+#include "screen/display/character_set.h"
 #include "screen/display/display.h"
-#include "screen/text/character_set.h"
 #include "screen/text/text.h"
 
 namespace screen {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace tools {
+namespace screen {
 
 constexpr std::array<char32_t, 256> kPcCodePage = {
     // 0..15: blank, faces, card suits, bullets, gender signs, notes, sun
@@ -50,4 +50,4 @@ constexpr std::array<char32_t, 256> kPcCodePage = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace tools
+}  // namespace screen

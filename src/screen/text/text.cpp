@@ -4,8 +4,9 @@
 #include <cstddef>
 
 #include "host/host.h"
-#include "screen/text/control_codes.h"
+#include "screen/display/cells.h"
 #include "screen/display/display.h"
+#include "screen/text/control_codes.h"
 #include "screen/text/text_cells.h"
 
 namespace screen {

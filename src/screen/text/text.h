@@ -19,10 +19,6 @@ void WriteChar(std::uint8_t code);        // acts on the control codes
 void WriteGlyph(std::uint8_t code);       // draws any code as its glyph
 void NewLine();
 
-// The row-25 line of function-key labels, drawn or cleared by the flag in the
-// display state (used by Ctrl-T at a prompt, by ClearScreen and by form feed).
-void DrawKeyLabelLine();
-
 // The console service's way of writing: carriage return to column 1, line feed
 // one row down (scrolling), bell, backspace; every other byte as its glyph.
 void ConsoleWrite(std::uint8_t byte);

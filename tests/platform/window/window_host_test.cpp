@@ -11,7 +11,7 @@
 #include "window/window.h"
 #include "window/window_host.h"
 #include "runtime/errors.h"
-#include "screen/text/character_set.h"
+#include "screen/display/character_set.h"
 #include "screen/display/display.h"
 
 namespace {

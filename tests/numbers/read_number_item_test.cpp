@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 
@@ -29,7 +29,7 @@ struct StringSource {
 int ReadByte(void* context) {
   auto& source = *static_cast<StringSource*>(context);
   source.mayGiveBack = source.position < source.text.size();
-  if (!source.mayGiveBack) return screen::kEndOfFile;
+  if (!source.mayGiveBack) return numbers::kEndOfFile;
   return static_cast<unsigned char>(source.text[source.position++]);
 }
 
@@ -47,11 +47,11 @@ struct Reading {
 
 Reading ReadUntilFailure(const std::string& text) {
   StringSource file{text};
-  screen::CharacterSource source{ReadByte, GiveBackByte, &file};
+  numbers::CharacterSource source{ReadByte, GiveBackByte, &file};
   Reading reading;
   for (int i = 0; i < 64; ++i) {
     float value = 0;
-    reading.endState = EndStateOf([&] { value = screen::ReadNumberItem(source); });
+    reading.endState = EndStateOf([&] { value = numbers::ReadNumberItem(source); });
     if (reading.endState != testing_end::kReturned) return reading;
     reading.values.push_back(value);
   }
@@ -146,8 +146,8 @@ TEST_F(ReadNumberItemTest, LeavesTheFileAfterWhatTheItemTook) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     StringSource file{c.text};
-    screen::CharacterSource source{ReadByte, GiveBackByte, &file};
-    EXPECT_EQ(screen::ReadNumberItem(source), 1.0f);
+    numbers::CharacterSource source{ReadByte, GiveBackByte, &file};
+    EXPECT_EQ(numbers::ReadNumberItem(source), 1.0f);
     EXPECT_EQ(file.position, c.position);
   }
 }

@@ -1,6 +1,6 @@
 // Numbers as text: a sign position and at most 7 significant digits, in fixed
 // or exponent notation.
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace screen {
+namespace numbers {
 namespace {
 
 // The widened value is first written with this many significant digits,
@@ -262,4 +262,4 @@ std::string DataText(float value) {
 std::string PrintForm(float value) { return NumberText(value) + ' '; }
 std::string PrintForm(std::int16_t value) { return NumberText(value) + ' '; }
 
-}  // namespace screen
+}  // namespace numbers

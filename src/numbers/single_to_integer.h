@@ -10,7 +10,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace screen {
+namespace numbers {
 
 namespace single_to_integer {
 
@@ -50,4 +50,4 @@ inline std::int16_t ToInteger16(float value) {
   return single_to_integer::RoundOther16(value);
 }
 
-}  // namespace screen
+}  // namespace numbers

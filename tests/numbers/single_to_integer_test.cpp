@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/numbers/single_to_integer.h"
+#include "numbers/single_to_integer.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 
@@ -36,9 +36,9 @@ const Rounding kRoundings[] = {
 TEST(SingleToInteger, RoundsToNearestWithHalvesToEven) {
   testing_host::InstallTestHost();
   for (const Rounding& row : kRoundings) {
-    EXPECT_EQ(screen::ToInteger32(row.value), row.expected) << row.value;
+    EXPECT_EQ(numbers::ToInteger32(row.value), row.expected) << row.value;
     if (row.expected >= -32768 && row.expected <= 32767) {
-      EXPECT_EQ(screen::ToInteger16(row.value), row.expected) << row.value;
+      EXPECT_EQ(numbers::ToInteger16(row.value), row.expected) << row.value;
     }
   }
 }
@@ -74,17 +74,17 @@ const RangeCase kRanges[] = {
 TEST(SingleToInteger, RaisesOverflowOutsideTheIntegersRangeAndNeverSaturates) {
   testing_host::InstallTestHost();
   for (const RangeCase& row : kRanges) {
-    EXPECT_EQ(EndStateOf([&] { screen::ToInteger16(row.value); }), row.end16) << row.value;
-    EXPECT_EQ(EndStateOf([&] { screen::ToInteger32(row.value); }), row.end32) << row.value;
+    EXPECT_EQ(EndStateOf([&] { numbers::ToInteger16(row.value); }), row.end16) << row.value;
+    EXPECT_EQ(EndStateOf([&] { numbers::ToInteger32(row.value); }), row.end32) << row.value;
   }
-  EXPECT_EQ(screen::ToInteger16(-32768.5f), -32768);
-  EXPECT_EQ(screen::ToInteger32(2147483520.0f), 2147483520);
-  EXPECT_EQ(screen::ToInteger32(-2147483648.0f), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(numbers::ToInteger16(-32768.5f), -32768);
+  EXPECT_EQ(numbers::ToInteger32(2147483520.0f), 2147483520);
+  EXPECT_EQ(numbers::ToInteger32(-2147483648.0f), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(SingleToInteger, OverflowReportsItsMessage) {
   testing_host::TestHost& host = testing_host::InstallTestHost();
-  EXPECT_EQ(EndStateOf([] { screen::ToInteger16(40000.0f); }), kOverflow);
+  EXPECT_EQ(EndStateOf([] { numbers::ToInteger16(40000.0f); }), kOverflow);
   EXPECT_NE(host.console.find("Overflow"), std::string::npos) << host.console;
 }
 
@@ -131,8 +131,8 @@ bool MatchesModel(float value) {
   const Expected e16 = ModelOf<std::int16_t>(value);
   const Expected e32 = ModelOf<std::int32_t>(value);
   std::int32_t got16 = 0, got32 = 0;
-  const int end16 = EndStateOf([&] { got16 = screen::ToInteger16(value); });
-  const int end32 = EndStateOf([&] { got32 = screen::ToInteger32(value); });
+  const int end16 = EndStateOf([&] { got16 = numbers::ToInteger16(value); });
+  const int end32 = EndStateOf([&] { got32 = numbers::ToInteger32(value); });
   const bool same = end16 == e16.end && end32 == e32.end && (end16 != kReturned || got16 == e16.value) &&
                     (end32 != kReturned || got32 == e32.value);
   EXPECT_TRUE(same) << "value " << value << " (bits 0x" << std::hex << BitsOf(value) << std::dec
@@ -154,14 +154,14 @@ TEST(SingleToInteger, EverySingleOfTheEditorsRangeFollowsTheRule) {
   for (std::uint32_t bits = first; bits <= last && mismatches == 0; ++bits) {
     for (const float value : {SingleOfBits(bits), -SingleOfBits(bits)}) {
       const double expected = NearestHalfToEven(value);
-      if (screen::ToInteger16(value) != expected || screen::ToInteger32(value) != expected) {
+      if (numbers::ToInteger16(value) != expected || numbers::ToInteger32(value) != expected) {
         ++mismatches;
         MatchesModel(value);  // reports it
       }
       // The portable whole-number test, which a build without SSE uses for
       // 32-bit results: never a wrong number, only a pass to the general rule.
       std::int32_t whole;
-      if (screen::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole) && whole != expected) {
+      if (numbers::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole) && whole != expected) {
         ++mismatches;
         ADD_FAILURE() << "portable whole-number test of " << value << " gave " << whole;
       }
@@ -193,7 +193,7 @@ TEST(SingleToInteger, SinglesBeyondTheEditorsRangeFollowTheRule) {
     const float value = SingleOfBits(static_cast<std::uint32_t>(random()));
     if (!MatchesModel(value)) return;
     std::int32_t whole;
-    if (screen::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole)) {
+    if (numbers::single_to_integer::IsSmallWholeNumber(value, 2147483648.0f, whole)) {
       ASSERT_EQ(whole, ModelOf<std::int32_t>(value).value) << value;
     }
     if (i % 10000 == 0) host.console.clear();
@@ -208,7 +208,7 @@ TEST(SingleToInteger, DoesNotDependOnTheRoundingMode) {
     ASSERT_EQ(std::fesetround(mode), 0);
     for (const Rounding& row : kRoundings) {
       volatile float value = row.value;  // computed at run time, in this mode
-      EXPECT_EQ(screen::ToInteger32(value), row.expected) << row.value << " in mode " << mode;
+      EXPECT_EQ(numbers::ToInteger32(value), row.expected) << row.value << " in mode " << mode;
     }
   }
   std::fesetround(saved);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace numbers {
 
 // A sign position (blank or "-") and the body; at most 13 characters.
 std::string NumberText(float value);
@@ -47,4 +47,4 @@ struct CharacterSource {
 // file" when the file ends before an item begins.
 float ReadNumberItem(CharacterSource& source);
 
-}  // namespace screen
+}  // namespace numbers

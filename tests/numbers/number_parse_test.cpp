@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 #include "support/end_state.h"
 #include "support/test_host.h"
 
@@ -28,7 +28,7 @@ class NumberParseTest : public ::testing::Test {
 };
 
 float ParseAndStore(const std::string& text) {
-  return screen::StoreAsSingle(screen::ParseNumberText(text).value);
+  return numbers::StoreAsSingle(numbers::ParseNumberText(text).value);
 }
 
 TEST_F(NumberParseTest, ItemsReadAsSingles) {
@@ -95,7 +95,7 @@ TEST_F(NumberParseTest, Failures) {
 TEST_F(NumberParseTest, SuffixesAcceptTheirIntegers) {
   for (const char* text : {"-32768%", "32767%", "&HFFFF%", "&H-1%", "-2147483648&", "2147483647&",
                            "&HFFFFFFFF&", "&HFFFF&%", "0%", "5 %", "5x%"})
-    EXPECT_EQ(EndStateOf([&] { screen::ParseNumberText(text); }), testing_end::kReturned) << text;
+    EXPECT_EQ(EndStateOf([&] { numbers::ParseNumberText(text); }), testing_end::kReturned) << text;
 }
 
 TEST_F(NumberParseTest, IntegerFacts) {
@@ -111,7 +111,7 @@ TEST_F(NumberParseTest, IntegerFacts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const screen::ParsedNumber number = screen::ParseNumberText(c.text);
+    const numbers::ParsedNumber number = numbers::ParseNumberText(c.text);
     EXPECT_EQ(number.isInteger16, c.isInteger16);
     EXPECT_EQ(number.isInteger32, c.isInteger32);
   }
@@ -120,22 +120,22 @@ TEST_F(NumberParseTest, IntegerFacts) {
 // Doubles from 10^18 up to 2^60 lie 128 apart: the 19th digit 5 would take
 // 1E18 + 65 past the half to the next double, but it is dropped unrounded.
 TEST_F(NumberParseTest, NineteenthDigitIsDroppedUnrounded) {
-  EXPECT_EQ(screen::ParseNumberText("1000000000000000065").value, 1e18);
-  EXPECT_EQ(screen::ParseNumberText("1000000000000000069").value, 1e18);
-  EXPECT_EQ(screen::ParseNumberText("100000000000000007E1").value, 1e18 + 128);
+  EXPECT_EQ(numbers::ParseNumberText("1000000000000000065").value, 1e18);
+  EXPECT_EQ(numbers::ParseNumberText("1000000000000000069").value, 1e18);
+  EXPECT_EQ(numbers::ParseNumberText("100000000000000007E1").value, 1e18 + 128);
 }
 
 TEST_F(NumberParseTest, DoublesAtTheirLimits) {
-  EXPECT_EQ(screen::ParseNumberText("1E308").value, 1e308);
-  EXPECT_EQ(screen::ParseNumberText("-1.7976931348623155E308").value, -0x1.ffffffffffffep1023);
-  EXPECT_EQ(screen::ParseNumberText("1E-50").value, 1e-50);
-  EXPECT_EQ(screen::ParseNumberText("4.9406564584124654E-324").value, 0x1p-1074);
-  EXPECT_EQ(screen::ParseNumberText("2E-324").value, 0.0);
-  EXPECT_EQ(screen::ParseNumberText("1E-32767").value, 0.0);
-  EXPECT_EQ(screen::ParseNumberText("1E39").value, 1e39);
+  EXPECT_EQ(numbers::ParseNumberText("1E308").value, 1e308);
+  EXPECT_EQ(numbers::ParseNumberText("-1.7976931348623155E308").value, -0x1.ffffffffffffep1023);
+  EXPECT_EQ(numbers::ParseNumberText("1E-50").value, 1e-50);
+  EXPECT_EQ(numbers::ParseNumberText("4.9406564584124654E-324").value, 0x1p-1074);
+  EXPECT_EQ(numbers::ParseNumberText("2E-324").value, 0.0);
+  EXPECT_EQ(numbers::ParseNumberText("1E-32767").value, 0.0);
+  EXPECT_EQ(numbers::ParseNumberText("1E39").value, 1e39);
   // The extended value is just below the largest double and rounds onto it.
   for (const char* text : {"1.7976931348623157E308", "-1.7976931348623157E308", "1E309", "1E400"})
-    EXPECT_EQ(EndStateOf([&] { screen::ParseNumberText(text); }), kOverflow) << text;
+    EXPECT_EQ(EndStateOf([&] { numbers::ParseNumberText(text); }), kOverflow) << text;
 }
 
 // The written exponent stops at 32767 before the places of the mantissa are
@@ -158,9 +158,9 @@ double ModelDecimalValue(const std::string& text) {
 TEST_F(NumberParseTest, DecimalFormRoundsThroughExtendedPrecision) {
   // Here the double nearest the exact value differs: rounding first to
   // extended precision lands on the half between two doubles.
-  EXPECT_EQ(screen::ParseNumberText("988886683727361409E3").value, 0x1.acdc79fc07db8p+69);
-  EXPECT_EQ(screen::ParseNumberText("573243451955826049E-14").value, 0x1.6646f3cac7c34p+12);
-  EXPECT_EQ(screen::ParseNumberText("5732.43451955826049").value, 0x1.6646f3cac7c34p+12);
+  EXPECT_EQ(numbers::ParseNumberText("988886683727361409E3").value, 0x1.acdc79fc07db8p+69);
+  EXPECT_EQ(numbers::ParseNumberText("573243451955826049E-14").value, 0x1.6646f3cac7c34p+12);
+  EXPECT_EQ(numbers::ParseNumberText("5732.43451955826049").value, 0x1.6646f3cac7c34p+12);
 
   std::mt19937_64 random(62);
   for (int i = 0; i < 20000; ++i) {
@@ -168,7 +168,7 @@ TEST_F(NumberParseTest, DecimalFormRoundsThroughExtendedPrecision) {
     const int exponent = static_cast<int>(random() % 55) - 27;
     char text[64];
     std::snprintf(text, sizeof text, "%lluE%d", mantissa, exponent);
-    ASSERT_EQ(screen::ParseNumberText(text).value, ModelDecimalValue(text)) << text;
+    ASSERT_EQ(numbers::ParseNumberText(text).value, ModelDecimalValue(text)) << text;
   }
 }
 
@@ -183,22 +183,22 @@ TEST_F(NumberParseTest, LargeExponentsStayClose) {
     std::snprintf(text, sizeof text, "%lluE%d", mantissa, exponent);
     const double nearest = std::strtod(text, nullptr);
     if (std::fabs(nearest) >= DBL_MAX || nearest < DBL_MIN) continue;
-    const double value = screen::ParseNumberText(text).value;
+    const double value = numbers::ParseNumberText(text).value;
     ASSERT_LE(std::fabs(value - nearest), std::nextafter(nearest, INFINITY) - nearest) << text;
   }
 }
 
 TEST_F(NumberParseTest, StoreAsSingleRoundsToNearestEven) {
   const double halfwayAboveLargest = 0x1.fffffep127 + 0x1p103;  // 2^128 - 2^103
-  EXPECT_EQ(screen::StoreAsSingle(std::nextafter(halfwayAboveLargest, 0.0)), FLT_MAX);
-  EXPECT_EQ(EndStateOf([&] { screen::StoreAsSingle(halfwayAboveLargest); }), kOverflow);
-  EXPECT_EQ(EndStateOf([&] { screen::StoreAsSingle(-halfwayAboveLargest); }), kOverflow);
-  EXPECT_EQ(EndStateOf([&] { screen::StoreAsSingle(1e300); }), kOverflow);
-  EXPECT_EQ(screen::StoreAsSingle(1.0 + 0x1p-24), 1.0f);                  // tie, to even
-  EXPECT_EQ(screen::StoreAsSingle(1.0 + 0x1p-23 + 0x1p-24), 1.0f + 0x1p-22f);  // tie, to even
-  EXPECT_EQ(screen::StoreAsSingle(0x1p-150), 0.0f);                      // tie with zero
-  EXPECT_EQ(screen::StoreAsSingle(0x1.8p-150), 0x1p-149f);
-  EXPECT_EQ(screen::StoreAsSingle(-1e-300), 0.0f);
+  EXPECT_EQ(numbers::StoreAsSingle(std::nextafter(halfwayAboveLargest, 0.0)), FLT_MAX);
+  EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(halfwayAboveLargest); }), kOverflow);
+  EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(-halfwayAboveLargest); }), kOverflow);
+  EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(1e300); }), kOverflow);
+  EXPECT_EQ(numbers::StoreAsSingle(1.0 + 0x1p-24), 1.0f);                  // tie, to even
+  EXPECT_EQ(numbers::StoreAsSingle(1.0 + 0x1p-23 + 0x1p-24), 1.0f + 0x1p-22f);  // tie, to even
+  EXPECT_EQ(numbers::StoreAsSingle(0x1p-150), 0.0f);                      // tie with zero
+  EXPECT_EQ(numbers::StoreAsSingle(0x1.8p-150), 0x1p-149f);
+  EXPECT_EQ(numbers::StoreAsSingle(-1e-300), 0.0f);
 }
 
 }  // namespace

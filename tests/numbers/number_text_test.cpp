@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "screen/numbers/number_text.h"
+#include "numbers/number_text.h"
 #include "support/test_host.h"
 
 namespace {
@@ -76,17 +76,17 @@ TEST_F(NumberTextTest, SinglesInThreeForms) {
   };
   for (const SingleCase& c : cases) {
     SCOPED_TRACE(c.dataText);
-    EXPECT_EQ(screen::PrintForm(c.value), c.printForm);
-    EXPECT_EQ(screen::DataText(c.value), c.dataText);
+    EXPECT_EQ(numbers::PrintForm(c.value), c.printForm);
+    EXPECT_EQ(numbers::DataText(c.value), c.dataText);
     const std::string printForm = c.printForm;
-    EXPECT_EQ(screen::NumberText(c.value), printForm.substr(0, printForm.size() - 1));
+    EXPECT_EQ(numbers::NumberText(c.value), printForm.substr(0, printForm.size() - 1));
   }
 }
 
 TEST_F(NumberTextTest, NegativeZeroIsWrittenAsZero) {
-  EXPECT_EQ(screen::NumberText(-0.0f), " 0");
-  EXPECT_EQ(screen::DataText(-0.0f), "0");
-  EXPECT_EQ(screen::PrintForm(-0.0f), " 0 ");
+  EXPECT_EQ(numbers::NumberText(-0.0f), " 0");
+  EXPECT_EQ(numbers::DataText(-0.0f), "0");
+  EXPECT_EQ(numbers::PrintForm(-0.0f), " 0 ");
 }
 
 TEST_F(NumberTextTest, Integers) {
@@ -95,9 +95,9 @@ TEST_F(NumberTextTest, Integers) {
     const char* printForm;
   } cases[] = {{0, " 0 "}, {-1, "-1 "}, {7, " 7 "}, {32767, " 32767 "}, {-32768, "-32768 "}};
   for (const auto& c : cases) {
-    EXPECT_EQ(screen::PrintForm(c.value), c.printForm);
+    EXPECT_EQ(numbers::PrintForm(c.value), c.printForm);
     const std::string printForm = c.printForm;
-    EXPECT_EQ(screen::NumberText(c.value), printForm.substr(0, printForm.size() - 1));
+    EXPECT_EQ(numbers::NumberText(c.value), printForm.substr(0, printForm.size() - 1));
   }
 }
 
@@ -155,7 +155,7 @@ std::string ModelNumberText(float value) {
 }
 
 void ExpectMatchesModel(float value) {
-  ASSERT_EQ(screen::NumberText(value), ModelNumberText(value)) << std::hexfloat << value;
+  ASSERT_EQ(numbers::NumberText(value), ModelNumberText(value)) << std::hexfloat << value;
 }
 
 TEST_F(NumberTextTest, AgreesWithTheRulesAcrossTheRange) {
@@ -183,7 +183,7 @@ TEST_F(NumberTextTest, AgreesWithTheRulesAcrossTheRange) {
 TEST_F(NumberTextTest, EightDigitHalvesRoundUp) {
   for (int whole = 1000000; whole < 8388608; whole += 4099) {
     const float value = static_cast<float>(whole) + 0.5f;
-    EXPECT_EQ(screen::NumberText(value), " " + std::to_string(whole + 1));
+    EXPECT_EQ(numbers::NumberText(value), " " + std::to_string(whole + 1));
   }
 }
 

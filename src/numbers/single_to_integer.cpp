@@ -1,11 +1,11 @@
-#include "screen/numbers/single_to_integer.h"
+#include "numbers/single_to_integer.h"
 
 #include <cmath>
 #include <limits>
 
 #include "runtime/errors.h"
 
-namespace screen::single_to_integer {
+namespace numbers::single_to_integer {
 namespace {
 
 // Below this magnitude a single's distance from its truncation is exact in
@@ -51,4 +51,4 @@ Integer RoundOther(float value) {
 std::int32_t RoundOther32(float value) { return RoundOther<std::int32_t>(value); }
 std::int16_t RoundOther16(float value) { return RoundOther<std::int16_t>(value); }
 
-}  // namespace screen::single_to_integer
+}  // namespace numbers::single_to_integer

@@ -2,10 +2,10 @@
 // single. Items are separated by commas, blanks and line ends.
 #include <string>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr int kNul = 0;
@@ -76,4 +76,4 @@ float ReadNumberItem(CharacterSource& source) {
   return StoreAsSingle(ParseNumberText(item).value);
 }
 
-}  // namespace screen
+}  // namespace numbers

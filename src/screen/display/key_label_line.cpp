@@ -1,9 +1,8 @@
 // Row 25 with the labels of the function keys.
 #include <string>
 
+#include "screen/display/cells.h"
 #include "screen/display/display.h"
-#include "screen/text/text.h"
-#include "screen/text/text_cells.h"
 
 namespace screen {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/number_text.h"
 #include "runtime/errors.h"
-#include "screen/numbers/number_text.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr int kNoCharacter = -1;
@@ -214,4 +214,4 @@ float StoreAsSingle(double value) {
   return static_cast<float>(value);
 }
 
-}  // namespace screen
+}  // namespace numbers
