@@ -5,7 +5,7 @@
 #include "messages.h"
 
 #include "files/text_file.h"
-#include "none/none_host.h"
+#include "../platform/none/none_host.h"
 #include "runtime/errors.h"
 
 namespace convert {
