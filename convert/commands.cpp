@@ -5,9 +5,9 @@
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "editor_files.h"
-#include "exchange_palettes.h"
-#include "messages.h"
-#include "png_files.h"
+#include "formats/exchange_palettes.h"
+#include "formats/messages.h"
+#include "formats/png.h"
 #include "whole_files.h"
 
 namespace convert {

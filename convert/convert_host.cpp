@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "messages.h"
+#include "formats/messages.h"
 
 #include "files/text_file.h"
 #include "../platform/none/none_host.h"

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "colour_match.h"
+#include "formats/colour_match.h"
 #include "commands.h"
 #include "convert_host.h"
 #include "editor_files.h"
-#include "exchange_palettes.h"
-#include "messages.h"
-#include "png_files.h"
+#include "formats/exchange_palettes.h"
+#include "formats/messages.h"
+#include "formats/png.h"
 #include "screen/numbers/number_text.h"
 #include "screen/numbers/single_to_integer.h"
 #include "whole_files.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "colour_match.h"
+#include "formats/colour_match.h"
 #include "convert_host.h"
-#include "exchange_palettes.h"
+#include "formats/exchange_palettes.h"
 #include "whole_files.h"
 
 namespace convert {

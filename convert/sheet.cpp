@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "conversion_steps.h"
 #include "convert_host.h"
-#include "png_files.h"
+#include "formats/png.h"
 #include "screen/text/character_set.h"
 #include "whole_files.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "convert/convert_host.h"
-#include "convert/png_import.h"
+#include "convert/formats/png_import.h"
 #include "support/test_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

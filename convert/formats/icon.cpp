@@ -1,6 +1,6 @@
-#include "icon_files.h"
+#include "icon.h"
 
-#include "convert_host.h"
+#include "../convert_host.h"
 
 namespace convert {
 namespace {

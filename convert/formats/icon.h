@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor_files.h"
+#include "../editor_files.h"
 #include "screen/display/display.h"
 
 namespace convert {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "colour_match.h"
-#include "convert_host.h"
+#include "../convert_host.h"
 
 namespace convert {
 namespace {

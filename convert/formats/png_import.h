@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "editor_files.h"
-#include "png_files.h"
+#include "../editor_files.h"
+#include "png.h"
 
 namespace convert {
 

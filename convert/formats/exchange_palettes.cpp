@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "convert_host.h"
+#include "../convert_host.h"
 #include "messages.h"
 
 namespace convert {

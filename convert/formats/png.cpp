@@ -1,11 +1,11 @@
-#include "png_files.h"
+#include "png.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "convert_host.h"
-#include "whole_files.h"
+#include "../convert_host.h"
+#include "../whole_files.h"
 
 namespace convert {
 namespace {
