@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/icon.h"
-#include "palettes.h"
 #include "formats/png_import.h"
+#include "palettes.h"
 
 namespace convert {
 

@@ -4,8 +4,8 @@
 
 #include "formats/messages.h"
 
-#include "files/text_file.h"
 #include "../platform/none/none_host.h"
+#include "files/text_file.h"
 #include "runtime/errors.h"
 
 namespace convert {

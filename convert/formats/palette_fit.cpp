@@ -1,0 +1,116 @@
+#include "palette_fit.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "colour_match.h"
+
+namespace convert {
+namespace {
+
+constexpr std::size_t kAttributes = screen::kAttributeCount;
+
+double Distance(screen::Rgb a, screen::Rgb b) {
+  const double r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
+  return std::sqrt(r * r + g * g + bl * bl);
+}
+
+bool SameColour(screen::Rgb a, screen::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Farthest-point selection: from the first colour on, each next pick is the
+// colour farthest from the nearest of those already picked. Returns the
+// picks in the palette's order and the largest distance left from a colour
+// to its nearest pick.
+std::vector<std::size_t> MostSpread(const std::vector<screen::Rgb>& colours, double& largestError) {
+  std::vector<bool> picked(colours.size(), false);
+  std::vector<double> nearest(colours.size(), INFINITY);
+  std::size_t next = 0;
+  for (std::size_t count = 0; count < kAttributes; ++count) {
+    picked[next] = true;
+    for (std::size_t i = 0; i < colours.size(); ++i) nearest[i] = std::min(nearest[i], Distance(colours[i], colours[next]));
+    std::size_t farthest = 0;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      if (nearest[i] > nearest[farthest]) farthest = i;
+    next = farthest;
+  }
+  largestError = 0;
+  for (double distance : nearest) largestError = std::max(largestError, distance);
+  std::vector<std::size_t> picks;
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    if (picked[i]) picks.push_back(i);
+  return picks;
+}
+
+}  // namespace
+
+Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
+                                  const std::string& kind) {
+  LoadedPalette palette;
+  palette.kind = kind;
+  if (given.empty()) return Refusal{"a " + kind + " without colours"};
+
+  std::vector<screen::Rgb> colours;
+  for (const screen::Rgb& colour : given) {
+    bool seen = false;
+    for (const screen::Rgb& kept : colours) seen = seen || SameColour(kept, colour);
+    if (!seen) colours.push_back(colour);
+  }
+  if (colours.size() < given.size())
+    palette.notes.push_back("a " + kind + " of " + Plural(given.size(), "entry", "entries") + ", " +
+                            Plural(colours.size(), "distinct colour", "distinct colours") +
+                            "; repeated colours dropped, the first of each kept");
+
+  if (choice.first > 0) {
+    if (colours.size() > static_cast<std::size_t>(choice.first)) {
+      colours.resize(static_cast<std::size_t>(choice.first));
+      palette.notes.push_back("the first " + std::to_string(choice.first) + " colours taken (--first)");
+    }
+  } else if (colours.size() > kAttributes) {
+    if (!choice.reduce)
+      return Refusal{"a " + kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
+                        ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most "
+                        "spread"};
+    double largestError = 0;
+    std::vector<screen::Rgb> spread;
+    for (std::size_t i : MostSpread(colours, largestError)) spread.push_back(colours[i]);
+    colours = spread;
+    palette.notes.push_back(
+        "16 of the colours taken (--reduce): each next the one farthest from those already taken, from the first "
+        "on; a colour left out is at most " + OneDecimal(largestError) + " from the nearest one taken");
+  }
+
+  palette.values = screen::kDefaultPalette;
+  std::size_t worst = 0;
+  double worstError = 0;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const ColourMatch match = NearestColourValue(colours[i]);
+    palette.values[i] = match.value;
+    if (match.error > worstError) {
+      worst = i;
+      worstError = match.error;
+    }
+  }
+  const std::size_t count = colours.size();
+  if (count < kAttributes)
+    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
+                            (count == kAttributes - 1 ? "attribute 15 keeps"
+                                                      : "attributes " + std::to_string(count) + " to 15 keep") +
+                            " the default palette's colour values");
+  if (worstError > 0)
+    palette.notes.push_back("colours matched to the nearest colour values; the largest colour error is " +
+                            OneDecimal(worstError) + " (colour " + std::to_string(worst) + ", " +
+                            HexColour(colours[worst]) + ", became " + ColourValueText(palette.values[worst]) + ")");
+  return palette;
+}
+
+}  // namespace convert

@@ -1,0 +1,64 @@
+#include "sheet.h"
+
+#include <algorithm>
+
+#include "png.h"
+#include "screen/text/character_set.h"
+
+namespace convert {
+namespace {
+
+// The sheet: a gap in the border colour around and between the pictures, a
+// label row of the character set's 8 by 14 cells under each with --labels.
+constexpr int kSheetGap = 4;
+constexpr int kSheetDefaultScale = 2;
+constexpr int kSheetLargestColumns = 8;
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 14;
+constexpr int kLabelCharacters = 12;  // an 8.3 name and room to spare
+constexpr int kLabelGap = 2;
+constexpr std::uint8_t kBorderIndex = screen::kAttributeCount;  // the entry after the 16 attributes
+constexpr screen::Attribute kLabelAttribute = 7;                // the editor's foreground
+constexpr screen::ColourValue kBorderColourValue = 0;           // the mode's border
+
+}  // namespace
+
+Decoded<std::vector<std::uint8_t>> EncodeSheet(const std::vector<Picture>& pictures,
+                                               const std::vector<std::string>& labels, const Colours& colours,
+                                               const SheetLayout& layout) {
+  const int count = static_cast<int>(pictures.size());
+  const int columns = layout.columns > 0 ? layout.columns : std::min(count, kSheetLargestColumns);
+  const int rows = (count + columns - 1) / columns;
+  const int scale = layout.scale > 0 ? layout.scale : kSheetDefaultScale;
+  const int side = kImageSide * scale;
+  const int cellWidth = layout.labels ? std::max(side, kLabelCharacters * kGlyphWidth) : side;
+  const int cellHeight = side + (layout.labels ? kLabelGap + kGlyphHeight : 0);
+  const int width = kSheetGap + columns * (cellWidth + kSheetGap);
+  const int height = kSheetGap + rows * (cellHeight + kSheetGap);
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, kBorderIndex);
+  const auto at = [&](int x, int y) -> std::uint8_t& { return indices[static_cast<std::size_t>(y) * width + x]; };
+
+  for (int i = 0; i < count; ++i) {
+    const int left = kSheetGap + (i % columns) * (cellWidth + kSheetGap);
+    const int top = kSheetGap + (i / columns) * (cellHeight + kSheetGap);
+    const int imageLeft = left + (cellWidth - side) / 2;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) at(imageLeft + x, top + y) = pictures[static_cast<std::size_t>(i)][y / scale][x / scale];
+    if (!layout.labels) continue;
+    const std::string label =
+        labels[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(cellWidth / kGlyphWidth));
+    const int labelTop = top + side + kLabelGap;
+    for (std::size_t c = 0; c < label.size(); ++c) {
+      const screen::Glyph& glyph = screen::kCharacterSet[static_cast<unsigned char>(label[c])];
+      for (int gy = 0; gy < kGlyphHeight; ++gy)
+        for (int gx = 0; gx < kGlyphWidth; ++gx)
+          if (glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx))
+            at(left + static_cast<int>(c) * kGlyphWidth + gx, labelTop + gy) = kLabelAttribute;
+    }
+  }
+  std::vector<screen::Rgb> entries(colours.begin(), colours.end());
+  entries.push_back(screen::ColourValueToRgb(kBorderColourValue));
+  return EncodeIndexedPng(width, height, indices, entries, std::nullopt);
+}
+
+}  // namespace convert
