@@ -1,30 +1,22 @@
 // Any bytes as a PNG for from-png: read, scaled down and made into the
-// attributes under each rule. Refusals are Failures and are expected;
-// nothing may crash, leak or read outside its buffers.
+// attributes under each rule. Refusals are expected; nothing may crash, leak
+// or read outside its buffers.
 #include <cstdint>
 #include <span>
 
-#include "convert/convert_host.h"
-#include "convert/png_import.h"
+#include "convert/formats/png_import.h"
 #include "support/test_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   testing_host::InstallTestHost();
-  convert::PngImage png;
-  try {
-    png = convert::ReadPng(std::span(data, size), "fuzz");
-  } catch (const convert::Failure&) {
-    return 0;
-  }
+  const convert::Decoded<convert::PngImage> png = convert::ReadPng(std::span(data, size));
+  if (!png) return 0;
   for (convert::IndexRule rule :
        {convert::IndexRule::Decide, convert::IndexRule::KeepIndices, convert::IndexRule::MatchColours}) {
     convert::ImportOptions options;
     options.rule = rule;
     options.transparent = size % 2 == 0 ? std::optional<int>(3) : std::nullopt;
-    try {
-      convert::ImportPng(png, screen::kDefaultPalette, options, "fuzz", "the default palette");
-    } catch (const convert::Failure&) {
-    }
+    convert::ImportPng(*png.value, screen::kDefaultPalette, options, "the default palette");
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "convert/arguments.h"
 #include "convert/batch.h"
 #include "convert/convert_host.h"
-#include "convert/messages.h"
+#include "convert/formats/messages.h"
 #include "last_resort.h"
 #include "posix/signals.h"
 

@@ -2,9 +2,11 @@
 // the data bytes of a memory range of the editor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -34,6 +36,19 @@ struct ImageHeader {
   std::uint16_t offset = 0;
   std::uint16_t length = 0;
 };
+
+// The header's bytes, little-endian: marker, segment, offset, length.
+ImageHeader ImageHeaderOf(std::span<const std::uint8_t, kImageHeaderBytes> bytes);
+std::array<std::uint8_t, kImageHeaderBytes> ImageHeaderBytes(const ImageHeader& header);
+
+// The whole file a save writes of the bytes at `offset`: the header, then the
+// bytes.
+std::vector<std::uint8_t> ImageFileBytes(std::span<const std::uint8_t> bytes, std::uint16_t offset);
+
+// A file's bytes taken into the destination as a load takes them; "Bad file
+// mode" when they are shorter than the header says or its length field is
+// larger than the destination.
+ImageHeader LoadImageBytes(std::span<const std::uint8_t> file, std::span<std::uint8_t> destination);
 
 // The same two operations for a host path as another program names a file
 // (the converter's command line): no name rules and no added extension. The

@@ -24,8 +24,6 @@ constexpr std::size_t kBufferBytes = 512;
 // Long runs of blanks and NULs, which the item rules pass over, are read in
 // larger pieces: a file of gigabytes of them is passed over in a second.
 constexpr std::size_t kRunBufferBytes = 64 * 1024;
-constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
-constexpr std::string_view kLineEnd = "\r\n";
 
 // One open file. A file open for output is written to a new file that takes
 // the old one's place only at close, so the finished file holds exactly what
@@ -94,7 +92,7 @@ int ReadCharacter(void* context) {
   if (!channel.moreData) return numbers::kEndOfFile;
   if (channel.position >= channel.count && !Refill(channel, false)) return numbers::kEndOfFile;
   std::uint8_t byte = UnreadBytes(channel)[channel.position++];
-  if (byte == kEndOfFileByte) {
+  if (byte == kEndOfTextByte) {
     // The position stays on the byte: every later read meets it again.
     channel.position--;
     channel.moreData = false;
@@ -146,6 +144,21 @@ void DropChannel(FileChannel& channel) {
   }
 }
 
+int ReadFromMemory(void* context) {
+  TextInMemory& text = *static_cast<TextInMemory*>(context);
+  text.lastReadWasByte = false;
+  if (text.position >= text.bytes.size() || text.bytes[text.position] == kEndOfTextByte) return numbers::kEndOfFile;
+  text.lastReadWasByte = true;
+  return text.bytes[text.position++];
+}
+
+void UnreadFromMemory(void* context) {
+  TextInMemory& text = *static_cast<TextInMemory*>(context);
+  if (!text.lastReadWasByte) return;
+  text.position--;
+  text.lastReadWasByte = false;
+}
+
 // A full name of the drive, or a host path.
 enum class Naming { Drive, HostPath };
 
@@ -171,6 +184,13 @@ void OpenNamedFile(const std::string& fullName, Naming naming, int number, FileM
 }
 
 }  // namespace
+
+std::string NumberLine(float value) { return numbers::DataText(value) + std::string(kLineEnd); }
+
+float ReadNumberItem(TextInMemory& text) {
+  numbers::CharacterSource source{ReadFromMemory, UnreadFromMemory, &text};
+  return numbers::ReadNumberItem(source);
+}
 
 void OpenFile(std::string_view name, int number, FileMode mode) {
   OpenNamedFile(ResolveFileName(name, NameUse::PaletteFile), Naming::Drive, number, mode);
@@ -204,8 +224,7 @@ void CloseAllFiles() {
 
 void WriteNumberLine(int number, float value) {
   FileChannel& channel = OpenChannel(number, FileMode::Output);
-  for (char c : numbers::DataText(value)) WriteCharacter(channel, static_cast<std::uint8_t>(c));
-  for (char c : kLineEnd) WriteCharacter(channel, static_cast<std::uint8_t>(c));
+  for (char c : NumberLine(value)) WriteCharacter(channel, static_cast<std::uint8_t>(c));
 }
 
 float ReadNumberItem(int number) {

@@ -2,9 +2,31 @@
 // buffer both ways.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace files {
+
+// The rules of the palette's text, over bytes.
+constexpr std::uint8_t kEndOfTextByte = 26;  // ends the text where it stands
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The bytes of a line that holds the value: DataText of the value, then the
+// line end.
+std::string NumberLine(float value);
+
+// A text held whole in memory, read as a file open for input is read.
+struct TextInMemory {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+  bool lastReadWasByte = false;  // a byte may be given back
+};
+
+// The next number of the text, as a single.
+float ReadNumberItem(TextInMemory& text);
 
 enum class FileMode { Input, Output };
 

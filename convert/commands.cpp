@@ -5,9 +5,9 @@
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "editor_files.h"
-#include "exchange_palettes.h"
-#include "messages.h"
-#include "png_files.h"
+#include "formats/exchange_palettes.h"
+#include "formats/messages.h"
+#include "formats/png.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -76,7 +76,8 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(side) * side);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
-  WriteWholeFile(out, EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent, out));
+  WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
+                           out));
 }
 
 void FromPng(const std::string& in, const std::string& out, const Options& options) {
@@ -84,7 +85,7 @@ void FromPng(const std::string& in, const std::string& out, const Options& optio
   const PngImage png = LoadPng(in);
   const ShownPalette palette = PaletteFor(options);
   ImportOptions import{options.rule, options.transparent, options.scale};
-  WriteWholeFile(out, ImageFileBytes(ImportPng(png, palette, import, in, PaletteName(options))));
+  WriteWholeFile(out, ImageFileBytes(Take(ImportPng(png, palette, import, PaletteName(options)), in)));
 }
 
 void ToIcon(const std::string& in, const std::string& out, const Options& options) {
@@ -92,7 +93,7 @@ void ToIcon(const std::string& in, const std::string& out, const Options& option
   const Picture picture = ImagePicture(in);
   IconRequest request = options.icon;
   request.transparent = options.transparent;
-  WriteWholeFile(out, EncodeIcon(picture, ColoursOf(PaletteFor(options)), request, out));
+  WriteWholeFile(out, Take(EncodeIcon(picture, ColoursOf(PaletteFor(options)), request), out));
 }
 
 void ExportPalette(const std::string& in, const std::string& out, const Options& options) {

@@ -8,7 +8,7 @@
 
 #include "conversion_steps.h"
 #include "convert_host.h"
-#include "messages.h"
+#include "formats/messages.h"
 #include "whole_files.h"
 
 namespace convert {

@@ -1,5 +1,5 @@
-// Steps several commands take: the picture of an image file, the palette in
-// force and its colours, a path's last component.
+// Steps several commands take: the picture of an image file or a PNG, the
+// palette in force and its colours, a path's last component.
 #pragma once
 
 #include <array>
@@ -7,16 +7,18 @@
 
 #include "commands.h"
 #include "editor_files.h"
+#include "formats/png.h"
 
 namespace convert {
-
-using Colours = std::array<screen::Rgb, screen::kAttributeCount>;
 
 Colours ColoursOf(const ShownPalette& palette);
 
 // The palette of --palette (the default one when none is named), its
 // remarks written.
 ShownPalette PaletteFor(const Options& options);
+
+// The PNG file's whole picture; a file above kLargestPngFile is refused.
+PngImage LoadPng(const std::string& path);
 
 // The 20 by 20 picture of an image file; any other block, or a file short of
 // its block, is a Failure.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded.h"
 #include "screen/display/display.h"
 
 namespace convert {
@@ -31,21 +32,25 @@ struct PngImage {
   std::vector<Rgba> pixels;               // width * height, row by row: the colours
 };
 
-// The header of a PNG; a file that is no PNG is a Failure naming the file.
-PngImage ReadPngHeader(std::span<const std::uint8_t> bytes, const std::string& path);
+// Whether the bytes begin with the PNG signature.
+bool IsPng(std::span<const std::uint8_t> bytes);
+
+// The header of a PNG, its palette included.
+Decoded<PngImage> ReadPngHeader(std::span<const std::uint8_t> bytes);
 
 // The whole picture. A side above kLargestPngSide is refused before any row
 // is read, and nothing past the last row is read: a file whose data would
 // inflate to far more costs no more than one of its size.
-PngImage ReadPng(std::span<const std::uint8_t> bytes, const std::string& path);
-PngImage LoadPng(const std::string& path);
+Decoded<PngImage> ReadPng(std::span<const std::uint8_t> bytes);
+
+// "grey", "indexed", "RGB with alpha", ... for a colour type of the header.
+std::string ColourTypeName(int colourType);
 
 // An indexed PNG whose palette is the colours in order and whose pixels are
 // the indices (row by row), of the least bit depth that holds them; entries
-// listed in `transparent` get alpha 0 in a tRNS chunk. A failure names the
-// file the PNG is for.
-std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
-                                           const std::vector<screen::Rgb>& colours,
-                                           std::optional<int> transparent, const std::string& path);
+// listed in `transparent` get alpha 0 in a tRNS chunk.
+Decoded<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                                    const std::vector<screen::Rgb>& colours,
+                                                    std::optional<int> transparent);
 
 }  // namespace convert

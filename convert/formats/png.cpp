@@ -1,11 +1,9 @@
-#include "png_files.h"
+#include "png.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "convert_host.h"
-#include "whole_files.h"
 
 namespace convert {
 namespace {
@@ -138,9 +136,8 @@ bool Feed(png_structp png, png_infop info, PngSession& session, std::span<const 
   png_error(png, "the file ends too early");
 }
 
-PngImage Read(std::span<const std::uint8_t> bytes, const std::string& path, Reading reading) {
-  if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0)
-    throw Failure{path, "not a PNG file"};
+PngImage Read(std::span<const std::uint8_t> bytes, Reading reading) {
+  if (!IsPng(bytes)) throw Refusal{"not a PNG file"};
   PngImage image;
   image.palette.reserve(256);
   std::vector<png_byte> samples;
@@ -153,7 +150,7 @@ PngImage Read(std::span<const std::uint8_t> bytes, const std::string& path, Read
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool decoded = info != nullptr && Feed(png, info, session, bytes);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!decoded) throw Failure{path, std::string("not a readable PNG: ") + session.message};
+  if (!decoded) throw Refusal{std::string("not a readable PNG: ") + session.message};
   if (reading == Reading::Header || !session.wantRows) return image;
 
   const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
@@ -163,9 +160,9 @@ PngImage Read(std::span<const std::uint8_t> bytes, const std::string& path, Read
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t index = samples[i];
       if (index >= image.palette.size())
-        throw Failure{path, "pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
-                                ") has the index " + std::to_string(index) + ", beyond its palette of " +
-                                std::to_string(image.palette.size())};
+        throw Refusal{"pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
+                      ") has the index " + std::to_string(index) + ", beyond its palette of " +
+                      std::to_string(image.palette.size())};
       image.pixels[i] = image.palette[index];
     }
   } else {
@@ -211,22 +208,32 @@ bool Encode(png_structp png, png_infop info, PngSession& session, int width, int
 
 }  // namespace
 
-PngImage ReadPngHeader(std::span<const std::uint8_t> bytes, const std::string& path) {
-  return Read(bytes, path, Reading::Header);
+bool IsPng(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= kSignatureBytes && png_sig_cmp(bytes.data(), 0, kSignatureBytes) == 0;
 }
 
-PngImage ReadPng(std::span<const std::uint8_t> bytes, const std::string& path) {
-  return Read(bytes, path, Reading::Rows);
+Decoded<PngImage> ReadPngHeader(std::span<const std::uint8_t> bytes) {
+  return Refusable([&] { return Read(bytes, Reading::Header); });
 }
 
-PngImage LoadPng(const std::string& path) {
-  return ReadPng(ReadWholeFile(path, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for a PNG"),
-                 path);
+Decoded<PngImage> ReadPng(std::span<const std::uint8_t> bytes) {
+  return Refusable([&] { return Read(bytes, Reading::Rows); });
 }
 
-std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
-                                           const std::vector<screen::Rgb>& colours,
-                                           std::optional<int> transparent, const std::string& path) {
+std::string ColourTypeName(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY: return "grey";
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey with alpha";
+    case PNG_COLOR_TYPE_PALETTE: return "indexed";
+    case PNG_COLOR_TYPE_RGB: return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB with alpha";
+  }
+  return "unknown";
+}
+
+Decoded<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                                    const std::vector<screen::Rgb>& colours,
+                                                    std::optional<int> transparent) {
   std::vector<std::uint8_t> bytes;
   std::vector<png_byte> row, alphas;
   std::vector<png_color> entries;
@@ -236,7 +243,7 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool encoded = info != nullptr && Encode(png, info, session, width, height, indices, colours, transparent, entries, alphas, row);
   png_destroy_write_struct(&png, &info);
-  if (!encoded) throw Failure{path, std::string("cannot make the PNG: ") + session.message};
+  if (!encoded) return Refusal{std::string("cannot make the PNG: ") + session.message};
   return bytes;
 }
 

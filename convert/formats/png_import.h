@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "editor_files.h"
-#include "png_files.h"
+#include "decoded.h"
+#include "picture.h"
+#include "png.h"
 
 namespace convert {
 
@@ -35,11 +36,11 @@ RuleChoice ChooseRule(const PngImage& png, const ShownPalette& palette, const Im
                       const std::string& paletteName);
 
 // The 20 by 20 picture of a whole multiple of it: the scale asked for or the
-// one its size gives, every block one colour. A Failure names the file and,
-// for a mixed block, the first one.
-PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path);
+// one its size gives, every block one colour. A refusal of a mixed block
+// names the first one.
+Decoded<PngImage> ScaleDown(const PngImage& png, int askedScale);
 
-Picture ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
-                  const std::string& path, const std::string& paletteName);
+Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                           const std::string& paletteName);
 
 }  // namespace convert

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "formats/decoded.h"
 
 namespace convert {
 
@@ -14,6 +17,13 @@ struct Failure {
   std::string file;
   std::string message;
 };
+
+// What a format made, or its reason as a Failure naming the file.
+template <typename T>
+T Take(Decoded<T> decoded, const std::string& file) {
+  if (!decoded) throw Failure{file, std::move(decoded.reason)};
+  return std::move(*decoded.value);
+}
 
 // A command line the converter cannot use: one line on standard error, exit
 // code 2.

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_files.h"
+#include "decoded.h"
+#include "picture.h"
 #include "screen/display/display.h"
 
 namespace convert {
@@ -26,8 +27,8 @@ struct IconRequest {
 
 // Sizes of whole multiples of 20 are scaled up, other larger ones centred on
 // the transparent attribute (or attribute 0), smaller ones refused unless
-// `fit` (a Failure naming `path`).
-std::vector<std::uint8_t> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
-                                     const IconRequest& request, const std::string& path);
+// `fit`.
+Decoded<std::vector<std::uint8_t>> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
+                                              const IconRequest& request);
 
 }  // namespace convert

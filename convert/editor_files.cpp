@@ -1,6 +1,7 @@
 #include "editor_files.h"
 
 #include "convert_host.h"
+#include "files/text_file.h"
 #include "numbers/number_text.h"
 #include "numbers/single_to_integer.h"
 #include "runtime/errors.h"
@@ -11,17 +12,6 @@ namespace {
 
 using runtime::ErrorCode;
 
-// The header, little-endian: marker, segment, offset, length. Memory here is
-// not segmented: the segment field is written as 0, and loading never looks
-// at it.
-constexpr std::size_t kSegmentAt = 1;
-constexpr std::size_t kOffsetAt = 3;
-constexpr std::size_t kLengthAt = 5;
-constexpr std::uint16_t kImageSegment = 0;
-
-constexpr std::uint8_t kEndOfFileByte = 26;  // ends a text file where it stands
-constexpr std::string_view kLineEnd = "\r\n";
-
 bool Is(int errorNumber, ErrorCode code) { return errorNumber == static_cast<int>(code); }
 
 std::string PaletteGloss(int errorNumber) {
@@ -31,53 +21,16 @@ std::string PaletteGloss(int errorNumber) {
   return {};
 }
 
-[[noreturn]] void RefuseImage(const std::string& path) {
-  throw Failure{path, std::string(runtime::ErrorMessage(static_cast<int>(ErrorCode::BadFileMode))) +
-                          " (shorter than its header says, or a length field above 1604)"};
-}
-
-std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t word) {
-  bytes[at] = static_cast<std::uint8_t>(word & 0xFF);
-  bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
-}
-
-// The text-file layer's reading over bytes in memory: byte 26 ends the text
-// where it stands.
-struct MemoryText {
-  std::span<const std::uint8_t> bytes;
-  std::size_t position = 0;
-  bool lastReadWasByte = false;
-
-  static int Read(void* context) {
-    MemoryText& text = *static_cast<MemoryText*>(context);
-    text.lastReadWasByte = false;
-    if (text.position >= text.bytes.size() || text.bytes[text.position] == kEndOfFileByte) return numbers::kEndOfFile;
-    text.lastReadWasByte = true;
-    return text.bytes[text.position++];
-  }
-  static void Unread(void* context) {
-    MemoryText& text = *static_cast<MemoryText*>(context);
-    if (!text.lastReadWasByte) return;
-    text.position--;
-    text.lastReadWasByte = false;
-  }
-};
+// What to add to "Bad file mode" for a file the load refuses.
+std::string ImageGloss(int) { return "shorter than its header says, or a length field above 1604"; }
 
 }  // namespace
 
 ImageFileContents DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string& path) {
-  if (bytes.size() < files::kImageHeaderBytes) RefuseImage(path);
   ImageFileContents contents;
-  contents.header = {bytes[0], Word(bytes, kSegmentAt), Word(bytes, kOffsetAt), Word(bytes, kLengthAt)};
-  const std::size_t length = contents.header.length;
-  if (length > files::kBlockBufferBytes || bytes.size() - files::kImageHeaderBytes < length) RefuseImage(path);
-
   std::array<std::uint8_t, files::kBlockBufferBytes> buffer{};
-  std::copy_n(bytes.begin() + files::kImageHeaderBytes, length, buffer.begin());
+  RunSystem(path, [&] { contents.header = files::LoadImageBytes(bytes, buffer); }, ImageGloss);
+  const std::size_t length = contents.header.length;
   contents.block = screen::ReadBlockHeader(buffer);
   contents.isImageBlock = contents.block.width == kImageSide && contents.block.height == kImageSide;
   contents.wholeBlock = length >= screen::BlockSize(contents.block.width, contents.block.height);
@@ -105,21 +58,14 @@ std::vector<std::uint8_t> ImageFileBytes(const Picture& picture) {
   std::array<std::uint8_t, files::kBlockBufferBytes> buffer{};
   screen::PackBlock(kImageSide, kImageSide, pixels, buffer);
 
-  std::vector<std::uint8_t> bytes(files::kImageHeaderBytes + files::kImageDataBytes);
-  bytes[0] = files::kImageMarker;
-  PutWord(bytes, kSegmentAt, kImageSegment);
-  PutWord(bytes, kOffsetAt, files::kBlockBufferOffset);
-  PutWord(bytes, kLengthAt, static_cast<std::uint16_t>(files::kImageDataBytes));
-  std::copy_n(buffer.begin(), files::kImageDataBytes, bytes.begin() + files::kImageHeaderBytes);
-  return bytes;
+  return files::ImageFileBytes(std::span(buffer).first(files::kImageDataBytes), files::kBlockBufferOffset);
 }
 
 PaletteValues DecodePaletteValues(std::span<const std::uint8_t> bytes, const std::string& path) {
   PaletteValues values{};
-  MemoryText text{bytes};
-  numbers::CharacterSource source{MemoryText::Read, MemoryText::Unread, &text};
+  files::TextInMemory text{bytes};
   RunSystem(path, [&] {
-    for (float& value : values) value = numbers::ReadNumberItem(source);
+    for (float& value : values) value = files::ReadNumberItem(text);
   }, PaletteGloss);
   return values;
 }
@@ -139,7 +85,7 @@ ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& val
 
 std::vector<std::uint8_t> PaletteFileBytes(const ShownPalette& palette) {
   std::string text;
-  for (screen::ColourValue value : palette) text += numbers::DataText(static_cast<float>(value)) + std::string(kLineEnd);
+  for (screen::ColourValue value : palette) text += files::NumberLine(static_cast<float>(value));
   return {text.begin(), text.end()};
 }
 

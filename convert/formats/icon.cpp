@@ -1,6 +1,4 @@
-#include "icon_files.h"
-
-#include "convert_host.h"
+#include "icon.h"
 
 namespace convert {
 namespace {
@@ -35,13 +33,11 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 std::size_t RowBytes(int side, int bits) { return static_cast<std::size_t>((side * bits + 31) / 32 * 4); }
 
-Sized Resize(const Picture& picture, int side, const IconRequest& request, const std::string& path) {
+Sized Resize(const Picture& picture, int side, const IconRequest& request) {
   Sized sized;
   sized.side = side;
   const screen::Attribute background = static_cast<screen::Attribute>(request.transparent.value_or(0));
   sized.pixels.assign(static_cast<std::size_t>(side) * side, background);
-  if (side < kImageSide && !request.fit)
-    throw Failure{path, "the size " + std::to_string(side) + " is smaller than the picture's 20; --fit samples it down"};
   // Whole multiples and smaller sizes sample the picture; other sizes centre it.
   const bool sampled = side <= kImageSide || side % kImageSide == 0;
   const int offset = sampled ? 0 : (side - kImageSide) / 2;
@@ -105,12 +101,14 @@ std::vector<std::uint8_t> Bitmap(const Sized& sized, const std::array<screen::Rg
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
-                                     const IconRequest& request, const std::string& path) {
+Decoded<std::vector<std::uint8_t>> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
+                                              const IconRequest& request) {
   std::vector<std::vector<std::uint8_t>> bitmaps;
   std::vector<Sized> sizes;
   for (int side : request.sizes) {
-    sizes.push_back(Resize(picture, side, request, path));
+    if (side < kImageSide && !request.fit)
+      return Refusal{"the size " + std::to_string(side) + " is smaller than the picture's 20; --fit samples it down"};
+    sizes.push_back(Resize(picture, side, request));
     bitmaps.push_back(Bitmap(sizes.back(), colours, request));
   }
   std::vector<std::uint8_t> out;

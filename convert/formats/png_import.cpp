@@ -3,7 +3,6 @@
 #include <array>
 
 #include "colour_match.h"
-#include "convert_host.h"
 
 namespace convert {
 namespace {
@@ -21,15 +20,15 @@ std::string Dimensions(int width, int height) { return std::to_string(width) + "
 
 // Transparent pixels become the attribute of --transparent; without it they
 // are refused, as no attribute is theirs.
-void RequireTransparentAttribute(const PngImage& png, const ImportOptions& options, const std::string& path) {
+void RequireTransparentAttribute(const PngImage& png, const ImportOptions& options) {
   if (options.transparent) return;
   for (std::size_t i = 0; i < png.pixels.size(); ++i)
     if (Transparent(png.pixels[i]))
-      throw Failure{path, "pixel " + PixelText(i) +
-                              " is transparent; --transparent A names the attribute A that transparent pixels become"};
+      throw Refusal{"pixel " + PixelText(i) +
+                        " is transparent; --transparent A names the attribute A that transparent pixels become"};
 }
 
-Picture KeepIndices(const PngImage& png, const ImportOptions& options, const std::string& path) {
+Picture KeepIndices(const PngImage& png, const ImportOptions& options) {
   Picture picture{};
   for (std::size_t i = 0; i < kPixels; ++i) {
     screen::Attribute& a = picture[i / kImageSide][i % kImageSide];
@@ -39,15 +38,15 @@ Picture KeepIndices(const PngImage& png, const ImportOptions& options, const std
     }
     const int index = png.indices[i];
     if (index >= screen::kAttributeCount)
-      throw Failure{path, "pixel " + PixelText(i) + " has the index " + std::to_string(index) +
-                              "; an image has the attributes 0 to 15 only"};
+      throw Refusal{"pixel " + PixelText(i) + " has the index " + std::to_string(index) +
+                        "; an image has the attributes 0 to 15 only"};
     a = static_cast<screen::Attribute>(index);
   }
   return picture;
 }
 
 Picture MatchColours(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
-                     const std::string& path, const std::string& paletteName) {
+                     const std::string& paletteName) {
   struct Use {
     screen::ColourValue value;
     screen::Rgb colour;  // the first pixel's colour that matched it
@@ -65,17 +64,17 @@ Picture MatchColours(const PngImage& png, const ShownPalette& palette, const Imp
     if (!seen) uses.push_back({value, colour, i});
   }
   if (uses.size() > screen::kAttributeCount)
-    throw Failure{path, "needs " + std::to_string(uses.size()) +
-                            " attributes (that many colour values after matching each colour to the nearest), more "
-                            "than the 16 there are"};
+    throw Refusal{"needs " + std::to_string(uses.size()) +
+                      " attributes (that many colour values after matching each colour to the nearest), more "
+                      "than the 16 there are"};
 
   std::array<int, screen::kColourValueCount> attributeOf{};
   attributeOf.fill(-1);
   for (int a = screen::kAttributeCount - 1; a >= 0; --a) attributeOf[palette[static_cast<std::size_t>(a)]] = a;
   for (const Use& use : uses)
     if (attributeOf[use.value] < 0)
-      throw Failure{path, "the colour " + HexColour(use.colour) + " at " + PixelText(use.pixel) + " becomes " +
-                              ColourValueText(use.value) + ", which no attribute of " + paletteName + " shows"};
+      throw Refusal{"the colour " + HexColour(use.colour) + " at " + PixelText(use.pixel) + " becomes " +
+                        ColourValueText(use.value) + ", which no attribute of " + paletteName + " shows"};
 
   Picture picture{};
   for (std::size_t i = 0; i < kPixels; ++i)
@@ -110,17 +109,19 @@ RuleChoice ChooseRule(const PngImage& png, const ShownPalette& palette, const Im
                     ": the indices are kept as attributes"};
 }
 
-PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path) {
+namespace {
+
+PngImage Shrink(const PngImage& png, int askedScale) {
   const int scale = askedScale > 0 ? askedScale : png.width / kImageSide;
   const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
   if (png.width != png.height || png.width != kImageSide * scale || !read) {
     if (askedScale > 0)
-      throw Failure{path, "the picture is " + Dimensions(png.width, png.height) + ", not " +
-                              Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
-                              std::to_string(scale) + ")"};
-    throw Failure{path, "the picture is " + Dimensions(png.width, png.height) +
-                            ", not 20 by 20 or a whole multiple of it up to " +
-                            Dimensions(kLargestPngSide, kLargestPngSide)};
+      throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", not " +
+                        Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
+                        std::to_string(scale) + ")"};
+    throw Refusal{"the picture is " + Dimensions(png.width, png.height) +
+                      ", not 20 by 20 or a whole multiple of it up to " +
+                      Dimensions(kLargestPngSide, kLargestPngSide)};
   }
   if (scale == 1) return png;
   PngImage small = png;
@@ -135,10 +136,10 @@ PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path)
         for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
           const bool sameIndex = !png.indexed || png.indices[at(x, y)] == png.indices[corner];
           if (!sameIndex || !Same(png.pixels[at(x, y)], png.pixels[corner]))
-            throw Failure{path, "the picture is " + Dimensions(png.width, png.height) + ", 20 by 20 at scale " +
-                                    std::to_string(scale) + ", but its " + Dimensions(scale, scale) + " block " +
-                                    PixelText(bx, by) + " (from pixel " + PixelText(bx * scale, by * scale) +
-                                    ") is not one colour: pixel " + PixelText(x, y) + " differs"};
+            throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", 20 by 20 at scale " +
+                              std::to_string(scale) + ", but its " + Dimensions(scale, scale) + " block " +
+                              PixelText(bx, by) + " (from pixel " + PixelText(bx * scale, by * scale) +
+                              ") is not one colour: pixel " + PixelText(x, y) + " differs"};
         }
       const std::size_t i = static_cast<std::size_t>(by) * kImageSide + bx;
       small.pixels[i] = png.pixels[corner];
@@ -147,15 +148,23 @@ PngImage ScaleDown(const PngImage& png, int askedScale, const std::string& path)
   return small;
 }
 
-Picture ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
-                  const std::string& path, const std::string& paletteName) {
-  const PngImage picture = ScaleDown(png, options.scale, path);
-  RequireTransparentAttribute(picture, options, path);
-  if (ChooseRule(picture, palette, options, paletteName).keepIndices) {
-    if (!picture.indexed) throw Failure{path, "--keep-indices: not an indexed PNG, it has no indices to keep"};
-    return KeepIndices(picture, options, path);
-  }
-  return MatchColours(picture, palette, options, path, paletteName);
+}  // namespace
+
+Decoded<PngImage> ScaleDown(const PngImage& png, int askedScale) {
+  return Refusable([&] { return Shrink(png, askedScale); });
+}
+
+Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                           const std::string& paletteName) {
+  return Refusable([&] {
+    const PngImage picture = Shrink(png, options.scale);
+    RequireTransparentAttribute(picture, options);
+    if (ChooseRule(picture, palette, options, paletteName).keepIndices) {
+      if (!picture.indexed) throw Refusal{"--keep-indices: not an indexed PNG, it has no indices to keep"};
+      return KeepIndices(picture, options);
+    }
+    return MatchColours(picture, palette, options, paletteName);
+  });
 }
 
 }  // namespace convert

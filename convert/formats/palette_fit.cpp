@@ -1,19 +1,14 @@
-#include "palettes.h"
+#include "palette_fit.h"
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "colour_match.h"
-#include "convert_host.h"
-#include "exchange_palettes.h"
-#include "whole_files.h"
 
 namespace convert {
 namespace {
 
 constexpr std::size_t kAttributes = screen::kAttributeCount;
-constexpr std::string_view kEditorKind = "the editor's palette file";
 
 double Distance(screen::Rgb a, screen::Rgb b) {
   const double r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
@@ -56,18 +51,13 @@ std::vector<std::size_t> MostSpread(const std::vector<screen::Rgb>& colours, dou
   return picks;
 }
 
-bool LooksLikeExchange(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return LooksLikeExchangePalette(text);
-}
-
 }  // namespace
 
-LoadedPalette FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice, const std::string& kind,
-                         const std::string& path) {
+Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
+                                  const std::string& kind) {
   LoadedPalette palette;
   palette.kind = kind;
-  if (given.empty()) throw Failure{path, "a " + kind + " without colours"};
+  if (given.empty()) return Refusal{"a " + kind + " without colours"};
 
   std::vector<screen::Rgb> colours;
   for (const screen::Rgb& colour : given) {
@@ -87,9 +77,9 @@ LoadedPalette FitColours(const std::vector<screen::Rgb>& given, const PaletteCho
     }
   } else if (colours.size() > kAttributes) {
     if (!choice.reduce)
-      throw Failure{path, "a " + kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
-                              ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most "
-                              "spread"};
+      return Refusal{"a " + kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
+                        ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most "
+                        "spread"};
     double largestError = 0;
     std::vector<screen::Rgb> spread;
     for (std::size_t i : MostSpread(colours, largestError)) spread.push_back(colours[i]);
@@ -121,41 +111,6 @@ LoadedPalette FitColours(const std::vector<screen::Rgb>& given, const PaletteCho
                             OneDecimal(worstError) + " (colour " + std::to_string(worst) + ", " +
                             HexColour(colours[worst]) + ", became " + ColourValueText(palette.values[worst]) + ")");
   return palette;
-}
-
-LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteChoice& choice, const std::string& path) {
-  if (LooksLikeExchange(bytes)) {
-    const ExchangePalette parsed =
-        ParseExchangePalette(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
-    return FitColours(parsed.colours, choice, std::string(FormatName(parsed.format)), path);
-  }
-  PaletteValues values{};
-  try {
-    values = DecodePaletteValues(bytes, path);
-  } catch (const Failure& failure) {
-    throw Failure{path, "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's palette "
-                        "file); as the editor's palette file: " + failure.message};
-  }
-  LoadedPalette palette;
-  palette.kind = kEditorKind;
-  palette.values = ShowPaletteValues(path, values);
-  return palette;
-}
-
-LoadedPalette LoadPalette(const std::string& path, const PaletteChoice& choice) {
-  return DecodePalette(ReadWholeFile(path, kLargestTextFile, PastLimit::Refuse,
-                                     "larger than 1 MiB, too large for a palette"),
-                       choice, path);
-}
-
-LoadedPalette PaletteInForce(const std::string& path, const PaletteChoice& choice) {
-  if (path.empty()) {
-    LoadedPalette palette;
-    palette.values = screen::kDefaultPalette;
-    palette.kind = "the default palette";
-    return palette;
-  }
-  return LoadPalette(path, choice);
 }
 
 }  // namespace convert

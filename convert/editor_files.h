@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "files/image_file.h"
+#include "formats/picture.h"
 #include "screen/display/display.h"
 #include "screen/drawing/block.h"
 
 namespace convert {
 
-constexpr int kImageSide = 20;
-using Picture = std::array<std::array<screen::Attribute, kImageSide>, kImageSide>;  // [y][x]
-
-using PaletteValues = std::array<float, screen::kAttributeCount>;      // as a palette file gives them
-using ShownPalette = std::array<screen::ColourValue, screen::kAttributeCount>;  // what each attribute shows
+using PaletteValues = std::array<float, screen::kAttributeCount>;  // as a palette file gives them
 
 struct ImageFileContents {
   files::ImageHeader header;

@@ -1,6 +1,7 @@
 #include "conversion_steps.h"
 
 #include "convert_host.h"
+#include "whole_files.h"
 
 namespace convert {
 
@@ -19,6 +20,11 @@ ShownPalette PaletteFor(const Options& options) {
   const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
   for (const std::string& note : palette.notes) Note(options.palette, note);
   return palette.values;
+}
+
+PngImage LoadPng(const std::string& path) {
+  return Take(ReadPng(ReadWholeFile(path, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for a PNG")),
+              path);
 }
 
 Picture ImagePicture(const std::string& in) {

@@ -1,23 +1,20 @@
-#include <png.h>
-
 #include <cstdio>
 
-#include "colour_match.h"
 #include "commands.h"
 #include "convert_host.h"
 #include "editor_files.h"
-#include "exchange_palettes.h"
-#include "messages.h"
+#include "formats/colour_match.h"
+#include "formats/exchange_palettes.h"
+#include "formats/messages.h"
+#include "formats/png.h"
 #include "numbers/number_text.h"
 #include "numbers/single_to_integer.h"
-#include "png_files.h"
 #include "whole_files.h"
 
 namespace convert {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-constexpr std::size_t kPngSignatureBytes = 8;
 
 std::string HexWord(unsigned word) {
   char text[8];
@@ -77,10 +74,10 @@ std::string DescribeEditorPalette(const std::string& file, std::span<const std::
 std::string DescribeExchangePalette(const std::string& file, std::span<const std::uint8_t> bytes,
                                     const Options& options) {
   const ExchangePalette parsed =
-      ParseExchangePalette(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+      Take(ParseExchangePalette(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())), file);
   const std::string kind(FormatName(parsed.format));
   std::string text = kind + " " + Printable(file) + ", " + std::to_string(parsed.colours.size()) + " entries\n";
-  const LoadedPalette palette = FitColours(parsed.colours, options.choice, kind, file);
+  const LoadedPalette palette = Take(FitColours(parsed.colours, options.choice, kind), file);
   for (const std::string& note : palette.notes) text += "note: " + note + "\n";
   for (int a = 0; a < screen::kAttributeCount; ++a)
     text += "attribute " + std::string(a < 10 ? " " : "") + std::to_string(a) + ": " +
@@ -88,19 +85,8 @@ std::string DescribeExchangePalette(const std::string& file, std::span<const std
   return text;
 }
 
-std::string ColourTypeName(int colourType) {
-  switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return "grey";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey with alpha";
-    case PNG_COLOR_TYPE_PALETTE: return "indexed";
-    case PNG_COLOR_TYPE_RGB: return "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB with alpha";
-  }
-  return "unknown";
-}
-
 std::string DescribePng(const std::string& file, std::span<const std::uint8_t> bytes, const Options& options) {
-  const PngImage header = ReadPngHeader(bytes, file);
+  const PngImage header = Take(ReadPngHeader(bytes), file);
   std::string text = "PNG file " + Printable(file) + "\n";
   text += "size     " + std::to_string(header.width) + " by " + std::to_string(header.height) + "\n";
   text += "colour   " + ColourTypeName(header.colourType) + " (type " + std::to_string(header.colourType) +
@@ -115,7 +101,7 @@ std::string DescribePng(const std::string& file, std::span<const std::uint8_t> b
   }
   std::string rule;
   try {
-    const PngImage small = ScaleDown(ReadPng(bytes, file), options.scale, file);
+    const PngImage small = Take(ScaleDown(Take(ReadPng(bytes), file), options.scale), file);
     if (header.width != kImageSide) rule += "read at scale " + std::to_string(header.width / kImageSide) + "; ";
     const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
     ImportOptions import{options.rule, options.transparent, options.scale};
@@ -143,7 +129,7 @@ void Info(const std::string& file, const Options& options) {
       ReadWholeFile(file, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large to describe");
   const std::span<const std::uint8_t> all(bytes);
   std::string text;
-  if (bytes.size() >= kPngSignatureBytes && png_sig_cmp(bytes.data(), 0, kPngSignatureBytes) == 0)
+  if (IsPng(bytes))
     text = DescribePng(file, all, options);
   else if (!bytes.empty() && bytes[0] == files::kImageMarker)
     text = DescribeImage(file, all.first(std::min(bytes.size(), files::kImageHeaderBytes + files::kBlockBufferBytes)));

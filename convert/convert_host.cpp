@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "messages.h"
+#include "formats/messages.h"
 
+#include "../platform/none/none_host.h"
 #include "files/text_file.h"
-#include "none/none_host.h"
 #include "runtime/errors.h"
 
 namespace convert {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "icon_files.h"
+#include "formats/icon.h"
+#include "formats/png_import.h"
 #include "palettes.h"
-#include "png_import.h"
 
 namespace convert {
 

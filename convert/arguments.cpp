@@ -5,7 +5,7 @@
 #include <map>
 
 #include "convert_host.h"
-#include "messages.h"
+#include "formats/messages.h"
 
 namespace convert {
 namespace {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "convert_host.h"
 #include "messages.h"
 
 namespace convert {
@@ -49,8 +48,8 @@ std::vector<Line> Lines(std::string_view text) {
   return lines;
 }
 
-[[noreturn]] void BadLine(const std::string& path, const Line& line, const std::string& what) {
-  throw Failure{path, "line " + std::to_string(line.number) + ": " + what};
+[[noreturn]] void BadLine(const Line& line, const std::string& what) {
+  throw Refusal{"line " + std::to_string(line.number) + ": " + what};
 }
 
 // Reads a whole number at the start of the text and moves past it and the
@@ -65,14 +64,14 @@ bool TakeNumber(std::string_view& text, int& value) {
 }
 
 // "R G B", each 0..255; `extra` tells whether more may follow (a name).
-screen::Rgb ColourLine(const std::string& path, const Line& line, bool extra) {
+screen::Rgb ColourLine(const Line& line, bool extra) {
   std::string_view rest = line.text;
   int guns[3] = {};
   for (int& gun : guns)
     if (!TakeNumber(rest, gun) || gun < 0 || gun > kLargestGun)
-      BadLine(path, line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
+      BadLine(line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
   if (!extra && !rest.empty())
-    BadLine(path, line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
+    BadLine(line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
   return {static_cast<std::uint8_t>(guns[0]), static_cast<std::uint8_t>(guns[1]), static_cast<std::uint8_t>(guns[2])};
 }
 
@@ -96,44 +95,44 @@ bool HexColour(std::string_view text, screen::Rgb& colour) {
   return true;
 }
 
-std::vector<screen::Rgb> GimpColours(const std::vector<Line>& lines, const std::string& path) {
+std::vector<screen::Rgb> GimpColours(const std::vector<Line>& lines) {
   std::vector<screen::Rgb> colours;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const Line& line = lines[i];
     if (line.text.empty() || line.text.front() == kGimpComment || line.text.starts_with(kGimpNameKey) ||
         line.text.starts_with(kGimpColumnsKey))
       continue;
-    colours.push_back(ColourLine(path, line, true));
+    colours.push_back(ColourLine(line, true));
   }
   return colours;
 }
 
-std::vector<screen::Rgb> JascColours(const std::vector<Line>& lines, const std::string& path) {
-  if (lines.size() < 3) throw Failure{path, "a JASC palette without its version and colour count"};
-  if (lines[1].text != kJascVersion) BadLine(path, lines[1], "expected the version 0100");
+std::vector<screen::Rgb> JascColours(const std::vector<Line>& lines) {
+  if (lines.size() < 3) throw Refusal{"a JASC palette without its version and colour count"};
+  if (lines[1].text != kJascVersion) BadLine(lines[1], "expected the version 0100");
   std::string_view countText = lines[2].text;
   int count = 0;
   if (!TakeNumber(countText, count) || !countText.empty() || count < 0)
-    BadLine(path, lines[2], "expected the number of colours");
+    BadLine(lines[2], "expected the number of colours");
   std::vector<screen::Rgb> colours;
   std::size_t i = 3;
   for (; i < lines.size() && static_cast<int>(colours.size()) < count; ++i)
-    colours.push_back(ColourLine(path, lines[i], false));
+    colours.push_back(ColourLine(lines[i], false));
   if (static_cast<int>(colours.size()) < count)
-    throw Failure{path, "the JASC palette names " + std::to_string(count) + " colours but holds " +
-                            std::to_string(colours.size())};
+    throw Refusal{"the JASC palette names " + std::to_string(count) + " colours but holds " +
+                      std::to_string(colours.size())};
   for (; i < lines.size(); ++i)
-    if (!lines[i].text.empty()) BadLine(path, lines[i], "more colours than the " + std::to_string(count) + " named");
+    if (!lines[i].text.empty()) BadLine(lines[i], "more colours than the " + std::to_string(count) + " named");
   return colours;
 }
 
-std::vector<screen::Rgb> HexColours(const std::vector<Line>& lines, const std::string& path) {
+std::vector<screen::Rgb> HexColours(const std::vector<Line>& lines) {
   std::vector<screen::Rgb> colours;
   for (const Line& line : lines) {
     if (line.text.empty()) continue;
     screen::Rgb colour{};
     if (!HexColour(line.text, colour))
-      BadLine(path, line, "expected a colour RRGGBB, not " + Quoted(line.text));
+      BadLine(line, "expected a colour RRGGBB, not " + Quoted(line.text));
     colours.push_back(colour);
   }
   return colours;
@@ -141,12 +140,12 @@ std::vector<screen::Rgb> HexColours(const std::vector<Line>& lines, const std::s
 
 char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool HasExtension(std::string_view path, std::string_view extension) {
-  if (path.size() <= extension.size()) return false;
-  std::string_view tail = path.substr(path.size() - extension.size());
+bool HasExtension(std::string_view name, std::string_view extension) {
+  if (name.size() <= extension.size()) return false;
+  std::string_view tail = name.substr(name.size() - extension.size());
   for (std::size_t i = 0; i < extension.size(); ++i)
     if (LowerCase(tail[i]) != extension[i]) return false;
-  return path[path.size() - extension.size() - 1] != '/';
+  return name[name.size() - extension.size() - 1] != '/';
 }
 
 // A palette name stays on its line.
@@ -159,10 +158,10 @@ std::string OneLine(std::string_view name) {
 
 }  // namespace
 
-bool FormatOfName(std::string_view path, ExchangeFormat& format) {
-  if (HasExtension(path, ".gpl")) format = ExchangeFormat::Gimp;
-  else if (HasExtension(path, ".pal")) format = ExchangeFormat::Jasc;
-  else if (HasExtension(path, ".hex")) format = ExchangeFormat::Hex;
+bool FormatOfName(std::string_view name, ExchangeFormat& format) {
+  if (HasExtension(name, ".gpl")) format = ExchangeFormat::Gimp;
+  else if (HasExtension(name, ".pal")) format = ExchangeFormat::Jasc;
+  else if (HasExtension(name, ".hex")) format = ExchangeFormat::Hex;
   else return false;
   return true;
 }
@@ -225,25 +224,33 @@ bool LooksLikeExchangePalette(std::string_view text) {
   return first == kGimpMagic || first == kJascMagic || HexColour(FirstFilledLine(lines), ignored);
 }
 
-ExchangePalette ParseExchangePalette(std::string_view text, const std::string& path) {
+namespace {
+
+ExchangePalette Parse(std::string_view text) {
   const std::vector<Line> lines = Lines(text);
   ExchangePalette palette;
   const std::string_view first = lines.empty() ? std::string_view{} : lines.front().text;
   screen::Rgb ignored{};
   if (first == kGimpMagic) {
     palette.format = ExchangeFormat::Gimp;
-    palette.colours = GimpColours(lines, path);
+    palette.colours = GimpColours(lines);
   } else if (first == kJascMagic) {
     palette.format = ExchangeFormat::Jasc;
-    palette.colours = JascColours(lines, path);
+    palette.colours = JascColours(lines);
   } else {
     if (!HexColour(FirstFilledLine(lines), ignored))
-      throw Failure{path, "not a GIMP palette, a JASC palette or a hex list: it begins with none of \"" +
-                              std::string(kGimpMagic) + "\", \"" + std::string(kJascMagic) + "\" or a colour RRGGBB"};
+      throw Refusal{"not a GIMP palette, a JASC palette or a hex list: it begins with none of \"" +
+                        std::string(kGimpMagic) + "\", \"" + std::string(kJascMagic) + "\" or a colour RRGGBB"};
     palette.format = ExchangeFormat::Hex;
-    palette.colours = HexColours(lines, path);
+    palette.colours = HexColours(lines);
   }
   return palette;
+}
+
+}  // namespace
+
+Decoded<ExchangePalette> ParseExchangePalette(std::string_view text) {
+  return Refusable([&] { return Parse(text); });
 }
 
 }  // namespace convert

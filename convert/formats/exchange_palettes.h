@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decoded.h"
 #include "screen/display/display.h"
 
 namespace convert {
@@ -15,7 +16,7 @@ enum class ExchangeFormat { Gimp, Jasc, Hex };
 
 // The format a file name asks for by its extension, case ignored; false for
 // a name with none of the three.
-bool FormatOfName(std::string_view path, ExchangeFormat& format);
+bool FormatOfName(std::string_view name, ExchangeFormat& format);
 
 // The text of the 16 colours in the format; `name` names the palette where
 // the format has room for it.
@@ -32,9 +33,9 @@ struct ExchangePalette {
 bool LooksLikeExchangePalette(std::string_view text);
 
 // Reads the colours of a text in any of the three formats, told from the text
-// itself. A text that is none of them, or a bad line, is a Failure naming the
-// file (and the line).
-ExchangePalette ParseExchangePalette(std::string_view text, const std::string& path);
+// itself. A text that is none of them is refused, and so is a bad line, named
+// by its number.
+Decoded<ExchangePalette> ParseExchangePalette(std::string_view text);
 
 std::string_view FormatName(ExchangeFormat format);
 

@@ -1,13 +1,9 @@
-// The contact sheet: the pictures on a grid, named in the editor's own
-// character set.
+#include "sheet.h"
+
 #include <algorithm>
 
-#include "commands.h"
-#include "conversion_steps.h"
-#include "convert_host.h"
-#include "png_files.h"
+#include "png.h"
 #include "screen/display/character_set.h"
-#include "whole_files.h"
 
 namespace convert {
 namespace {
@@ -27,18 +23,16 @@ constexpr screen::ColourValue kBorderColourValue = 0;           // the mode's bo
 
 }  // namespace
 
-void Sheet(const std::vector<std::string>& images, const std::string& out, const Options& options) {
-  if (images.empty()) throw UsageFault{"sheet needs at least one image"};
-  std::vector<Picture> pictures;
-  for (const std::string& image : images) pictures.push_back(ImagePicture(image));
-  const Colours colours = ColoursOf(PaletteFor(options));
+Decoded<std::vector<std::uint8_t>> EncodeSheet(const std::vector<Picture>& pictures,
+                                               const std::vector<std::string>& labels, const Colours& colours,
+                                               const SheetLayout& layout) {
   const int count = static_cast<int>(pictures.size());
-  const int columns = options.columns > 0 ? options.columns : std::min(count, kSheetLargestColumns);
+  const int columns = layout.columns > 0 ? layout.columns : std::min(count, kSheetLargestColumns);
   const int rows = (count + columns - 1) / columns;
-  const int scale = options.scale > 0 ? options.scale : kSheetDefaultScale;
+  const int scale = layout.scale > 0 ? layout.scale : kSheetDefaultScale;
   const int side = kImageSide * scale;
-  const int cellWidth = options.labels ? std::max(side, kLabelCharacters * kGlyphWidth) : side;
-  const int cellHeight = side + (options.labels ? kLabelGap + kGlyphHeight : 0);
+  const int cellWidth = layout.labels ? std::max(side, kLabelCharacters * kGlyphWidth) : side;
+  const int cellHeight = side + (layout.labels ? kLabelGap + kGlyphHeight : 0);
   const int width = kSheetGap + columns * (cellWidth + kSheetGap);
   const int height = kSheetGap + rows * (cellHeight + kSheetGap);
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, kBorderIndex);
@@ -50,8 +44,9 @@ void Sheet(const std::vector<std::string>& images, const std::string& out, const
     const int imageLeft = left + (cellWidth - side) / 2;
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) at(imageLeft + x, top + y) = pictures[static_cast<std::size_t>(i)][y / scale][x / scale];
-    if (!options.labels) continue;
-    const std::string label = BaseName(images[static_cast<std::size_t>(i)]).substr(0, static_cast<std::size_t>(cellWidth / kGlyphWidth));
+    if (!layout.labels) continue;
+    const std::string label =
+        labels[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(cellWidth / kGlyphWidth));
     const int labelTop = top + side + kLabelGap;
     for (std::size_t c = 0; c < label.size(); ++c) {
       const screen::Glyph& glyph = screen::kCharacterSet[static_cast<unsigned char>(label[c])];
@@ -63,7 +58,7 @@ void Sheet(const std::vector<std::string>& images, const std::string& out, const
   }
   std::vector<screen::Rgb> entries(colours.begin(), colours.end());
   entries.push_back(screen::ColourValueToRgb(kBorderColourValue));
-  WriteWholeFile(out, EncodeIndexedPng(width, height, indices, entries, std::nullopt, out));
+  return EncodeIndexedPng(width, height, indices, entries, std::nullopt);
 }
 
 }  // namespace convert
