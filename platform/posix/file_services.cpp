@@ -9,9 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace host {
+
+// What a read handle holds.
+struct OpenFile {
+  int descriptor = -1;
+};
+
 namespace {
 
 using runtime::ErrorCode;
@@ -221,18 +228,18 @@ void Lock(int fd, int kind) {
 // Starts the save of entryName in the directory (the old file, if any, open
 // and locked); takes both descriptors.
 OutputFile StartSave(Descriptor& directory, Descriptor& existing, std::string entryName) {
-  OutputFile::Held save;
-  save.directory = directory.fd;
-  save.entryName = std::move(entryName);
-  if (int error = posix::CreateNewFile(save); error != 0) Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  auto save = std::make_unique<SaveUnderWay>();
+  save->directory = directory.fd;
+  save->entryName = std::move(entryName);
+  if (int error = posix::CreateNewFile(*save); error != 0) Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
   directory.Release();
-  save.existing = existing.Release();
-  return OutputFile(std::move(save));
+  save->existing = existing.Release();
+  return OutputFile(save.release());
 }
 
 // Gives the new file the old one's permissions, so saving changes only the
 // contents.
-void KeepPermissions(const OutputFile::Held& save) {
+void KeepPermissions(const SaveUnderWay& save) {
   if (save.existing < 0) return;
   struct stat old {};
   if (fstat(save.existing, &old) == 0) fchmod(save.temporary, old.st_mode & kPermissionBits);
@@ -249,11 +256,23 @@ void CloseIfOpen(int& fd) {
   Refuse(code);
 }
 
+// The handle takes the descriptor over.
+ReadHandle HandleOf(Descriptor& file) {
+  return ReadHandle(new OpenFile{file.Release()});
+}
+
 }  // namespace
 
-void ReadHandle::Close() noexcept {
-  if (descriptor_ >= 0) close(descriptor_);
-  descriptor_ = -1;
+void FileCloser::operator()(OpenFile* file) const noexcept {
+  if (file->descriptor >= 0) close(file->descriptor);
+  delete file;
+}
+
+void SaveAbandoner::operator()(SaveUnderWay* save) const noexcept {
+  posix::DropNewFile(*save);
+  CloseIfOpen(save->existing);
+  CloseIfOpen(save->directory);
+  delete save;
 }
 
 ReadHandle OpenForReading(std::string_view fullName) {
@@ -266,12 +285,12 @@ ReadHandle OpenForReading(std::string_view fullName) {
   if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
   RequireRegularFile(file.fd);
   Lock(file.fd, LOCK_SH);
-  return ReadHandle(file.Release());
+  return HandleOf(file);
 }
 
 std::size_t ReadFileBytes(const ReadHandle& handle, std::span<std::uint8_t> into, runtime::ErrorCode refused) {
   for (;;) {
-    ssize_t count = read(handle.Descriptor(), into.data(), into.size());
+    ssize_t count = read(handle.IsOpen() ? handle.File().descriptor : -1, into.data(), into.size());
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
     Refuse(errno == EIO ? ErrorCode::DeviceIoError : refused);
@@ -298,7 +317,7 @@ OutputFile BeginWriting(std::string_view fullName) {
 }
 
 void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes) {
-  const int temporary = file.Holding().temporary;
+  const int temporary = file.IsUnderWay() ? file.Save().temporary : -1;
   while (!bytes.empty()) {
     ssize_t count = write(temporary, bytes.data(), bytes.size());
     if (count > 0) {
@@ -311,7 +330,8 @@ void WriteFileBytes(OutputFile& file, std::span<const std::uint8_t> bytes) {
 }
 
 void FinishWriting(OutputFile& file) {
-  OutputFile::Held& save = file.Holding();
+  if (!file.IsUnderWay()) Refuse(StoreRefusal(EBADF, ErrorCode::PathFileAccessError));
+  SaveUnderWay& save = file.Save();
   if (fsync(save.temporary) != 0 && errno != EINVAL)
     AbandonAndRefuse(file, StoreRefusal(errno, ErrorCode::PathFileAccessError));
   KeepPermissions(save);
@@ -320,12 +340,7 @@ void FinishWriting(OutputFile& file) {
   CloseIfOpen(save.temporary);
   CloseIfOpen(save.existing);
   CloseIfOpen(save.directory);
-}
-
-void OutputFile::Abandon() noexcept {
-  posix::DropNewFile(held_);
-  CloseIfOpen(held_.existing);
-  CloseIfOpen(held_.directory);
+  file.Abandon();  // nothing is left to undo: this only lets the save go
 }
 
 }  // namespace host
@@ -371,7 +386,7 @@ ReadHandle OpenPathForReading(std::string_view hostPath) {
   if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
   RequireRegularFile(file.fd);
   Lock(file.fd, LOCK_SH);
-  return ReadHandle(file.Release());
+  return HandleOf(file);
 }
 
 OutputFile BeginWritingPath(std::string_view hostPath) {

@@ -151,7 +151,7 @@ int CreateUnnamed(int directory) {
   return fd;
 }
 
-int LinkUnderTemporaryName(OutputFile::Held& save) {
+int LinkUnderTemporaryName(SaveUnderWay& save) {
   const std::string path = LinkPath(save.temporary);
   return TakeTemporaryName(save.directory, save.temporaryName, [&](const std::string& name) {
     return linkat(AT_FDCWD, path.c_str(), save.directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -159,10 +159,10 @@ int LinkUnderTemporaryName(OutputFile::Held& save) {
 }
 #else
 int CreateUnnamed(int) { return -1; }
-int LinkUnderTemporaryName(OutputFile::Held&) { return EINVAL; }
+int LinkUnderTemporaryName(SaveUnderWay&) { return EINVAL; }
 #endif
 
-int CreateNamed(OutputFile::Held& save) {
+int CreateNamed(SaveUnderWay& save) {
   return TakeTemporaryName(save.directory, save.temporaryName, [&](const std::string& name) {
     save.temporary = openat(save.directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             kOrdinaryFileMode);
@@ -172,7 +172,7 @@ int CreateNamed(OutputFile::Held& save) {
 
 }  // namespace
 
-int CreateNewFile(OutputFile::Held& save) {
+int CreateNewFile(SaveUnderWay& save) {
   RemoveLeftTemporaries(save.directory);
   save.temporary = CreateUnnamed(save.directory);
   // Refusals come from the named form, which reports them as saves always did.
@@ -183,7 +183,7 @@ int CreateNewFile(OutputFile::Held& save) {
   return 0;
 }
 
-int NameNewFile(OutputFile::Held& save) {
+int NameNewFile(SaveUnderWay& save) {
   if (save.temporaryName.empty()) {
     if (int error = LinkUnderTemporaryName(save); error != 0) return error;
   }
@@ -194,7 +194,7 @@ int NameNewFile(OutputFile::Held& save) {
   return 0;
 }
 
-void DropNewFile(OutputFile::Held& save) {
+void DropNewFile(SaveUnderWay& save) {
   if (!save.temporaryName.empty()) {
     unlinkat(save.directory, save.temporaryName.c_str(), 0);
     DisarmName(save.directory, save.temporaryName);

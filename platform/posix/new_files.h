@@ -10,21 +10,36 @@
 // refusal, and the file services turn that into the report.
 #pragma once
 
+#include <string>
+
 #include "host/file_services.h"
+
+namespace host {
+
+// What the file services hold for a save under way.
+struct SaveUnderWay {
+  int directory = -1;  // the directory holding the file
+  int existing = -1;   // the old file, held under an exclusive lock, or -1
+  int temporary = -1;  // the new contents, or -1 once closed
+  std::string entryName;      // the host name the finished file takes
+  std::string temporaryName;  // the new file's name while it has one, else empty
+};
+
+}  // namespace host
 
 namespace host::posix {
 
 // Creates the new file (save.temporary, and save.temporaryName while it has a
 // name) in save.directory, under an exclusive lock; first removes the
 // temporary files that saves of ended processes left there.
-int CreateNewFile(OutputFile::Held& save);
+int CreateNewFile(SaveUnderWay& save);
 
 // Gives the written file the name save.entryName, replacing what has it.
-int NameNewFile(OutputFile::Held& save);
+int NameNewFile(SaveUnderWay& save);
 
 // Removes the new file's temporary name if it has one, and closes it. Never
 // fails.
-void DropNewFile(OutputFile::Held& save);
+void DropNewFile(SaveUnderWay& save);
 
 // Whether saves may use unnamed files where the system allows them. They
 // may; a test of the named form turns it off.

@@ -1,26 +1,29 @@
-// The keyboard of the browser edition: the page's key events become the keys
-// of the line editor, kept as type-ahead the way the PC keyboard buffer kept
-// them. Pure translation of what a browser reports (the key's meaning in the
+// The keyboard of the browser edition: the page's key events, described as
+// the PC keyboard's presses and kept as its type-ahead (screen/keyboard/pc_keyboard.h).
+// Pure translation of what a browser reports (the key's meaning in the
 // layout and its place on the keyboard); the page feeds it.
 #pragma once
 
-#include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 
-#include "host/host.h"
+#include "screen/keyboard/pc_keyboard.h"
 
 namespace host::web {
 
-// The PC keyboard buffer holds 15 keys; a key beyond that is dropped with a
-// bell.
-constexpr std::size_t kTypeAheadKeys = 15;
+// The PC keyboard's rules, shared with the other platforms.
+using screen::PcKeyboard;
+using screen::KeyPress;
+using screen::PressedKey;
+using screen::kKeypadPoint;
+using screen::TakePress;
+using screen::AltReleased;
+using screen::NextCharacter;
 
 // A key press as a browser reports it: `key` is what the press means in the
 // layout ("a", "É", "Enter", "ArrowLeft", "F5", "Dead"), `code` the key's
 // place ("KeyA", "Numpad4", "AltLeft").
-struct KeyPress {
+struct BrowserKey {
   std::string_view key;
   std::string_view code;
   bool ctrl = false;
@@ -31,27 +34,17 @@ struct KeyPress {
   bool numLock = false;
 };
 
-struct KeyboardState {
-  std::deque<Key> typeAhead;
-  int bellsDue = 0;  // keys dropped since the platform last rang the bell
-  // Alt with keypad digits: the code so far, given when Alt is released.
-  bool altDigitsTyped = false;
-  int altCode = 0;
-};
+using KeyboardState = PcKeyboard;
 
-// The PC character code of a Unicode character, if the character set has one
-// (code 0 has none: it is no character).
-std::optional<std::uint8_t> PcCodeOf(char32_t character);
+// A press as the PC keyboard's rules take it.
+KeyPress DescribePress(const BrowserKey& press);
 
 // What a press gives the editor: a key, or nothing.
-std::optional<Key> KeyOfPress(const KeyPress& press);
+std::optional<Key> KeyOfPress(const BrowserKey& press);
 
 // Takes a press in. True when the press was the editor's, so the page keeps
 // the browser from acting on it too; false leaves it to the browser.
-bool KeyPressed(KeyboardState& keyboard, const KeyPress& press);
+bool KeyPressed(KeyboardState& keyboard, const BrowserKey& press);
 void KeyReleased(KeyboardState& keyboard, std::string_view code);
-
-// Puts one key into the type-ahead, or drops it with a bell when full.
-void BufferKey(KeyboardState& keyboard, const Key& key);
 
 }  // namespace host::web

@@ -55,7 +55,7 @@ EMSCRIPTEN_KEEPALIVE void tarvik_pointer(double x, double y, double shownWidth, 
 }
 
 EMSCRIPTEN_KEEPALIVE int tarvik_key_down(const char* key, const char* code, int modifiers) {
-  host::web::KeyPress press{key, code, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0, (modifiers & kShift) != 0,
+  host::web::BrowserKey press{key, code, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0, (modifiers & kShift) != 0,
                             (modifiers & kMeta) != 0, (modifiers & kAltGraph) != 0, (modifiers & kNumLock) != 0};
   bool taken = host::web::KeyPressed(host::web::Input().keyboard, press);
   host::web::RingForDroppedKeys();

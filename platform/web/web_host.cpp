@@ -3,6 +3,7 @@
 #include "browser.h"
 #include "presentation.h"
 #include "editor/editor.h"
+#include "host/mouse_wait.h"
 #include "editor/editor_state.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -14,23 +15,7 @@ namespace {
 InputState input;
 bool consoleQuiet = false;
 
-struct Readings {
-  MouseReading last;
-  MouseReading beforeLast;
-  int count = 0;
-};
-
-Readings readings;
-
-bool Same(const MouseReading& a, const MouseReading& b) {
-  return a.left == b.left && a.right == b.right && a.x == b.x && a.y == b.y;
-}
-
-// Once two passes in a row have had the same reading, another pass with it
-// changes nothing, so waiting for the next event costs the editor nothing.
-bool Settled() {
-  return readings.count >= 2 && Same(readings.last, readings.beforeLast) && Same(input.pointer, readings.last);
-}
+MouseReadings readings;
 
 // Everything the page must do before the editor is suspended: show what has
 // changed and keep the drive.
@@ -50,12 +35,10 @@ MouseReading ReadMouse() {
       input.changes.pop_front();
       break;
     }
-    if (!Settled()) break;
+    if (!MayWait(readings, input.pointer)) break;
     WaitForEvent(RunPhase::Waiting);
   }
-  readings.beforeLast = readings.last;
-  readings.last = input.pointer;
-  ++readings.count;
+  NoteReading(readings, input.pointer);
   ++input.passes;
   return readings.last;
 }
@@ -107,7 +90,7 @@ void ResetForNewRun() {
   unsigned long long passes = input.passes;
   input = InputState{};
   input.passes = passes;
-  readings = Readings{};
+  readings = MouseReadings{};
   endKeyWait = false;
   ForgetShownFrame();
 }
@@ -118,7 +101,7 @@ InputState& Input() { return input; }
 
 void TakePointer(const MouseReading& reading) {
   const MouseReading& previous = input.changes.empty() ? input.pointer : input.changes.back();
-  if (!Same(previous, reading)) input.changes.push_back(reading);
+  if (!SameReading(previous, reading)) input.changes.push_back(reading);
 }
 
 void RingForDroppedKeys() {

@@ -1,37 +1,36 @@
-// The keyboard of the window: key presses and typed text become the keys of
-// the line editor, kept as type-ahead the way the PC keyboard buffer kept
-// them. Pure translation; the event pump feeds it.
+// The keyboard of the window: SDL's key presses and typed text, described
+// as the PC keyboard's presses and kept as its type-ahead
+// (screen/keyboard/pc_keyboard.h). The event pump feeds it.
 #pragma once
 
 #include <SDL_keyboard.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 
-#include "host/host.h"
+#include "screen/keyboard/pc_keyboard.h"
 
 namespace host::window {
 
-// The PC keyboard buffer holds 15 keys; a key beyond that is dropped with a
-// bell.
-constexpr std::size_t kTypeAheadKeys = 15;
+// The PC keyboard's rules, shared with the other platforms.
+using screen::PcKeyboard;
+using screen::KeyPress;
+using screen::PressedKey;
+using screen::kKeypadPoint;
+using screen::TakePress;
+using screen::AltReleased;
+using screen::TypeText;
 
-struct KeyboardState {
-  std::deque<Key> typeAhead;
-  int bellsDue = 0;  // keys dropped since the pump last rang the bell
-  // Alt with keypad digits: the code so far, given when Alt is released.
-  bool altDigitsTyped = false;
-  int altCode = 0;
+struct KeyboardState : PcKeyboard {
   // The last key press was taken as a key of its own, so the text that the
   // system makes of the same press is not typed a second time.
   bool swallowText = false;
 };
 
-// The PC character code of a Unicode character, if the character set has one
-// (code 0 has none: it is no character).
-std::optional<std::uint8_t> PcCodeOf(char32_t character);
+// A press as the PC keyboard's rules take it. SDL reports typed text apart,
+// so the press carries no character.
+KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers);
 
 // What a key press gives by itself, without typed text: a key, or nothing
 // when the press is left to the text it types (or gives no key at all).
@@ -41,8 +40,5 @@ std::optional<Key> KeyOfPress(SDL_Keycode symbol, SDL_Scancode scancode, std::ui
 void KeyPressed(KeyboardState& keyboard, SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers);
 void KeyReleased(KeyboardState& keyboard, SDL_Scancode scancode);
 void TextTyped(KeyboardState& keyboard, std::string_view utf8);
-
-// Puts one key into the type-ahead, or drops it with a bell when full.
-void BufferKey(KeyboardState& keyboard, const Key& key);
 
 }  // namespace host::window

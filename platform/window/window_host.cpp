@@ -5,23 +5,14 @@
 #include "events.h"
 #include "window.h"
 #include "window_title.h"
+#include "host/mouse_wait.h"
 #include "runtime/errors.h"
 
 namespace host::window {
 namespace {
 
-struct Readings {
-  MouseReading last;
-  MouseReading beforeLast;
-  int count = 0;
-};
-
-Readings readings;
+MouseReadings readings;
 void (*runEndingAction)(int endState) = nullptr;
-
-bool Same(const MouseReading& a, const MouseReading& b) {
-  return a.left == b.left && a.right == b.right && a.x == b.x && a.y == b.y;
-}
 
 void EndIfClosed() {
   if (Input().quitRequested) runtime::EndProgram();
@@ -29,17 +20,11 @@ void EndIfClosed() {
 
 bool MouseInstalled() { return true; }
 
-// Once two passes in a row have had the same reading, another pass with it
-// changes nothing, so the wait for the next event costs the editor nothing.
-bool Settled() {
-  return readings.count >= 2 && Same(readings.last, readings.beforeLast) && Same(Input().pointer, readings.last);
-}
-
 MouseReading ReadMouse() {
   EndIfClosed();
   ShowImageNameInTitle();
   PresentDisplay();
-  bool wait = Settled();
+  bool wait = MayWait(readings, Input().pointer);
   if (!wait) SDL_PumpEvents();
   SDL_Event event;
   // Events are taken until one changes the reading, so that every press and
@@ -49,9 +34,7 @@ MouseReading ReadMouse() {
     PresentDisplay();
   }
   EndIfClosed();
-  readings.beforeLast = readings.last;
-  readings.last = Input().pointer;
-  ++readings.count;
+  NoteReading(readings, Input().pointer);
   return readings.last;
 }
 
@@ -103,7 +86,7 @@ const Host& WindowHost() { return kWindowHost; }
 void SetRunEndingAction(void (*action)(int endState)) { runEndingAction = action; }
 
 void ResetWindowHost() {
-  readings = Readings{};
+  readings = MouseReadings{};
   Input() = InputState{};
 }
 

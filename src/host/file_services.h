@@ -15,41 +15,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "runtime/errors.h"
 
 namespace host {
+
+// What a platform holds for an open file and for a save under way. Only its
+// file services know what is inside; the system holds them through the
+// handles below.
+struct OpenFile;
+struct SaveUnderWay;
+// Close the file, abandon the save (the new file removed, the old one kept).
+// Given by the platform; never fail.
+struct FileCloser {
+  void operator()(OpenFile* file) const noexcept;
+};
+struct SaveAbandoner {
+  void operator()(SaveUnderWay* save) const noexcept;
+};
 
 // An open file being read. It has one owner: it moves but is never copied,
 // and the file is closed when its owner drops it.
 class ReadHandle {
  public:
   ReadHandle() = default;
-  explicit ReadHandle(int descriptor) : descriptor_(descriptor) {}
-  ReadHandle(ReadHandle&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  ReadHandle& operator=(ReadHandle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-  }
-  ReadHandle(const ReadHandle&) = delete;
-  ReadHandle& operator=(const ReadHandle&) = delete;
-  ~ReadHandle() { Close(); }
+  explicit ReadHandle(OpenFile* file) : file_(file) {}
 
-  bool IsOpen() const { return descriptor_ >= 0; }
-  // The platform's own number for the file; only the file services use it.
-  int Descriptor() const { return descriptor_; }
+  bool IsOpen() const { return file_ != nullptr; }
+  // For the file services only.
+  OpenFile& File() const { return *file_; }
   // Closes the file now. Never fails.
-  void Close() noexcept;
+  void Close() noexcept { file_.reset(); }
 
  private:
-  int descriptor_ = -1;
+  std::unique_ptr<OpenFile, FileCloser> file_;
 };
 
 // Opens an existing file under a shared lock: other programs may read it but
@@ -70,38 +72,18 @@ inline void CloseForReading(ReadHandle& handle) { handle.Close(); }
 // and a save its owner drops unfinished is abandoned.
 class OutputFile {
  public:
-  // What the file services hold for the save; nobody else looks inside.
-  struct Held {
-    int directory = -1;  // the directory holding the file
-    int existing = -1;   // the old file, held under an exclusive lock, or -1
-    int temporary = -1;  // the new contents, or -1 when no save is under way
-    std::string entryName;      // the host name the finished file takes
-    std::string temporaryName;  // the new file's name while it has one, else empty
-  };
-
   OutputFile() = default;
-  explicit OutputFile(Held held) : held_(std::move(held)) {}
-  OutputFile(OutputFile&& other) noexcept : held_(std::exchange(other.held_, Held{})) {}
-  OutputFile& operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-      Abandon();
-      held_ = std::exchange(other.held_, Held{});
-    }
-    return *this;
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { Abandon(); }
+  explicit OutputFile(SaveUnderWay* save) : save_(save) {}
 
-  bool IsUnderWay() const { return held_.temporary >= 0; }
+  bool IsUnderWay() const { return save_ != nullptr; }
   // For the file services only.
-  Held& Holding() { return held_; }
+  SaveUnderWay& Save() const { return *save_; }
   // Drops the save: the new file is removed, the old file kept. Never fails;
   // does nothing for a save already finished or abandoned.
-  void Abandon() noexcept;
+  void Abandon() noexcept { save_.reset(); }
 
  private:
-  Held held_;
+  std::unique_ptr<SaveUnderWay, SaveAbandoner> save_;
 };
 
 // Checks that the named file may be written and starts the save.

@@ -12,7 +12,7 @@ using host::KeyKind;
 using host::NamedKey;
 using host::NamedKeyOf;
 using host::web::KeyboardState;
-using host::web::KeyPress;
+using host::web::BrowserKey;
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string Describe(const std::optional<Key>& key) {
 // Modifiers of a press.
 constexpr int kCtrl = 1, kAlt = 2, kShift = 4, kAltGraph = 8, kNumLock = 16;
 
-KeyPress Press(const char* key, const char* code, int modifiers = 0) {
-  KeyPress press;
+BrowserKey Press(const char* key, const char* code, int modifiers = 0) {
+  BrowserKey press;
   press.key = key;
   press.code = code;
   press.ctrl = (modifiers & kCtrl) != 0;
@@ -41,7 +41,7 @@ KeyPress Press(const char* key, const char* code, int modifiers = 0) {
 
 struct PressCase {
   const char* name;
-  KeyPress press;
+  BrowserKey press;
   std::optional<Key> expected;
 };
 
@@ -147,7 +147,7 @@ TEST(WebKeys, OnlyTheEditorsKeysAreKeptFromTheBrowser) {
   EXPECT_TRUE(host::web::KeyPressed(keyboard, Press("a", "KeyA")));
   EXPECT_FALSE(host::web::KeyPressed(keyboard, Press("Dead", "BracketLeft")));
   EXPECT_FALSE(host::web::KeyPressed(keyboard, Press("1", "Digit1", kCtrl)));
-  KeyPress withMeta = Press("c", "KeyC");
+  BrowserKey withMeta = Press("c", "KeyC");
   withMeta.meta = true;  // the system's own shortcut
   EXPECT_FALSE(host::web::KeyPressed(keyboard, withMeta));
   ASSERT_EQ(keyboard.typeAhead.size(), 1u);
@@ -186,7 +186,7 @@ TEST(WebKeys, AltWithKeypadDigitsGivesOneCodeWhenAltIsReleased) {
 TEST(WebKeys, TheTypeAheadHoldsFifteenKeysAndRingsForMore) {
   KeyboardState keyboard;
   for (int i = 0; i < 17; ++i) host::web::KeyPressed(keyboard, Press("x", "KeyX"));
-  EXPECT_EQ(keyboard.typeAhead.size(), host::web::kTypeAheadKeys);
+  EXPECT_EQ(keyboard.typeAhead.size(), screen::kTypeAheadKeys);
   EXPECT_EQ(keyboard.typeAhead.size(), 15u);
   EXPECT_EQ(keyboard.bellsDue, 2);
 }

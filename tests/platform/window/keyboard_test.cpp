@@ -114,21 +114,6 @@ TEST(KeyOfPress, GivesTheKeysOfThePcKeyboard) {
   }
 }
 
-TEST(PcCodeOf, FindsTheCodeOfTheCharacterSet) {
-  const std::pair<char32_t, int> cases[] = {
-      {U'A', 65},  {U' ', 32},   {U'~', 126},   {U'\u00C7', 128}, {U'\u00E9', 130}, {U'\u00FC', 129},
-      {U'\u00F1', 164}, {U'\u00DF', 225}, {U'\u00A3', 156}, {U'\u263A', 1}, {U'\u2302', 127},
-      {U'\u00A0', 255}, {U'\u00B2', 253},
-  };
-  for (auto [character, code] : cases) {
-    std::optional<std::uint8_t> found = host::window::PcCodeOf(character);
-    ASSERT_TRUE(found.has_value()) << static_cast<unsigned>(character);
-    EXPECT_EQ(*found, code) << static_cast<unsigned>(character);
-  }
-  for (char32_t none : {U'\u20AC', U'\u0153', U'\u4E2D', U'\0'})
-    EXPECT_FALSE(host::window::PcCodeOf(none).has_value()) << static_cast<unsigned>(none);
-}
-
 std::vector<int> Codes(const KeyboardState& keyboard) {
   std::vector<int> codes;
   for (const Key& key : keyboard.typeAhead) codes.push_back(key.code);

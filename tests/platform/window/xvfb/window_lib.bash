@@ -57,13 +57,14 @@ start_display() {
 
 # Starts the editor in $WORK with its standard output going to $1: a file
 # name, /dev/null, or pipe:FILE (through a pipe into FILE); sets TARVIK_PID
-# and WID (the window).
+# and WID (the window). The sound goes nowhere unless TARVIK_AUDIO_DRIVER
+# names an SDL audio driver.
 start_tarvik() {
   local out=$1
   if [[ $out == pipe:* ]]; then
-    (cd "$WORK" && env SDL_AUDIODRIVER=dummy "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
+    (cd "$WORK" && env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
   else
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
   fi
   TARVIK_PID=$!
   find_window
