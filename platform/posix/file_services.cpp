@@ -22,6 +22,8 @@ constexpr std::string_view kDriveRoot = "C:\\";
 constexpr char kSeparator = '\\';
 
 constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kCreationBits = 0777;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 enum class Purpose { Reading, Writing };
 
@@ -219,23 +221,24 @@ void Lock(int fd, int kind) {
 }
 
 // Starts the save of entryName in the directory (the old file, if any, open
-// and locked); takes both descriptors.
+// and locked); takes both descriptors. The new file gets the old one's
+// permissions, so saving changes only the contents, and has them before its
+// first byte: it is created no wider than the old file (nobody else can open
+// a private file's new contents, not even while it is empty), then given the
+// old file's exact bits, which the umask may have narrowed.
 OutputFile StartSave(Descriptor& directory, Descriptor& existing, std::string entryName) {
   OutputFile::Held save;
   save.directory = directory.fd;
   save.entryName = std::move(entryName);
-  if (int error = posix::CreateNewFile(save); error != 0) Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  struct stat old {};
+  const bool keep = existing.fd >= 0 && fstat(existing.fd, &old) == 0;
+  const mode_t creationMode = keep ? old.st_mode & kCreationBits : kNewFileMode;
+  if (int error = posix::CreateNewFile(save, creationMode); error != 0)
+    Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  if (keep) fchmod(save.temporary, old.st_mode & kPermissionBits);
   directory.Release();
   save.existing = existing.Release();
   return OutputFile(std::move(save));
-}
-
-// Gives the new file the old one's permissions, so saving changes only the
-// contents.
-void KeepPermissions(const OutputFile::Held& save) {
-  if (save.existing < 0) return;
-  struct stat old {};
-  if (fstat(save.existing, &old) == 0) fchmod(save.temporary, old.st_mode & kPermissionBits);
 }
 
 void CloseIfOpen(int& fd) {
@@ -314,7 +317,6 @@ void FinishWriting(OutputFile& file) {
   OutputFile::Held& save = file.Holding();
   if (fsync(save.temporary) != 0 && errno != EINVAL)
     AbandonAndRefuse(file, StoreRefusal(errno, ErrorCode::PathFileAccessError));
-  KeepPermissions(save);
   if (int error = posix::NameNewFile(save); error != 0)
     AbandonAndRefuse(file, StoreRefusal(error, ErrorCode::PathFileAccessError));
   CloseIfOpen(save.temporary);

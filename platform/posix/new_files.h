@@ -10,14 +10,17 @@
 // refusal, and the file services turn that into the report.
 #pragma once
 
+#include <sys/types.h>
+
 #include "host/file_services.h"
 
 namespace host::posix {
 
 // Creates the new file (save.temporary, and save.temporaryName while it has a
-// name) in save.directory, under an exclusive lock; first removes the
-// temporary files that saves of ended processes left there.
-int CreateNewFile(OutputFile::Held& save);
+// name) in save.directory with the mode (narrowed by the umask), under an
+// exclusive lock; first removes the temporary files that saves of ended
+// processes left there.
+int CreateNewFile(OutputFile::Held& save, mode_t mode);
 
 // Gives the written file the name save.entryName, replacing what has it.
 int NameNewFile(OutputFile::Held& save);

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -80,6 +82,42 @@ TEST_F(InterruptedSave, TheNewFileHasNoNameUntilTheSaveIsFinished) {
     EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(2));
     WriteHostFile("FACE.TVK", ImageFileOf(1));
   }
+}
+
+// The new file has its final permissions before its first byte is written,
+// on both forms: nobody the old file shut out can read a moment of the new
+// one. A file that is new gets the ordinary mode under the umask.
+TEST_F(InterruptedSave, TheNewFileHasItsPermissionsBeforeAnyByteIsWritten) {
+  const mode_t umaskBefore = umask(022);
+  struct Row {
+    mode_t old;  // 0: no old file
+    mode_t expected;
+  } rows[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0666, 0666}, {0, 0644}};
+  for (bool unnamed : {true, false}) {
+    host::posix::AllowUnnamedFiles(unnamed);
+    for (const Row& row : rows) {
+      char what[48];
+      std::snprintf(what, sizeof what, "%s, old mode %o", unnamed ? "unnamed" : "named", static_cast<unsigned>(row.old));
+      std::filesystem::remove("FACE.TVK");
+      if (row.old != 0) {
+        WriteHostFile("FACE.TVK", ImageFileOf(1));
+        ASSERT_EQ(chmod("FACE.TVK", row.old), 0);
+      }
+      host::OutputFile file = host::BeginWriting("C:\\FACE.TVK");
+      struct stat status {};
+      ASSERT_EQ(fstat(file.Holding().temporary, &status), 0);
+      EXPECT_EQ(status.st_size, 0) << what;
+      EXPECT_EQ(status.st_mode & 07777, row.expected) << what << ": the empty new file has " << std::oct
+                                                      << (status.st_mode & 07777);
+      const Bytes contents = ImageFileOf(2);
+      host::WriteFileBytes(file, contents);
+      host::FinishWriting(file);
+      ASSERT_EQ(stat("FACE.TVK", &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, row.expected) << what << ": the saved file";
+      EXPECT_EQ(ReadHostFile("FACE.TVK"), contents) << what;
+    }
+  }
+  umask(umaskBefore);
 }
 
 // An output file dropped unfinished is abandoned; one moved keeps the save.
