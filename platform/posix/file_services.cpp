@@ -1,5 +1,6 @@
 #include "host/file_services.h"
 
+#include "host_names.h"
 #include "new_files.h"
 
 #include <dirent.h>
@@ -173,8 +174,10 @@ std::string FindEntry(int directory, const std::string& component, Purpose purpo
     const dirent* entry = readdir(entries);
     if (entry == nullptr) break;
     std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !SameIgnoringCase(name, component)) continue;
-    if (name == component) {
+    if (name == "." || name == "..") continue;
+    const std::string editorName = posix::EditorSpellingOf(name);
+    if (!SameIgnoringCase(editorName, component)) continue;
+    if (editorName == component) {
       found = name;
       break;
     }
@@ -182,7 +185,7 @@ std::string FindEntry(int directory, const std::string& component, Purpose purpo
   }
   int error = errno;
   closedir(entries);
-  if (error != 0 && found != component) Refuse(DirectoryRefusal(error, purpose));
+  if (error != 0 && posix::EditorSpellingOf(found) != component) Refuse(DirectoryRefusal(error, purpose));
   return found;
 }
 
@@ -295,7 +298,7 @@ OutputFile BeginWriting(std::string_view fullName) {
     RequireRegularFile(existing.fd);
     Lock(existing.fd, LOCK_EX);
   } else {
-    entry = components.back();  // a new file gets the upper-case name
+    entry = posix::HostSpellingOf(components.back());  // a new file gets the upper-case name
   }
   return StartSave(directory, existing, entry);
 }
