@@ -77,7 +77,8 @@ std::string RuleBroken(std::string_view name, int refused) {
              "\" is not allowed in a name (nor is any of \" + , : ; < = > [ ] |)";
   }
   if (name.find('.') != name.rfind('.')) return "a name has at most one dot";
-  if (name.find_first_of("*?") != std::string_view::npos) return "* and ? stand for other names and are not allowed in one";
+  if (name.find_first_of("*?") != std::string_view::npos)
+    return "* and ? stand for other names and are not allowed in one";
   return "the editor refuses it";
 }
 

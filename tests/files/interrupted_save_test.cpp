@@ -97,7 +97,8 @@ TEST_F(InterruptedSave, TheNewFileHasItsPermissionsBeforeAnyByteIsWritten) {
     host::posix::AllowUnnamedFiles(unnamed);
     for (const Row& row : rows) {
       char what[48];
-      std::snprintf(what, sizeof what, "%s, old mode %o", unnamed ? "unnamed" : "named", static_cast<unsigned>(row.old));
+      std::snprintf(what, sizeof what, "%s, old mode %o", unnamed ? "unnamed" : "named",
+                    static_cast<unsigned>(row.old));
       std::filesystem::remove("FACE.TVK");
       if (row.old != 0) {
         WriteHostFile("FACE.TVK", ImageFileOf(1));

@@ -71,7 +71,9 @@ TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
   table[15] = 63;
   const screen::DisplayState before = screen::Display();
 
+  const mode_t umaskBefore = umask(022);  // the usual one: others could read a file made under it
   std::optional<RecoveryPair> pair = KeepRecoveryPair(Folder(), kChristmasEve);
+  umask(umaskBefore);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->image, Folder() + "/recovered-20261224T071503Z-01.tvk");
   EXPECT_EQ(pair->palette, Folder() + "/recovered-20261224T071503Z-01.pal");
@@ -133,7 +135,8 @@ TEST_F(Recovery, AFolderThatIsNotTheUsersOwnIsNotUsed) {
        " is writable by others"},
       {"open to the group", [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0770) == 0; },
        " is writable by others"},
-      {"written by others, sticky", [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 01733) == 0; },
+      {"written by others, sticky",
+       [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 01733) == 0; },
        " is writable by others"},
       {"a link to a private folder",
        [&] {

@@ -120,7 +120,8 @@ class Drive {
   // replaces a file of that name as a save does: whole or not at all.
   async add(file) {
     if (file.size > LARGEST_UPLOAD) {
-      this.say(`"${file.name}" is not added: it is ${file.size.toLocaleString('en')} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
+      const size = file.size.toLocaleString('en');
+      this.say(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
       return;
     }
     const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
