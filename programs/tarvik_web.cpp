@@ -3,6 +3,7 @@
 // a new run starts a new script.
 #include <emscripten/emscripten.h>
 
+#include "posix/host_names.h"
 #include "replay/recorder.h"
 #include "web/presentation.h"
 #include "web/web_host.h"
@@ -33,4 +34,8 @@ EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
 
 }  // extern "C"
 
-int main() { host::web::RunEditorInPage({BeginRun, EndRun}); }
+int main() {
+  // The browser's file system keeps names in UTF-8: ü is kept as ü.
+  host::posix::NameFilesInUnicode(true);
+  host::web::RunEditorInPage({BeginRun, EndRun});
+}

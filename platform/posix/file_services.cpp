@@ -1,5 +1,6 @@
 #include "host/file_services.h"
 
+#include "host_names.h"
 #include "new_files.h"
 
 #include <dirent.h>
@@ -29,6 +30,8 @@ constexpr std::string_view kDriveRoot = "C:\\";
 constexpr char kSeparator = '\\';
 
 constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kCreationBits = 0777;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 enum class Purpose { Reading, Writing };
 
@@ -178,8 +181,10 @@ std::string FindEntry(int directory, const std::string& component, Purpose purpo
     const dirent* entry = readdir(entries);
     if (entry == nullptr) break;
     std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !SameIgnoringCase(name, component)) continue;
-    if (name == component) {
+    if (name == "." || name == "..") continue;
+    const std::string editorName = posix::EditorSpellingOf(name);
+    if (!SameIgnoringCase(editorName, component)) continue;
+    if (editorName == component) {
       found = name;
       break;
     }
@@ -187,7 +192,7 @@ std::string FindEntry(int directory, const std::string& component, Purpose purpo
   }
   int error = errno;
   closedir(entries);
-  if (error != 0 && found != component) Refuse(DirectoryRefusal(error, purpose));
+  if (error != 0 && posix::EditorSpellingOf(found) != component) Refuse(DirectoryRefusal(error, purpose));
   return found;
 }
 
@@ -226,23 +231,24 @@ void Lock(int fd, int kind) {
 }
 
 // Starts the save of entryName in the directory (the old file, if any, open
-// and locked); takes both descriptors.
+// and locked); takes both descriptors. The new file gets the old one's
+// permissions, so saving changes only the contents, and has them before its
+// first byte: it is created no wider than the old file (nobody else can open
+// a private file's new contents, not even while it is empty), then given the
+// old file's exact bits, which the umask may have narrowed.
 OutputFile StartSave(Descriptor& directory, Descriptor& existing, std::string entryName) {
   auto save = std::make_unique<SaveUnderWay>();
   save->directory = directory.fd;
   save->entryName = std::move(entryName);
-  if (int error = posix::CreateNewFile(*save); error != 0) Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  struct stat old {};
+  const bool keep = existing.fd >= 0 && fstat(existing.fd, &old) == 0;
+  const mode_t creationMode = keep ? old.st_mode & kCreationBits : kNewFileMode;
+  if (int error = posix::CreateNewFile(*save, creationMode); error != 0)
+    Refuse(StoreRefusal(error, ErrorCode::TooManyFiles));
+  if (keep) fchmod(save->temporary, old.st_mode & kPermissionBits);
   directory.Release();
   save->existing = existing.Release();
   return OutputFile(save.release());
-}
-
-// Gives the new file the old one's permissions, so saving changes only the
-// contents.
-void KeepPermissions(const SaveUnderWay& save) {
-  if (save.existing < 0) return;
-  struct stat old {};
-  if (fstat(save.existing, &old) == 0) fchmod(save.temporary, old.st_mode & kPermissionBits);
 }
 
 void CloseIfOpen(int& fd) {
@@ -311,7 +317,7 @@ OutputFile BeginWriting(std::string_view fullName) {
     RequireRegularFile(existing.fd);
     Lock(existing.fd, LOCK_EX);
   } else {
-    entry = components.back();  // a new file gets the upper-case name
+    entry = posix::HostSpellingOf(components.back());  // a new file gets the upper-case name
   }
   return StartSave(directory, existing, entry);
 }
@@ -334,7 +340,6 @@ void FinishWriting(OutputFile& file) {
   SaveUnderWay& save = file.Save();
   if (fsync(save.temporary) != 0 && errno != EINVAL)
     AbandonAndRefuse(file, StoreRefusal(errno, ErrorCode::PathFileAccessError));
-  KeepPermissions(save);
   if (int error = posix::NameNewFile(save); error != 0)
     AbandonAndRefuse(file, StoreRefusal(error, ErrorCode::PathFileAccessError));
   CloseIfOpen(save.temporary);

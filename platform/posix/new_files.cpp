@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".tarvik-save-";
 constexpr int kTemporaryAttempts = 100;
-constexpr mode_t kOrdinaryFileMode = 0666;  // narrowed by the umask
 
 bool unnamedAllowed = true;
 unsigned serial = 0;
@@ -138,9 +137,9 @@ std::string LinkPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // An unnamed file in the directory, or -1 where the system refuses one or
 // could not give it a name later.
-int CreateUnnamed(int directory) {
+int CreateUnnamed(int directory, mode_t mode) {
   if (!unnamedAllowed) return -1;
-  int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kOrdinaryFileMode);
+  int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   struct stat opened {}, linked {};
   if (fstat(fd, &opened) != 0 || stat(LinkPath(fd).c_str(), &linked) != 0 || opened.st_ino != linked.st_ino ||
@@ -158,26 +157,25 @@ int LinkUnderTemporaryName(SaveUnderWay& save) {
   });
 }
 #else
-int CreateUnnamed(int) { return -1; }
+int CreateUnnamed(int, mode_t) { return -1; }
 int LinkUnderTemporaryName(SaveUnderWay&) { return EINVAL; }
 #endif
 
-int CreateNamed(SaveUnderWay& save) {
+int CreateNamed(SaveUnderWay& save, mode_t mode) {
   return TakeTemporaryName(save.directory, save.temporaryName, [&](const std::string& name) {
-    save.temporary = openat(save.directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            kOrdinaryFileMode);
+    save.temporary = openat(save.directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     return save.temporary >= 0;
   });
 }
 
 }  // namespace
 
-int CreateNewFile(SaveUnderWay& save) {
+int CreateNewFile(SaveUnderWay& save, mode_t mode) {
   RemoveLeftTemporaries(save.directory);
-  save.temporary = CreateUnnamed(save.directory);
+  save.temporary = CreateUnnamed(save.directory, mode);
   // Refusals come from the named form, which reports them as saves always did.
   if (save.temporary < 0) {
-    if (int error = CreateNamed(save); error != 0) return error;
+    if (int error = CreateNamed(save, mode); error != 0) return error;
   }
   flock(save.temporary, LOCK_EX | LOCK_NB);  // nobody else knows the file yet
   return 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 #include "host/file_services.h"
 
@@ -30,9 +31,10 @@ struct SaveUnderWay {
 namespace host::posix {
 
 // Creates the new file (save.temporary, and save.temporaryName while it has a
-// name) in save.directory, under an exclusive lock; first removes the
-// temporary files that saves of ended processes left there.
-int CreateNewFile(SaveUnderWay& save);
+// name) in save.directory with the mode (narrowed by the umask), under an
+// exclusive lock; first removes the temporary files that saves of ended
+// processes left there.
+int CreateNewFile(SaveUnderWay& save, mode_t mode);
 
 // Gives the written file the name save.entryName, replacing what has it.
 int NameNewFile(SaveUnderWay& save);

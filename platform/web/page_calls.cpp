@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "keys.h"
@@ -13,6 +14,7 @@
 #include "web_host.h"
 #include "files/file_names.h"
 #include "files/image_file.h"
+#include "files/unicode_names.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
 #include "screen/drawing/block.h"
@@ -25,6 +27,7 @@ constexpr int kLeftButton = 1, kRightButton = 2;  // the bits of PointerEvent.bu
 
 constexpr int kImageSide = 20;
 constexpr std::string_view kDriveRoot = "C:\\";
+constexpr std::string_view kForbiddenInNames = "\"+,:;<=>[]|";
 
 // Runs a piece of the system for the page; false when it raised an error,
 // whose report is kept off the screen. The editor's display is put back as
@@ -43,6 +46,40 @@ bool RunForPage(Action action) {
   host::web::SetConsoleQuiet(false);
   screen::Display() = saved;
   return done;
+}
+
+std::string refusal;  // why tarvik_drive_name refused its name
+
+// The rule of the editor's file names that a name it refused breaks, as the
+// name rules check them in turn; the name has no separator.
+std::string RuleBroken(std::string_view name, int refused) {
+  using runtime::ErrorCode;
+  switch (static_cast<ErrorCode>(refused)) {
+    case ErrorCode::BadFileNameOrNumber:
+      return "the name is empty";
+    case ErrorCode::IllegalFunctionCall:
+      return "KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1:, LPT2:, LPT3: and PIPE: name devices, not files";
+    case ErrorCode::DeviceUnavailable:
+      return "the only drive is C:";
+    case ErrorCode::BadFileName:
+      break;
+    default:
+      return "the editor refuses it";
+  }
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // the drive, C:
+  if (!name.empty() && name.front() == '.') return "a name cannot begin with a dot";
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32)
+      return "\"" + files::UnicodeNameOf(std::string_view(&c, 1)) +
+             "\" is not allowed in a name (nor is any other of the codes below 32)";
+    if (kForbiddenInNames.find(c) != std::string_view::npos)
+      return "\"" + files::UnicodeNameOf(std::string_view(&c, 1)) +
+             "\" is not allowed in a name (nor is any of \" + , : ; < = > [ ] |)";
+  }
+  if (name.find('.') != name.rfind('.')) return "a name has at most one dot";
+  if (name.find_first_of("*?") != std::string_view::npos)
+    return "* and ? stand for other names and are not allowed in one";
+  return "the editor refuses it";
 }
 
 }  // namespace
@@ -75,21 +112,52 @@ EMSCRIPTEN_KEEPALIVE int tarvik_stage_scale(double spaceWidth, double spaceHeigh
 
 EMSCRIPTEN_KEEPALIVE double tarvik_passes() { return static_cast<double>(host::web::Input().passes); }
 
-// The name an uploaded file takes on drive C:, as the editor would create a
-// file typed with that name; empty when the editor could not name it so.
+// The name an uploaded file takes on drive C:, in UTF-8 as the drive's folder
+// spells it: the name the editor gives the file when it creates one typed
+// with that name (with ü and the PC character set's other letters as typed).
+// Empty when the editor would refuse the name; tarvik_drive_refusal then says
+// by which rule.
 EMSCRIPTEN_KEEPALIVE const char* tarvik_drive_name(const char* uploadName) {
   static std::string entry;
   entry.clear();
-  std::string name = uploadName;
-  for (char c : name)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || c == '/') return "";  // no 8.3 name of the root
-  RunForPage([&] {
-    std::string full = files::ResolveFileName(name, files::NameUse::PaletteFile);
-    if (full.starts_with(kDriveRoot) && full.find('\\', kDriveRoot.size()) == std::string::npos)
+  refusal.clear();
+  std::string lacking;
+  std::optional<std::string> name = files::PcNameOf(uploadName, &lacking);
+  if (!name) {
+    refusal = lacking.empty() ? "it holds a character the PC character set lacks"
+                              : "\"" + lacking + "\" is not in the PC character set";
+    return "";
+  }
+  if (name->find_first_of("\\/") != std::string::npos) {
+    refusal = "a file goes in the root of drive C:, so its name has no \\ or /";
+    return "";
+  }
+  int refused = 0;
+  bool named = RunForPage([&] {
+    try {
+      std::string full = files::ResolveFileName(*name, files::NameUse::PaletteFile);
       entry = full.substr(kDriveRoot.size());
+    } catch (const runtime::ProgramEnd& end) {
+      refused = end.endState;
+      throw;
+    }
   });
+  if (!named) {
+    refusal = RuleBroken(*name, refused);
+    return "";
+  }
+  // "FACE." is the file FACE, as the file services name it.
+  if (!entry.empty() && entry.back() == '.') entry.pop_back();
+  if (entry.empty()) {
+    refusal = "it names the root of drive C:, not a file";
+    return "";
+  }
+  entry = files::UnicodeNameOf(entry);
   return entry.c_str();
 }
+
+// Why the last name tarvik_drive_name was given is refused ("" when it was not).
+EMSCRIPTEN_KEEPALIVE const char* tarvik_drive_refusal() { return refusal.c_str(); }
 
 // The 20 by 20 picture of an image file in the drive's folder, in the mode's
 // default colours (RGBA), loaded as LOAD IMAGE loads it right after start;

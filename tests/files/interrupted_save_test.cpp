@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -80,6 +82,43 @@ TEST_F(InterruptedSave, TheNewFileHasNoNameUntilTheSaveIsFinished) {
     EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(2));
     WriteHostFile("FACE.TVK", ImageFileOf(1));
   }
+}
+
+// The new file has its final permissions before its first byte is written,
+// on both forms: nobody the old file shut out can read a moment of the new
+// one. A file that is new gets the ordinary mode under the umask.
+TEST_F(InterruptedSave, TheNewFileHasItsPermissionsBeforeAnyByteIsWritten) {
+  const mode_t umaskBefore = umask(022);
+  struct Row {
+    mode_t old;  // 0: no old file
+    mode_t expected;
+  } rows[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0666, 0666}, {0, 0644}};
+  for (bool unnamed : {true, false}) {
+    host::posix::AllowUnnamedFiles(unnamed);
+    for (const Row& row : rows) {
+      char what[48];
+      std::snprintf(what, sizeof what, "%s, old mode %o", unnamed ? "unnamed" : "named",
+                    static_cast<unsigned>(row.old));
+      std::filesystem::remove("FACE.TVK");
+      if (row.old != 0) {
+        WriteHostFile("FACE.TVK", ImageFileOf(1));
+        ASSERT_EQ(chmod("FACE.TVK", row.old), 0);
+      }
+      host::OutputFile file = host::BeginWriting("C:\\FACE.TVK");
+      struct stat status {};
+      ASSERT_EQ(fstat(file.Save().temporary, &status), 0);
+      EXPECT_EQ(status.st_size, 0) << what;
+      EXPECT_EQ(status.st_mode & 07777, row.expected) << what << ": the empty new file has " << std::oct
+                                                      << (status.st_mode & 07777);
+      const Bytes contents = ImageFileOf(2);
+      host::WriteFileBytes(file, contents);
+      host::FinishWriting(file);
+      ASSERT_EQ(stat("FACE.TVK", &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, row.expected) << what << ": the saved file";
+      EXPECT_EQ(ReadHostFile("FACE.TVK"), contents) << what;
+    }
+  }
+  umask(umaskBefore);
 }
 
 // An output file dropped unfinished is abandoned; one moved keeps the save.
@@ -230,9 +269,11 @@ std::string ProgramBeside(const char* variable, const char* name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
-LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& command) {
+LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& command,
+                              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
   pid_t child = fork();
   if (child == 0) {
+    for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
     int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int none = open("/dev/null", O_RDONLY);
@@ -279,6 +320,49 @@ TEST_F(InterruptedSave, AFileSizeLimitIsADiskFullInEveryProgram) {
   EXPECT_EQ(ReadHostFile("out.hex"), files_testing::BytesOf("old"));
 
   EXPECT_EQ(Entries(), (std::vector<std::string>{"FACE.TVK", "PAL", "out.hex", "script.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A save where the file system refuses unnamed files, in the replay program
+// itself: the temporary file it writes instead has the old file's
+// permissions from its creation on, not only once it is renamed.
+TEST_F(InterruptedSave, WhereUnnamedFilesAreRefusedTheTemporaryIsNeverWiderThanTheOldFile) {
+  const mode_t umaskBefore = umask(022);
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizerOptions =
+      std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0";
+  struct Row {
+    mode_t old;  // 0: no old file
+    const char* notes;
+  } rows[] = {{0600, "created 600\nfirst write 600\n"},
+              {0640, "created 640\nfirst write 640\n"},
+              {0, "created 644\nfirst write 644\n"}};
+  for (const Row& row : rows) {
+    std::filesystem::remove("FACE.TVK");
+    if (row.old != 0) {
+      WriteHostFile("FACE.TVK", ImageFileOf(1));
+      ASSERT_EQ(chmod("FACE.TVK", row.old), 0);
+    }
+    WriteHostFile("script.txt", "type FACE\nkey Enter\nmove 420 244\ndown\npass\n");
+    const std::string notes = (Directory() / "notes.txt").string();
+    LimitedRun run = RunUnderSizeLimit(RLIM_INFINITY,
+                                       {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"},
+                                       {{"LD_PRELOAD", TARVIK_UNNAMED_FILES_REFUSED},
+                                        {"TARVIK_NOTES", notes},
+                                        {"ASAN_OPTIONS", sanitizerOptions}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(testing_replay::ReadFileBytes(notes), row.notes) << "old mode " << std::oct << row.old;
+    struct stat status {};
+    ASSERT_EQ(stat("FACE.TVK", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, row.old != 0 ? row.old : 0644) << std::oct << row.old;
+    EXPECT_EQ(ReadHostFile("FACE.TVK").size(), 407u);
+    std::filesystem::remove(notes);
+    std::filesystem::remove("script.txt");
+  }
+  umask(umaskBefore);
 }
 
 }  // namespace

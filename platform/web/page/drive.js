@@ -4,6 +4,10 @@
 'use strict';
 
 const DRIVE = '/drive';
+// The largest file the drive takes: an image file is 407 bytes, a palette a
+// few hundred; the editor reads nothing useful beyond the first few.
+const LARGEST_UPLOAD = 1024 * 1024;
+const LARGEST_UPLOAD_TEXT = '1 MiB (1,048,576 bytes)';
 
 class Drive {
   constructor(list, message) {
@@ -112,11 +116,18 @@ class Drive {
   bytesOf(name) { return this.module.FS.readFile(`${DRIVE}/${name}`); }
 
   // An added file takes the name the editor gives that name when it creates
-  // a file; it replaces a file of that name as a save does: whole or not at all.
+  // a file (ü and the PC character set's other letters as they are); it
+  // replaces a file of that name as a save does: whole or not at all.
   async add(file) {
+    if (file.size > LARGEST_UPLOAD) {
+      const size = file.size.toLocaleString('en');
+      this.say(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
+      return;
+    }
     const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
     if (!name) {
-      this.say(`"${file.name}" is no name the editor can use (8.3 letters and digits).`);
+      const rule = this.module.UTF8ToString(this.module._tarvik_drive_refusal());
+      this.say(`"${file.name}" is not added: ${rule}.`);
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/image_file.h"
 #include "files/scratch_directory.h"
 #include "files/text_file.h"
+#include "posix/host_names.h"
 #include "posix/signals.h"
 #include "support/end_state.h"
 
@@ -217,6 +219,33 @@ TEST_F(FileServices, LinksDoNotLeadOutOfTheStartingDirectory) {
   EXPECT_EQ(ReadHostFile((outside / "SECRET.TVK").string()), ImageFileOf(9));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(outside);
+}
+
+// Where the host names files in UTF-8 (the browser edition), a typed ü is
+// kept as the character ü and found again as typed; an entry whose name is
+// no UTF-8 is no file of the editor's there.
+TEST_F(FileServices, NamesInUnicodeAreSpelledAsTheEditorShowsThem) {
+  struct InUnicode {
+    InUnicode() { host::posix::NameFilesInUnicode(true); }
+    ~InUnicode() { host::posix::NameFilesInUnicode(false); }
+  };
+  std::optional<InUnicode> inUnicode(std::in_place);
+  const std::string uber = "\xC3\xBC" "BER.TVK";  // üBER.TVK in UTF-8
+  EXPECT_EQ(SaveImageFilledWith("\x81" "ber", 4), kReturned);
+  EXPECT_EQ(Entries(), std::vector<std::string>{uber});
+  EXPECT_EQ(ReadHostFile(uber), ImageFileOf(4));
+  EXPECT_EQ(LoadedFill("\x81" "BER"), 4);
+  EXPECT_EQ(LoadedFill("\x9A" "BER"), -1000 - Code(ErrorCode::FileNotFound));  // Ü is another letter
+  EXPECT_EQ(SaveImageFilledWith("\x81" "BER", 5), kReturned);  // replaced, not added
+  EXPECT_EQ(Entries(), std::vector<std::string>{uber});
+  std::filesystem::create_directory("\xC3\xA4" "RGER");  // äRGER: a folder is found the same way
+  EXPECT_EQ(SaveImageFilledWith("\x84" "rger\\x", 6), kReturned);
+  EXPECT_EQ(Entries("\xC3\xA4" "RGER"), std::vector<std::string>{"X.TVK"});
+  WriteHostFile("\x84" "RGER.TVK", ImageFileOf(7));  // raw bytes: no UTF-8
+  EXPECT_EQ(LoadedFill("\x84" "RGER"), -1000 - Code(ErrorCode::FileNotFound));
+  inUnicode.reset();
+  EXPECT_EQ(LoadedFill("\x84" "RGER"), 7);
+  EXPECT_EQ(LoadedFill("\x81" "BER"), -1000 - Code(ErrorCode::FileNotFound));
 }
 
 TEST_F(FileServices, SavingKeepsTheOldFilesPermissions) {

@@ -31,13 +31,18 @@ let browser;
 let address;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
 
+// The editor's own bytes of a name or a line, one character a byte (so that
+// '\x81' is the PC character set's ü).
+const pcBytes = (text) => Buffer.from(text, 'latin1');
+
 // Runs a script (lines, or a script's bytes) in a fresh folder holding the
-// given files, and gives back the folder.
+// given files, and gives back the folder. Names and lines are the editor's
+// bytes, one character a byte.
 function replay(name, lines, { console = false, check = false, files = {} } = {}) {
   const folder = path.join(scratch, name);
   fs.mkdirSync(folder);
-  for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), bytes);
-  fs.writeFileSync(path.join(folder, 'script'), Buffer.isBuffer(lines) ? lines : lines.join('\n') + '\n');
+  for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(pcBytes(path.join(folder, file)), bytes);
+  fs.writeFileSync(path.join(folder, 'script'), Buffer.isBuffer(lines) ? lines : pcBytes(lines.join('\n') + '\n'));
   const options = [...(console ? ['--console'] : []), ...(check ? ['--check'] : [])];
   execFileSync(replayProgram, [...options, 'script'], { cwd: folder, stdio: 'pipe' });
   return folder;
@@ -199,6 +204,100 @@ test('an uploaded file takes its upper-case name, loads with LOAD IMAGE and has 
   assert.equal(png.width, 20);
   assert.equal(png.height, 20);
   page.assertSamePixels(png, page.crop(screen, 226, 16, 20, 20), 'the PNG');
+  await tab.close();
+});
+
+test('a name the editor takes at its prompt, ü among them, is uploaded, listed, loaded, saved and downloaded as it is', async () => {
+  const made = replay('made-u', [clickLine(strip(10)), clickLine(cell(3, 4)), clickLine(strip(14)),
+                                 clickLine(cell(4, 4)), 'type pic', 'key Enter', clickLine(saveImage)]);
+  const picture = fs.readFileSync(path.join(made, 'PIC.TVK'));
+  const upload = path.join(scratch, 'über.tvk');
+  fs.writeFileSync(upload, picture);
+
+  const tab = await page.open(browser, address);
+  // The editor upper-cases a..z only: ü stays ü, as at its prompt.
+  await page.upload(tab, upload, 'üBER.TVK');
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.equal(await tab.$eval('#drive-message', (m) => m.textContent), '"über.tvk" is now üBER.TVK.');
+
+  // Loaded by the name typed with the layout's ü, and saved under another
+  // with ü: the screen and the file are the replay's, whose names hold the
+  // PC byte of ü.
+  await page.click(tab, loadImage);
+  await page.typeCharacter(tab, 'ü', 'BracketLeft');
+  await page.type(tab, 'ber');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  await page.click(tab, saveImage);
+  await page.type(tab, 'gr');
+  await page.typeCharacter(tab, 'ü', 'BracketLeft');
+  await page.type(tab, 'n');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  const replayed = replay('load-u', ['type \x81ber', 'key Enter', clickLine(loadImage),
+                                     'type gr\x81n', 'key Enter', clickLine(saveImage), 'screenshot saved.png'],
+                          { files: { '\x81BER.TVK': picture } });
+  await page.assertScreenIs(tab, path.join(replayed, 'saved.png'));
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GRüN.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.deepEqual(await page.download(tab, 'GRüN.TVK'), fs.readFileSync(pcBytes(path.join(replayed, 'GR\x81N.TVK'))));
+
+  // Downloaded under its name, and kept under it across a reload.
+  const saved = await page.downloadBy(tab, '#files li[data-name="üBER.TVK"] a.download', path.join(scratch, 'got-u'));
+  assert.equal(saved.name, 'üBER.TVK');
+  assert.deepEqual(saved.bytes, picture);
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.reload();
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GRüN.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.deepEqual(await page.download(tab, 'üBER.TVK'), picture);
+  for (const name of ['GRüN.TVK', 'üBER.TVK']) await tab.click(`#files li[data-name="${name}"] button.delete`);
+  await tab.evaluate(() => tarvik.drive.whenStored());
+  await tab.close();
+});
+
+test('a name the editor would refuse is refused with the rule that refuses it', async () => {
+  const tab = await page.open(browser, address);
+  const refused = [
+    ['a+b.tvk', '"+" is not allowed in a name (nor is any of " + , : ; < = > [ ] |)'],
+    ['semi;colon', '";" is not allowed in a name (nor is any of " + , : ; < = > [ ] |)'],
+    ['☺face', '"☺" is not allowed in a name (nor is any other of the codes below 32)'],  // the PC's code 1
+    ['tab\tname', '"\t" is not in the PC character set'],  // the PC shows a circle at code 9, no tab
+    ['.profile', 'a name cannot begin with a dot'],
+    ['a.b.c', 'a name has at most one dot'],
+    ['face?.tvk', '* and ? stand for other names and are not allowed in one'],
+    ['€uro.tvk', '"€" is not in the PC character set'],
+    ['lpt1:', 'KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1:, LPT2:, LPT3: and PIPE: name devices, not files'],
+    ['d:face.tvk', 'the only drive is C:'],
+    ['icons\\face.tvk', 'a file goes in the root of drive C:, so its name has no \\ or /'],
+    ['c:', 'it names the root of drive C:, not a file'],
+  ];
+  for (const [name, rule] of refused) {
+    await page.drop(tab, { [name]: 'x' });
+    assert.equal(await tab.$eval('#drive-message', (m) => m.textContent), `"${name}" is not added: ${rule}.`);
+    assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK'], name);
+  }
+  await tab.close();
+});
+
+test('an upload above 1 MiB is refused with the limit named; one of 1 MiB is taken', async () => {
+  const tab = await page.open(browser, address);
+  const big = path.join(scratch, 'big.tvk');
+  fs.writeFileSync(big, '');
+  fs.truncateSync(big, 100 * 1000 * 1000);  // 100 MB, sparse
+  await (await tab.$('#upload')).uploadFile(big);
+  await tab.waitForFunction(() => /not added/.test(document.getElementById('drive-message').textContent));
+  const limit = 'the drive takes files of at most 1 MiB (1,048,576 bytes).';
+  assert.equal(await tab.$eval('#drive-message', (m) => m.textContent),
+               `"big.tvk" is not added: it is 100,000,000 bytes, and ${limit}`);
+  await page.drop(tab, { 'over.pal': 'x'.repeat(1024 * 1024 + 1) });
+  assert.equal(await tab.$eval('#drive-message', (m) => m.textContent),
+               `"over.pal" is not added: it is 1,048,577 bytes, and ${limit}`);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  await page.drop(tab, { 'edge.pal': 'x'.repeat(1024 * 1024) });
+  assert.deepEqual(await page.driveNames(tab), ['EDGE.PAL', 'FACE.TVK', 'PIC.TVK']);
+  assert.equal((await page.download(tab, 'EDGE.PAL')).length, 1024 * 1024);
+  await tab.click('#files li[data-name="EDGE.PAL"] button.delete');
+  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 

@@ -124,11 +124,25 @@ async function downloadBy(tab, selector, folder) {
   }
 }
 
-async function upload(tab, file) {
+// Keys the driver's keyboard has no name for (ü of a German layout, say):
+// the browser's own key events, with the character the layout gives.
+async function typeCharacter(tab, character, code) {
+  const session = await tab.createCDPSession();
+  try {
+    await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: character, code, text: character, unmodifiedText: character });
+    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character, code });
+  } finally {
+    await session.detach();
+  }
+}
+
+// Uploads the file and waits until the list shows it under the name (by
+// default its ASCII name in upper case).
+async function upload(tab, file, name = require('node:path').basename(file).toUpperCase()) {
   const input = await tab.$('#upload');
   await input.uploadFile(file);
-  const name = require('node:path').basename(file).toUpperCase();
-  await tab.waitForFunction((n) => document.querySelector(`#files li[data-name="${n}"]`), {}, name);
+  await tab.waitForFunction((n) => [...document.querySelectorAll('#files li')].some((item) => item.dataset.name === n),
+                           {}, name);
 }
 
 // Drops files ({name: text}) on the drive list, as a drag from the desktop
@@ -209,7 +223,7 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
-  launchBrowser, open, whenWaiting, pagePoint, click, type, press, driveNames, download, downloadBy, upload, drop,
+  launchBrowser, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
   screenPixels, crop, assertSamePixels, assertScreenIs,

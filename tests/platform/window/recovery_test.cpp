@@ -2,8 +2,11 @@
 // formats, and the newest pair found again; the window's title names the
 // image as the editor does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -68,7 +71,9 @@ TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
   table[15] = 63;
   const screen::DisplayState before = screen::Display();
 
+  const mode_t umaskBefore = umask(022);  // the usual one: others could read a file made under it
   std::optional<RecoveryPair> pair = KeepRecoveryPair(Folder(), kChristmasEve);
+  umask(umaskBefore);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->image, Folder() + "/recovered-20261224T071503Z-01.tvk");
   EXPECT_EQ(pair->palette, Folder() + "/recovered-20261224T071503Z-01.pal");
@@ -76,6 +81,9 @@ TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
   EXPECT_EQ(Contents(pair->palette),
             "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n20\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n63\r\n");
   EXPECT_EQ(fs::status(Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+  for (const std::string& file : {pair->image, pair->palette})
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << file;
 
   // Nothing reached the screen; a second pair of the same second gets a name
   // of its own.
@@ -84,6 +92,108 @@ TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->image, Folder() + "/recovered-20261224T071503Z-02.tvk");
   EXPECT_EQ(NewestRecoveryPair(Folder())->image, second->image);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Every folder the recovery folder needs is made private, whatever the umask;
+// folders that were there already are left as they are.
+TEST_F(Recovery, MissingFoldersAreMadePrivate) {
+  const fs::path home = fs::current_path() / "home";
+  fs::create_directory(home);
+  chmod(home.c_str(), 0755);
+  for (mode_t mask : {mode_t{022}, mode_t{0}, mode_t{0777}}) {
+    fs::remove_all(home / ".local");
+    fs::remove_all("state");
+    const mode_t before = umask(mask);
+    const std::string ofHome = (home / ".local/state/tarvik").string();
+    EXPECT_EQ(host::window::MakeRecoveryFolder(ofHome), "") << "umask " << mask;
+    EXPECT_EQ(host::window::MakeRecoveryFolder(Folder()), "") << "umask " << mask;
+    umask(before);
+    for (const std::string& made : {(home / ".local").string(), (home / ".local/state").string(), ofHome,
+                                    (fs::current_path() / "state").string(), Folder()})
+      EXPECT_EQ(ModeOf(made), 0700u) << made << ", umask " << mask;
+    EXPECT_EQ(ModeOf(home.string()), 0755u);
+  }
+  // A folder the user made private already stays usable.
+  EXPECT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+}
+
+// A recovery folder that is not the user's own keeps nothing and offers
+// nothing, and the reason is given.
+TEST_F(Recovery, AFolderThatIsNotTheUsersOwnIsNotUsed) {
+  const fs::path elsewhere = fs::current_path() / "elsewhere";
+  struct Row {
+    const char* what;
+    std::function<bool()> prepare;  // false: the case cannot be made here
+    const char* reason;
+  } rows[] = {
+      {"open to all", [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0777) == 0; },
+       " is writable by others"},
+      {"open to the group", [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0770) == 0; },
+       " is writable by others"},
+      {"written by others, sticky",
+       [&] { return fs::create_directories(Folder()) && chmod(Folder().c_str(), 01733) == 0; },
+       " is writable by others"},
+      {"a link to a private folder",
+       [&] {
+         fs::create_directories(elsewhere);
+         chmod(elsewhere.c_str(), 0700);
+         fs::create_directories(fs::path(Folder()).parent_path());
+         fs::create_directory_symlink(elsewhere, Folder());
+         return true;
+       },
+       " is a symbolic link"},
+      {"another user's",
+       [&] {
+         constexpr uid_t kNobody = 65534;
+         return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0700) == 0 &&
+                geteuid() != kNobody && chown(Folder().c_str(), kNobody, kNobody) == 0;
+       },
+       " is not owned by you"},
+      {"a file", [&] {
+         fs::create_directories(fs::path(Folder()).parent_path());
+         std::ofstream(Folder()) << "x";
+         return true;
+       },
+       " is not a folder"},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all("state");
+    fs::remove_all(elsewhere);
+    if (!row.prepare()) {
+      ADD_FAILURE() << row.what << ": could not be prepared";
+      continue;
+    }
+    EXPECT_EQ(host::window::MakeRecoveryFolder(Folder()), Folder() + row.reason) << row.what;
+    EXPECT_FALSE(KeepRecoveryPair(Folder(), kChristmasEve)) << row.what;
+    const fs::path holds = fs::is_symlink(Folder()) ? elsewhere : fs::path(Folder());
+    if (fs::is_directory(holds)) {
+      EXPECT_TRUE(fs::is_empty(holds)) << row.what << ": something was kept";
+      std::ofstream(holds / "recovered-20261224T071503Z-01.tvk") << "x";
+      std::ofstream(holds / "recovered-20261224T071503Z-01.pal") << "x";
+      EXPECT_FALSE(NewestRecoveryPair(Folder())) << row.what << ": a pair was offered";
+    }
+  }
+  fs::remove_all("state");
+}
+
+// At an error's end the window program says in one line why nothing is kept.
+TEST_F(Recovery, TheRunsEndSaysWhyAFolderIsNotUsed) {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const std::string saved = state ? state : "";
+  setenv("XDG_STATE_HOME", (fs::current_path() / "state").c_str(), 1);
+  fs::create_directories(Folder());
+  chmod(Folder().c_str(), 0777);
+  testing::internal::CaptureStderr();
+  host::window::KeepIconOnError(1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (state) setenv("XDG_STATE_HOME", saved.c_str(), 1); else unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(said, "tarvik: the icon is not kept: " + Folder() + " is writable by others\n");
+  EXPECT_TRUE(fs::is_empty(Folder()));
 }
 
 // The files' own errors are raised by the system's file code; none of its
