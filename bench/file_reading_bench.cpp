@@ -1,7 +1,8 @@
 // LOAD PALETTE of a huge file of zeros: the whole file is one empty item, so
 // the reading passes over every byte before "Input past end of file". The
 // counter load_per_read is the load's time over a plain read of the same
-// bytes, both measured in this run.
+// bytes, both measured in this run. The zeros are written, not a hole: the
+// holes of a sparse file are passed over unread.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kFileBytes = std::size_t{256} << 20;  // a sparse file: no disk is used
+constexpr std::size_t kFileBytes = std::size_t{64} << 20;
 constexpr std::size_t kPlainReadBytes = 64 * 1024;
 
 // A scratch directory, made current, holding PAL: zeros only.
@@ -33,7 +34,10 @@ struct HugeFile {
     directory = pattern;
     std::filesystem::current_path(directory);
     int fd = open("PAL", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(kFileBytes)) != 0) std::abort();
+    if (fd < 0) std::abort();
+    const std::vector<char> zeros(std::size_t{1} << 20, 0);
+    for (std::size_t written = 0; written < kFileBytes; written += zeros.size())
+      if (write(fd, zeros.data(), zeros.size()) != static_cast<ssize_t>(zeros.size())) std::abort();
     close(fd);
   }
   ~HugeFile() {

@@ -6,6 +6,7 @@
 
 #include "convert_host.h"
 #include "formats/messages.h"
+#include "runtime/whole_numbers.h"
 
 namespace convert {
 namespace {
@@ -29,16 +30,11 @@ const std::vector<std::string> kFlags = {"--reduce", "--keep-indices", "--match-
 constexpr int kLargestColumns = 64;
 
 int WholeNumber(const std::string& option, const std::string& text, int least, int most) {
-  long value = 0;
-  bool good = !text.empty() && text.size() <= 6;
-  for (char c : text) {
-    good = good && c >= '0' && c <= '9';
-    value = value * 10 + (c - '0');
-  }
-  if (!good || value < least || value > most)
+  const std::optional<int> value = runtime::ReadWholeNumber(text, least, most);
+  if (!value)
     throw UsageFault{option + " must be a whole number from " + std::to_string(least) + " to " +
                      std::to_string(most) + ", not " + Quoted(text)};
-  return static_cast<int>(value);
+  return *value;
 }
 
 std::vector<std::string> CommaList(const std::string& text) {

@@ -3,9 +3,11 @@
 // screen shows the prompt and the line and nothing else (no cursor mark, no
 // stale bytes) above row 25. Started at row 24 the line scrolls; there only
 // the length and the end are checked.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,28 +45,52 @@ host::Key DecodeKey(std::uint8_t kindByte, std::uint8_t codeByte) {
   }
 }
 
+using PixelRun = std::array<std::uint8_t, screen::kCellWidth>;
+
+// The eight pixels a byte of a glyph shows: attribute 15 where a bit is
+// set, 0 elsewhere, the high bit leftmost.
+const std::array<PixelRun, 256>& PixelRuns() {
+  static const std::array<PixelRun, 256> runs = [] {
+    std::array<PixelRun, 256> made{};
+    for (int bits = 0; bits < 256; ++bits)
+      for (int x = 0; x < screen::kCellWidth; ++x)
+        made[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 15 : 0;
+    return made;
+  }();
+  return runs;
+}
+
+constexpr int kCheckedCells = kLastCheckedRow * screen::kTextColumns;
+constexpr std::size_t kCheckedPixels =
+    static_cast<std::size_t>(kLastCheckedRow) * screen::kCellHeight * screen::kPictureWidth;
+using CheckedPixels = std::array<std::uint8_t, kCheckedPixels>;
+
+// Draws a cell's glyph into rows of pixels as wide as the screen.
+void DrawExpectedCell(CheckedPixels& pixels, int cell, std::uint8_t code) {
+  const screen::Glyph& glyph = screen::kCharacterSet[code];
+  const std::size_t row = static_cast<std::size_t>(cell / screen::kTextColumns);
+  const std::size_t column = static_cast<std::size_t>(cell % screen::kTextColumns);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(screen::kCellHeight); ++y)
+    std::memcpy(&pixels[(row * screen::kCellHeight + y) * screen::kPictureWidth + column * screen::kCellWidth],
+                PixelRuns()[glyph[y]].data(), screen::kCellWidth);
+}
+
 // Whether the cells from row 1 to 24 show exactly the prompt at row 19 and
-// the line after it, glyph pixels in attribute 15 on attribute 0.
+// the line after it, glyph pixels in attribute 15 on attribute 0. The rows
+// of blanks are drawn once; each input draws only its text over a copy.
 bool ShowsPromptAndLine(const std::string& line) {
+  static const CheckedPixels blank = [] {
+    CheckedPixels made{};
+    for (int cell = 0; cell < kCheckedCells; ++cell) DrawExpectedCell(made, cell, ' ');
+    return made;
+  }();
+  static CheckedPixels expected;
+  expected = blank;
   const std::string text = std::string(kPrompt) + line;
-  const screen::DisplayState& display = screen::Display();
   const int firstCell = 18 * screen::kTextColumns;
-  for (int row = 1; row <= kLastCheckedRow; ++row) {
-    for (int column = 1; column <= screen::kTextColumns; ++column) {
-      const int index = (row - 1) * screen::kTextColumns + (column - 1) - firstCell;
-      const std::uint8_t code =
-          index >= 0 && index < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(index)]) : ' ';
-      const screen::Glyph& glyph = screen::kCharacterSet[code];
-      for (int y = 0; y < screen::kCellHeight; ++y)
-        for (int x = 0; x < screen::kCellWidth; ++x) {
-          const int wanted = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) ? 15 : 0;
-          const int pixel = display.picture[static_cast<std::size_t>(((row - 1) * 14 + y) * screen::kPictureWidth +
-                                                                     (column - 1) * 8 + x)];
-          if (pixel != wanted) return false;
-        }
-    }
-  }
-  return true;
+  for (std::size_t i = 0; i < text.size() && firstCell + static_cast<int>(i) < kCheckedCells; ++i)
+    DrawExpectedCell(expected, firstCell + static_cast<int>(i), static_cast<std::uint8_t>(text[i]));
+  return std::memcmp(expected.data(), screen::Display().picture.data(), kCheckedPixels) == 0;
 }
 
 }  // namespace

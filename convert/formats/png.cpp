@@ -116,19 +116,45 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
 
 void OnEnd(png_structp, png_infop) {}
 
+// Only IHDR, PLTE, tRNS and the rows are used: every other chunk, the
+// compressed text and colour profiles above all, is passed over without
+// being inflated or kept, so a small file cannot make much work.
+void BoundChunks(png_structp png) {
+  constexpr png_alloc_size_t kLargestChunk = 64 * 1024;  // PLTE and tRNS need under 1 KiB
+  constexpr png_uint_32 kMostKeptChunks = 8;
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, kLargestChunk);
+  png_set_chunk_cache_max(png, kMostKeptChunks);
+}
+
 enum class Reading { Header, Rows };
+
+// How much of the file to give libpng next: a chunk other than the rows goes
+// whole, since libpng would otherwise gather it by copying all it holds
+// again for every piece; the rows go in small pieces, so that reading stops
+// soon after the last of them.
+std::size_t NextPiece(std::span<const std::uint8_t> bytes, std::size_t position) {
+  constexpr std::size_t kRowPiece = 512;
+  constexpr std::size_t kChunkFrame = 12;  // length, type, CRC
+  const std::size_t left = bytes.size() - position;
+  if (position < kSignatureBytes) return std::min(kSignatureBytes - position, left);
+  if (left < kChunkFrame) return left;
+  const std::uint8_t* at = bytes.data() + position;
+  const std::size_t length = (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+  if (std::memcmp(at + 4, "IDAT", 4) == 0) return std::min(kRowPiece, left);
+  return std::min(length + kChunkFrame, left);
+}
 
 // Feeds the file a piece at a time and stops as soon as what is wanted is in:
 // data past the rows is never inflated beyond the piece that held the last.
 bool Feed(png_structp png, png_infop info, PngSession& session, std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t kPiece = 512;
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_progressive_read_fn(png, &session, OnHeader, OnRow, OnEnd);
   // Data past the rows, in the piece that held the last of them, is no fault.
   png_set_benign_errors(png, 1);
   std::size_t position = 0;
   while (position < bytes.size()) {
-    const std::size_t piece = std::min(kPiece, bytes.size() - position);
+    const std::size_t piece = NextPiece(bytes, position);
     png_process_data(png, info, const_cast<png_bytep>(bytes.data() + position), piece);
     position += piece;
     if (session.headerRead && (!session.wantRows || session.rowsRead)) return true;
@@ -148,6 +174,7 @@ PngImage Read(std::span<const std::uint8_t> bytes, Reading reading) {
   session.wantRows = reading == Reading::Rows;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info != nullptr) BoundChunks(png);
   const bool decoded = info != nullptr && Feed(png, info, session, bytes);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!decoded) throw Refusal{std::string("not a readable PNG: ") + session.message};

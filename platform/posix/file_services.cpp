@@ -303,6 +303,18 @@ std::size_t ReadFileBytes(const ReadHandle& handle, std::span<std::uint8_t> into
   }
 }
 
+void PassOverHole(const ReadHandle& handle) {
+#ifdef SEEK_DATA
+  const int file = handle.IsOpen() ? handle.File().descriptor : -1;
+  const off_t here = lseek(file, 0, SEEK_CUR);
+  if (here < 0 || lseek(file, here, SEEK_DATA) >= 0) return;
+  // Nothing but a hole from here to the end; any other refusal moved nothing.
+  if (errno == ENXIO) lseek(file, 0, SEEK_END);
+#else
+  (void)handle;
+#endif
+}
+
 OutputFile BeginWriting(std::string_view fullName) {
   std::vector<std::string> components = HostComponents(fullName);
   if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory

@@ -1,9 +1,10 @@
 #include <array>
-#include <charconv>
+#include <climits>
 #include <string_view>
 #include <utility>
 
 #include "script.h"
+#include "runtime/whole_numbers.h"
 #include "word_match.h"
 
 namespace host::replay {
@@ -36,8 +37,9 @@ constexpr std::string_view kCharPrefix = "Char ";
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool ParseNumber(std::string_view text, int& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size() && !text.empty();
+  const std::optional<int> number = runtime::ReadWholeNumber(text, INT_MIN, INT_MAX);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 // Every name a key can be given but `Char N`, for the suggestions.

@@ -1,10 +1,11 @@
 #include "places.h"
 
 #include <array>
-#include <charconv>
+#include <climits>
 
 #include "editor/hit_regions.h"
 #include "editor/layout.h"
+#include "runtime/whole_numbers.h"
 #include "word_match.h"
 
 namespace host::replay {
@@ -33,8 +34,9 @@ constexpr std::array<std::string_view, 10> kPlaceWords = {
     "save-image", "load-image", "save-palette", "load-palette"};
 
 bool ToInt(std::string_view word, int& value) {
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return error == std::errc{} && end == word.data() + word.size() && !word.empty();
+  const std::optional<int> number = runtime::ReadWholeNumber(word, INT_MIN, INT_MAX);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 // The middle of a region: its bounds are strict, so the middle is inside.

@@ -1,9 +1,10 @@
 #include "script.h"
 
-#include <charconv>
+#include <climits>
 #include <sstream>
 
 #include "places.h"
+#include "runtime/whole_numbers.h"
 #include "word_match.h"
 
 namespace host::replay {
@@ -35,8 +36,9 @@ Words SplitWords(std::string_view line) {
 }
 
 bool ToInt(std::string_view word, int& value) {
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return error == std::errc{} && end == word.data() + word.size() && !word.empty();
+  const std::optional<int> number = runtime::ReadWholeNumber(word, INT_MIN, INT_MAX);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 bool IsSum(std::string_view word) {

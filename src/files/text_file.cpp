@@ -124,7 +124,9 @@ void SkipRun(void* context, std::uint8_t byte) {
   channel.lastReadWasByte = false;
   while (channel.moreData) {
     channel.position = EndOfRun(UnreadBytes(channel), channel.position, channel.count, byte);
-    if (channel.position < channel.count || !Refill(channel, true)) return;
+    if (channel.position < channel.count) return;
+    if (byte == 0) host::PassOverHole(channel.input);  // a hole of a sparse file reads as NULs
+    if (!Refill(channel, true)) return;
   }
 }
 

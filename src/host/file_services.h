@@ -62,6 +62,11 @@ ReadHandle OpenForReading(std::string_view fullName);
 // raises "Device I/O error", any other refused read raises `refused`.
 std::size_t ReadFileBytes(const ReadHandle& handle, std::span<std::uint8_t> into, runtime::ErrorCode refused);
 
+// Moves the read position past a hole of a sparse file, when the file system
+// tells where its data lies; otherwise leaves it. A hole reads as zero bytes,
+// so a reader passing over zeros may skip it unread. Never fails.
+void PassOverHole(const ReadHandle& handle);
+
 // Closes the file before its owner is dropped. Never fails.
 inline void CloseForReading(ReadHandle& handle) { handle.Close(); }
 

@@ -64,3 +64,53 @@ TEST(CommandLine, NamesAreHostPathsAsTyped) {
   EXPECT_EQ(testing_replay::ReadFileBytes(directory + "/sub dir/again"), ImageFileModel({}));
   EXPECT_EQ(Entries(directory + "/sub dir"), (std::vector<std::string>{"again", "my.long.image.name"}));
 }
+
+TEST(CommandLine, NumberOptionsTakeTheirWholeRangeAndNothingPast) {
+  std::string directory = testing_replay::MakeScratchDirectory();
+  WriteFileBytes(directory + "/a.tvk", ImageFileModel({}));
+  std::string palette = "GIMP Palette\n";
+  for (int i = 0; i < 32; ++i) palette += std::to_string(i * 8) + " 0 0\n";
+  WriteFileBytes(directory + "/p.gpl", palette);
+  // Each option's words around its value; its range as the help gives it.
+  struct Option {
+    std::vector<std::string> before, after;
+    std::string shownAs;
+    int least, most;
+  } options[] = {
+      {{"to-png", "--scale"}, {"a.tvk", "out.png"}, "--scale", 1, 32},
+      {{"to-png", "--palette", "p.gpl", "--first"}, {"a.tvk", "out.png"}, "--first", 1, 16},
+      {{"to-png", "--transparent"}, {"a.tvk", "out.png"}, "--transparent", 0, 15},
+      {{"sheet", "--columns"}, {"a.tvk", "out.png"}, "--columns", 1, 64},
+      {{"to-ico", "--fit", "--sizes"}, {"a.tvk", "out.ico"}, "--sizes", 1, 256},
+  };
+  const auto run = [&](const Option& option, const std::string& value) {
+    std::vector<std::string> words = option.before;
+    words.push_back(value);
+    words.insert(words.end(), option.after.begin(), option.after.end());
+    return RunConvert(words, directory);
+  };
+  for (const Option& option : options) {
+    for (int value : {option.least, option.most}) {
+      RunResult at = run(option, std::to_string(value));
+      EXPECT_EQ(at.exitCode, 0) << option.shownAs << " " << value << ": " << at.err;
+    }
+    for (const std::string& value : {std::to_string(option.least - 1), std::to_string(option.most + 1),
+                                     std::string("99999999999999999999"), std::string("4294967297"),
+                                     std::string("-") + std::to_string(option.least)}) {
+      RunResult past = run(option, value);
+      EXPECT_EQ(past.exitCode, 2) << option.shownAs << " " << value;
+      EXPECT_TRUE(past.err.starts_with("tarvik-convert: " + option.shownAs + " must be a whole number from " +
+                                       std::to_string(option.least) + " to " + std::to_string(option.most) +
+                                       ", not \"" + value + "\""))
+          << past.err;
+    }
+  }
+  // Both halves of the hotspot are ranged alone.
+  for (const char* hotspot : {"0,0", "19,19"})
+    EXPECT_EQ(RunConvert({"to-cur", "--hotspot", hotspot, "a.tvk", "out.cur"}, directory).exitCode, 0) << hotspot;
+  for (const char* hotspot : {"20,0", "0,20", "99999999999999999999,0", "0,-1"}) {
+    RunResult past = RunConvert({"to-cur", "--hotspot", hotspot, "a.tvk", "out.cur"}, directory);
+    EXPECT_EQ(past.exitCode, 2) << hotspot;
+    EXPECT_NE(past.err.find("must be a whole number from 0 to 19"), std::string::npos) << past.err;
+  }
+}

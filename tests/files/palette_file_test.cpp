@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -244,6 +248,60 @@ TEST_F(PaletteFile, LongRunsOfBlanksAndNulsReadByTheItemRules) {
     Loaded loaded = LoadNumbers("P");
     EXPECT_EQ(loaded.values, c.values) << c.what;
     EXPECT_EQ(loaded.endState, Code(ErrorCode::InputPastEndOfFile)) << c.what;
+    files::CloseAllFiles();
+  }
+}
+
+// Bytes this process has read so far, through any call.
+long long BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  long long value = -1;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+// A file of `size` bytes, all a hole but the pieces written at their offsets.
+void MakeSparseFile(const std::string& path, off_t size, const std::vector<std::pair<off_t, std::string>>& pieces) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(ftruncate(file, size), 0);
+  for (const auto& [offset, text] : pieces)
+    ASSERT_EQ(pwrite(file, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
+  close(file);
+}
+
+// A hole of a sparse file holds NULs, which the item rules pass over: it is
+// passed over unread, with the values and the end exactly as if read.
+TEST_F(PaletteFile, TheHolesOfASparseFileArePassedOverUnread) {
+  constexpr off_t kSize = off_t{2} << 30;
+  {
+    MakeSparseFile("PROBE", kSize, {});
+    const int probe = open("PROBE", O_RDONLY | O_CLOEXEC);
+    const off_t firstData = lseek(probe, 0, SEEK_DATA);
+    close(probe);
+    if (firstData >= 0) GTEST_SKIP() << "this file system does not tell where the holes of a file are";
+  }
+  ASSERT_GE(BytesReadSoFar(), 0) << "no /proc/self/io";
+  struct Case {
+    std::string what;
+    std::vector<std::pair<off_t, std::string>> pieces;
+    std::vector<float> values;  // before "Input past end of file"
+  } cases[] = {
+      {"nothing but a hole is one empty item", {}, {0}},
+      {"a hole, then a number at the end", {{kSize - 3, "5\r\n"}}, {5}},
+      {"a hole inside a number", {{0, "1"}, {kSize - 3, "2\r\n"}}, {12}},
+      {"numbers around a hole", {{0, "3\r\n"}, {kSize / 2, "4\r\n"}}, {3, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    MakeSparseFile("P", kSize, c.pieces);
+    const long long before = BytesReadSoFar();
+    Loaded loaded = LoadNumbers("P");
+    const long long read = BytesReadSoFar() - before;
+    EXPECT_EQ(loaded.values, c.values) << c.what;
+    EXPECT_EQ(loaded.endState, Code(ErrorCode::InputPastEndOfFile)) << c.what;
+    EXPECT_LT(read, 1 << 20) << c.what << ": the holes were read";
     files::CloseAllFiles();
   }
 }
