@@ -1,7 +1,9 @@
 // A press on a grid cell with no window: one main-loop pass that fills the
-// cell and rebuilds the 20 by 20 preview, set against the fill of that one
-// 9 by 9 cell alone (goal: at most 15 times it).
+// cell and brings the preview up to date, set against the fill of that one
+// 9 by 9 cell alone (goal: at most 15 times it) and against a press on a
+// place of no region, the pass's floor (goal: at most 2 times it).
 #include <cstdint>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,8 @@
 #include "editor/editor_state.h"
 #include "mouse/mouse.h"
 #include "none/none_host.h"
+#include "replay/replay_host.h"
+#include "replay/script.h"
 #include "screen/drawing/drawing.h"
 
 namespace {
@@ -33,6 +37,12 @@ void PressCell(int n) {
   editor::RunMainLoopPass();
 }
 
+// Below the image grid and beside the strip: no region holds it.
+void PressEmptyPlace(int) {
+  none::CurrentNoneHost().readings.push_back({.left = true, .right = false, .x = 600, .y = 250});
+  editor::RunMainLoopPass();
+}
+
 void FillCell(int n) {
   screen::FloodFill(std::int16_t{15}, std::int16_t{20}, static_cast<std::int16_t>(n % 2 == 0 ? 4 : 9), kOutline);
 }
@@ -49,10 +59,48 @@ void BM_ClickRatio(benchmark::State& state) {
   for (auto _ : state) {
     const double click = bench::BestBatchNanoseconds(200, 400, PressCell);
     const double fill = bench::BestBatchNanoseconds(200, 400, FillCell);
+    const double empty = bench::BestBatchNanoseconds(200, 400, PressEmptyPlace);
     state.counters["click_us"] = click / 1000;
     state.counters["click_per_cell_fill"] = click / fill;
+    state.counters["click_per_empty_press"] = click / empty;
   }
 }
 BENCHMARK(BM_ClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same presses in the scripted host, where each is a press and a release
+// read from the script: paint presses walking the grid (a strip box between
+// sweeps alternates the colour, so every press repaints its cell) set against
+// as many presses on the place of no region (goal: at most 2 times them).
+constexpr int kScriptPresses = 50000;
+
+std::string PressScript(bool paint) {
+  std::string script;
+  for (int n = 0; n < kScriptPresses; ++n) {
+    if (paint && n % 400 == 0) script += (n / 400) % 2 == 0 ? "click 66 318\n" : "click 210 318\n";
+    const int i = n % 20, j = (n / 20) % 20;
+    script += paint ? "move " + std::to_string(15 + 10 * i) + " " + std::to_string(20 + 10 * j) + "\n"
+                    : std::string("move 600 250\n");
+    script += "down\npass\nup\npass\n";
+  }
+  return script;
+}
+
+void RunScript(const std::string& script) {
+  const host::replay::ScriptSettings settings = host::replay::CheckScript(script);
+  host::replay::RunReplay(script, settings, {});
+}
+
+void BM_ReplayPressRatio(benchmark::State& state) {
+  const std::string paint = PressScript(true), empty = PressScript(false);
+  for (auto _ : state) {
+    const double start = bench::BestNanoseconds(3, [](int) { RunScript(""); });
+    const double painted = bench::BestNanoseconds(3, [&](int) { RunScript(paint); }) - start;
+    const double emptied = bench::BestNanoseconds(3, [&](int) { RunScript(empty); }) - start;
+    state.counters["replay_press_us"] = painted / kScriptPresses / 1000;
+    state.counters["replay_empty_press_us"] = emptied / kScriptPresses / 1000;
+    state.counters["replay_press_per_empty_press"] = painted / emptied;
+  }
+}
+BENCHMARK(BM_ReplayPressRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,12 @@ target_link_options(tarvik PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
   --js-library ${web_library})
 set_target_properties(tarvik PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
+# For the browser's profiler (bench/web_profile.js): the functions keep their
+# names in the module.
+option(TARVIK_WEB_PROFILING "Keep function names in tarvik.wasm for profiling" OFF)
+if(TARVIK_WEB_PROFILING)
+  target_link_options(tarvik PRIVATE --profiling-funcs)
+endif()
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(page_files index.html page.js drive.js style.css)

@@ -15,8 +15,13 @@ constexpr int kBytesPerPixel = 4;  // the canvas's RGBA
 constexpr std::size_t kRowBytes = screen::kPictureWidth * kBytesPerPixel;
 constexpr std::uint8_t kOpaque = 255;
 
+using Colours = std::array<std::uint32_t, screen::kAttributeCount>;
+
 struct Frame {
   std::array<screen::Attribute, screen::kPixelCount> shown{};
+  // The attributes and colours that rgba was made from, row for row.
+  std::array<screen::Attribute, screen::kPixelCount> made{};
+  Colours madeColours{};
   std::array<std::uint8_t, screen::kPixelCount * kBytesPerPixel> rgba{};
   std::array<std::uint8_t, screen::kPixelCount * kBytesPerPixel> drawn{};  // what the canvas holds
   bool drawnValid = false;
@@ -26,8 +31,8 @@ struct Frame {
 Frame frame;
 int stageScale = 1;
 
-std::array<std::uint32_t, screen::kAttributeCount> AttributeColours(const screen::DisplayState& display) {
-  std::array<std::uint32_t, screen::kAttributeCount> colours{};
+Colours AttributeColours(const screen::DisplayState& display) {
+  Colours colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     screen::Rgb rgb = screen::ColourValueToRgb(display.palette[i]);
     std::uint8_t bytes[kBytesPerPixel] = {rgb.r, rgb.g, rgb.b, kOpaque};
@@ -41,6 +46,29 @@ void ShowBorder(const screen::DisplayState& display) {
   frame.border = display.border;
   screen::Rgb rgb = screen::ColourValueToRgb(display.border);
   tarvik_page_set_border(rgb.r, rgb.g, rgb.b);
+}
+
+// Eight bytes at a time: the library's memcmp goes byte by byte here, and
+// the rows below a press are compared on every frame.
+bool AttributesRowDiffers(const screen::Attribute* picture, int row) {
+  const std::size_t at = static_cast<std::size_t>(row) * screen::kPictureWidth;
+  std::uint64_t differs = 0;
+  for (std::size_t x = 0; x < static_cast<std::size_t>(screen::kPictureWidth); x += sizeof(std::uint64_t)) {
+    std::uint64_t now, made;
+    std::memcpy(&now, &picture[at + x], sizeof now);
+    std::memcpy(&made, &frame.made[at + x], sizeof made);
+    differs |= now ^ made;
+  }
+  return differs != 0;
+}
+
+void MakeRows(const screen::Attribute* picture, const Colours& colours, int top, int bottom) {
+  const std::size_t from = static_cast<std::size_t>(top) * screen::kPictureWidth;
+  const std::size_t to = static_cast<std::size_t>(bottom + 1) * screen::kPictureWidth;
+  for (std::size_t i = from; i < to; ++i)
+    std::memcpy(&frame.rgba[i * kBytesPerPixel], &colours[picture[i] & 0x0F], kBytesPerPixel);
+  std::memcpy(&frame.made[from], &picture[from], to - from);
+  frame.madeColours = colours;
 }
 
 bool RowDiffers(int row) {
@@ -61,12 +89,18 @@ void PresentDisplay() {
     screen::ComposeShownPicture(frame.shown);
     picture = frame.shown.data();
   }
-  std::array<std::uint32_t, screen::kAttributeCount> colours = AttributeColours(display);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(screen::kPixelCount); ++i)
-    std::memcpy(&frame.rgba[i * kBytesPerPixel], &colours[picture[i] & 0x0F], kBytesPerPixel);
-
+  // Rows whose attributes and colours are those rgba was made from look as
+  // they did: only the rows between the first and the last other one are
+  // made again, and of those only the ones that look different are drawn.
+  const Colours colours = AttributeColours(display);
   int top = 0;
   int bottom = screen::kPictureHeight - 1;
+  if (frame.drawnValid && colours == frame.madeColours) {
+    while (top <= bottom && !AttributesRowDiffers(picture, top)) ++top;
+    while (bottom >= top && !AttributesRowDiffers(picture, bottom)) --bottom;
+    if (top > bottom) return;
+  }
+  MakeRows(picture, colours, top, bottom);
   if (frame.drawnValid) {
     while (top <= bottom && !RowDiffers(top)) ++top;
     while (bottom >= top && !RowDiffers(bottom)) --bottom;

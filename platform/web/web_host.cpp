@@ -17,10 +17,25 @@ bool consoleQuiet = false;
 
 MouseReadings readings;
 
+// The pointer's visibility as the editor last set it, and as the page last
+// showed it (-1: not yet). A pass hides and shows the pointer around its
+// drawing; the page sees only the state the pass ends in, since a change of
+// the canvas's style makes the browser work out the page's style again when
+// the next event asks for the canvas's place.
+bool pointerVisible = false;
+int pointerShownOnPage = -1;
+
+void ShowPointerOnPage() {
+  if (pointerShownOnPage == (pointerVisible ? 1 : 0)) return;
+  pointerShownOnPage = pointerVisible ? 1 : 0;
+  tarvik_page_show_pointer(pointerShownOnPage);
+}
+
 // Everything the page must do before the editor is suspended: show what has
 // changed and keep the drive.
 void WaitForEvent(RunPhase phase) {
   PresentDisplay();
+  ShowPointerOnPage();
   tarvik_page_keep_drive();
   tarvik_page_run_phase(static_cast<int>(phase));
   tarvik_page_wait_for_event();
@@ -43,7 +58,7 @@ MouseReading ReadMouse() {
   return readings.last;
 }
 
-void ShowPointer(bool visible) { tarvik_page_show_pointer(visible ? 1 : 0); }
+void ShowPointer(bool visible) { pointerVisible = visible; }
 
 bool endKeyWait = false;  // the end sequence's "Hit any key"
 
@@ -92,6 +107,8 @@ void ResetForNewRun() {
   input.passes = passes;
   readings = MouseReadings{};
   endKeyWait = false;
+  pointerVisible = false;
+  pointerShownOnPage = -1;
   ForgetShownFrame();
 }
 
@@ -120,6 +137,7 @@ void RunEditorInPage(const RunHooks& hooks) {
     editor::RunEditor();
     if (hooks.end) hooks.end();
     PresentDisplay();
+    ShowPointerOnPage();
     tarvik_page_keep_drive();
     tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
     tarvik_page_wait_for_restart();

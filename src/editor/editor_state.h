@@ -31,6 +31,11 @@ struct EditorState {
   std::array<std::uint8_t, files::kBlockBufferBytes> BlockBuffer{};
   std::string ImageFileName;
   std::string PaletteFileName;
+  // Not one of the program's variables: whether every preview pixel is known
+  // to show its cell's centre, so that a press need refresh only its own
+  // cell. A load can leave a pixel the cell did not take (a cell of the
+  // outline attribute takes no fill); the next press then refreshes all.
+  bool PreviewFollowsGrid = false;
 };
 
 EditorState& State();

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/grid_points.h"
 #include "editor/layout.h"
 #include "mouse/mouse.h"
 #include "numbers/single_to_integer.h"
@@ -7,8 +8,29 @@
 
 namespace editor {
 
+namespace {
+
+// The cell whose inside holds a point of the grid off its outlines.
+std::size_t CellIndexOf(std::int16_t x, std::int16_t y) {
+  const int i = (x - static_cast<int>(kGridLeft)) / static_cast<int>(kCellSize);
+  const int j = (y - static_cast<int>(kGridTop)) / static_cast<int>(kCellSize);
+  return static_cast<std::size_t>(i * static_cast<int>(kGridCells) + j);
+}
+
+// One preview pixel from its cell, the pointer hidden as for the whole.
+void RefreshPreviewPoint(const GridPoint& point) {
+  mouse::MouseHide();
+  screen::PlotPixelInside(point.previewX, point.previewY, screen::ReadPixelInside(point.cellX, point.cellY));
+  mouse::MouseShow();
+}
+
+}  // namespace
+
+// A press inside the grid is on an outline or inside one cell; a fill cannot
+// cross the outlines, so that cell's preview pixel is the only one that can
+// change, once the preview follows the grid.
 void PaintCell() {
-  const EditorState& state = State();
+  EditorState& state = State();
   std::int16_t x = state.MouseSample.x, y = state.MouseSample.y;
   mouse::MouseHide();
   if (screen::ReadPixel(x, y) == kOutlineAttribute) {
@@ -17,38 +39,28 @@ void PaintCell() {
   }
   screen::FloodFill(x, y, numbers::ToInteger16(state.CurrentColour), kOutlineAttribute);
   mouse::MouseShow();
+  if (state.PreviewFollowsGrid) {
+    RefreshPreviewPoint(kGridPoints[CellIndexOf(x, y)]);
+    return;
+  }
   RefreshPreview();
+  state.PreviewFollowsGrid = true;
 }
 
-// Column by column, top to bottom within a column, so that preview column i
-// and row j always show grid column i and row j.
+// Preview column i and row j always show grid column i and row j.
 void RefreshPreview() {
   mouse::MouseHide();
-  float px = kPreviewLeft, py = kPreviewTop;
-  for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
-    for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
-      float colour = screen::ReadPixel(gx, gy);
-      screen::PlotPixel(px, py, numbers::ToInteger16(colour));
-      py = py + 1;
-    }
-    py = kPreviewTop;
-    px = px + 1;
-  }
+  for (const GridPoint& point : kGridPoints)
+    screen::PlotPixelInside(point.previewX, point.previewY, screen::ReadPixelInside(point.cellX, point.cellY));
   mouse::MouseShow();
 }
 
 // The reverse copy, after a load; the caller keeps the pointer hidden.
 void RepaintGrid() {
-  float px = kPreviewLeft, py = kPreviewTop;
-  for (float gx = kFirstCentreX; gx <= kLastCentreX; gx += kCellSize) {
-    for (float gy = kFirstCentreY; gy <= kLastCentreY; gy += kCellSize) {
-      float colour = screen::ReadPixel(px, py);
-      screen::FloodFill(gx, gy, numbers::ToInteger16(colour), kOutlineAttribute);
-      py = py + 1;
-    }
-    py = kPreviewTop;
-    px = px + 1;
-  }
+  State().PreviewFollowsGrid = false;
+  for (const GridPoint& point : kGridPoints)
+    screen::FloodFill(point.cellX, point.cellY, screen::ReadPixelInside(point.previewX, point.previewY),
+                      kOutlineAttribute);
 }
 
 }  // namespace editor

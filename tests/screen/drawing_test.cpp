@@ -63,9 +63,13 @@ TEST_F(DrawingTest, PlotPixelTakesTheLowEightBitsAndDrawsAnythingAboveFifteenAsF
                       {263, 7},  {271, 15}, {-1, 15},   {-256, 0},    {-249, 7},   {-32768, 0},
                       {32767, 15}};
   for (const Row& row : rows) {
+    // The unclipped forms, for points known to be inside, follow the same rule.
     screen::PixelAt(screen::Display(), 5, 6) = 3;
     screen::PlotPixel(std::int16_t{5}, std::int16_t{6}, row.attribute);
     EXPECT_EQ(screen::ReadPixel(std::int16_t{5}, std::int16_t{6}), row.drawn) << row.attribute;
+    screen::PixelAt(screen::Display(), 5, 6) = 3;
+    screen::PlotPixelInside(std::int16_t{5}, std::int16_t{6}, row.attribute);
+    EXPECT_EQ(screen::ReadPixelInside(std::int16_t{5}, std::int16_t{6}), row.drawn) << row.attribute;
   }
   At(expected, 5, 6) = 15;
   EXPECT_TRUE(PictureEquals(expected, "plot_attribute"));
@@ -130,6 +134,8 @@ TEST(DrawingOnTheTextScreen, EveryOperationRaisesIllegalFunctionCallAndChangesNo
       [] { screen::PlotPixel(1.0f, 1.0f, std::int16_t{3}); },
       [] { screen::ReadPixel(std::int16_t{1}, std::int16_t{1}); },
       [] { screen::ReadPixel(-5.0f, 1.0f); },
+      [] { screen::PlotPixelInside(std::int16_t{1}, std::int16_t{1}, std::int16_t{3}); },
+      [] { screen::ReadPixelInside(std::int16_t{1}, std::int16_t{1}); },
       [] { screen::DrawBox(std::int16_t{0}, std::int16_t{0}, std::int16_t{9}, std::int16_t{9}); },
       [] { screen::DrawBox(0.0f, 0.0f, 9.0f, 9.0f, std::int16_t{7}); },
       [] { screen::FloodFill(std::int16_t{1}, std::int16_t{1}, std::int16_t{3}, std::int16_t{7}); },

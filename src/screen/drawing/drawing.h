@@ -30,6 +30,19 @@ inline void PlotPixel(float x, float y, std::int16_t attribute) {
   PlotPixel(px, py, attribute);
 }
 
+// For points the caller knows to lie inside the picture: no clipping.
+inline void PlotPixelInside(std::int16_t x, std::int16_t y, std::int16_t attribute) {
+  drawing::RequireGraphicsMode();
+  DisplayState& display = Display();
+  PixelAt(display, x, y) = drawing::AttributeFromArgument(attribute);
+  display.changed = true;
+}
+
+inline Attribute ReadPixelInside(std::int16_t x, std::int16_t y) {
+  drawing::RequireGraphicsMode();
+  return PixelAt(Display(), x, y);
+}
+
 // The attribute 0..15 at the point, or -1 outside the picture.
 inline std::int16_t ReadPixel(std::int16_t x, std::int16_t y) {
   drawing::RequireGraphicsMode();
