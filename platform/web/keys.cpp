@@ -12,9 +12,9 @@ constexpr std::array kModifierKeys = {"Shift"sv, "Control"sv, "Alt"sv, "AltGraph
                                       "Super"sv, "Hyper"sv, "CapsLock"sv, "NumLock"sv, "ScrollLock"sv,
                                       "Fn"sv, "FnLock"sv, "Symbol"sv, "ContextMenu"sv};
 
-constexpr std::array<std::pair<std::string_view, PressedKey>, 5> kKeysOfTheirOwn{{
-    {"Enter", PressedKey::Enter}, {"Backspace", PressedKey::Backspace}, {"Tab", PressedKey::Tab},
-    {"Escape", PressedKey::Escape}, {"PrintScreen", PressedKey::PrintScreen},
+constexpr std::array<std::pair<std::string_view, screen::PressedKey>, 5> kKeysOfTheirOwn{{
+    {"Enter", screen::PressedKey::Enter}, {"Backspace", screen::PressedKey::Backspace}, {"Tab", screen::PressedKey::Tab},
+    {"Escape", screen::PressedKey::Escape}, {"PrintScreen", screen::PressedKey::PrintScreen},
 }};
 
 constexpr std::array<std::pair<std::string_view, NamedKey>, 10> kCursorBlock{{
@@ -32,7 +32,7 @@ bool IsModifierKey(std::string_view key) {
 // "Numpad0".."Numpad9" and "NumpadDecimal". Browsers report the keypad's
 // meaning differently, so the keypad goes by the key's place.
 std::optional<int> KeypadPlace(std::string_view code) {
-  if (code == "NumpadDecimal") return kKeypadPoint;
+  if (code == "NumpadDecimal") return screen::kKeypadPoint;
   constexpr std::string_view kPrefix = "Numpad";
   if (code.size() != kPrefix.size() + 1 || !code.starts_with(kPrefix)) return std::nullopt;
   char digit = code.back();
@@ -54,7 +54,7 @@ int FunctionNumber(std::string_view key) {
 // The key's meaning when it is exactly one character.
 std::optional<char32_t> SingleCharacter(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  std::optional<char32_t> character = NextCharacter(text);
+  std::optional<char32_t> character = screen::NextCharacter(text);
   if (!text.empty()) return std::nullopt;
   return character;
 }
@@ -84,16 +84,16 @@ std::optional<char> SignOf(std::string_view code) {
   return std::nullopt;
 }
 
-PressedKey KindOf(std::string_view key) {
+screen::PressedKey KindOf(std::string_view key) {
   for (const auto& [name, kind] : kKeysOfTheirOwn)
     if (key == name) return kind;
-  return PressedKey::Other;
+  return screen::PressedKey::Other;
 }
 
 }  // namespace
 
-KeyPress DescribePress(const BrowserKey& browser) {
-  KeyPress press;
+screen::KeyPress DescribePress(const BrowserKey& browser) {
+  screen::KeyPress press;
   // The third level of a layout (AltGr, reported by some systems as Ctrl
   // with Alt) types text.
   press.alt = browser.alt && !browser.altGraph;
@@ -109,21 +109,21 @@ KeyPress DescribePress(const BrowserKey& browser) {
   press.letter = LetterOf(press.character, browser.code);
   press.sign = SignOf(browser.code);
   if (int number = FunctionNumber(browser.key)) {
-    press.kind = PressedKey::Function;
+    press.kind = screen::PressedKey::Function;
     press.function = number;
   } else if (IsModifierKey(browser.key)) {
-    press.kind = PressedKey::Modifier;
+    press.kind = screen::PressedKey::Modifier;
   } else if (std::optional<int> place = KeypadPlace(browser.code)) {
-    press.kind = PressedKey::Keypad;
+    press.kind = screen::PressedKey::Keypad;
     press.keypad = *place;
   } else {
-    press.kind = PressedKey::Other;
+    press.kind = screen::PressedKey::Other;
     for (const auto& [name, key] : kCursorBlock)
       if (browser.key == name) {
-        press.kind = PressedKey::Cursor;
+        press.kind = screen::PressedKey::Cursor;
         press.cursor = key;
       }
-    if (press.kind == PressedKey::Other) press.kind = KindOf(browser.key);
+    if (press.kind == screen::PressedKey::Other) press.kind = KindOf(browser.key);
   }
   return press;
 }
@@ -133,11 +133,11 @@ std::optional<Key> KeyOfPress(const BrowserKey& press) { return screen::KeyOfPre
 bool KeyPressed(KeyboardState& keyboard, const BrowserKey& press) {
   // The system's own shortcuts (the Windows or Command key) stay the browser's.
   if (press.meta) return false;
-  return TakePress(keyboard, DescribePress(press));
+  return screen::TakePress(keyboard, DescribePress(press));
 }
 
 void KeyReleased(KeyboardState& keyboard, std::string_view code) {
-  if (code == "AltLeft" || code == "AltRight") AltReleased(keyboard);
+  if (code == "AltLeft" || code == "AltRight") screen::AltReleased(keyboard);
 }
 
 }  // namespace host::web

@@ -11,15 +11,6 @@
 
 namespace host::web {
 
-// The PC keyboard's rules, shared with the other platforms.
-using screen::PcKeyboard;
-using screen::KeyPress;
-using screen::PressedKey;
-using screen::kKeypadPoint;
-using screen::TakePress;
-using screen::AltReleased;
-using screen::NextCharacter;
-
 // A key press as a browser reports it: `key` is what the press means in the
 // layout ("a", "É", "Enter", "ArrowLeft", "F5", "Dead"), `code` the key's
 // place ("KeyA", "Numpad4", "AltLeft").
@@ -34,10 +25,10 @@ struct BrowserKey {
   bool numLock = false;
 };
 
-using KeyboardState = PcKeyboard;
+using KeyboardState = screen::PcKeyboard;
 
 // A press as the PC keyboard's rules take it.
-KeyPress DescribePress(const BrowserKey& press);
+screen::KeyPress DescribePress(const BrowserKey& press);
 
 // What a press gives the editor: a key, or nothing.
 std::optional<Key> KeyOfPress(const BrowserKey& press);

@@ -38,19 +38,19 @@ std::optional<NamedKey> CursorBlockKey(SDL_Keycode symbol) {
 // 1..9 then 0.
 std::optional<int> KeypadPlace(SDL_Scancode scancode) {
   if (scancode == SDL_SCANCODE_KP_0) return 0;
-  if (scancode == SDL_SCANCODE_KP_PERIOD) return kKeypadPoint;
+  if (scancode == SDL_SCANCODE_KP_PERIOD) return screen::kKeypadPoint;
   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return scancode - SDL_SCANCODE_KP_1 + 1;
   return std::nullopt;
 }
 
-PressedKey KindOf(SDL_Keycode symbol) {
+screen::PressedKey KindOf(SDL_Keycode symbol) {
   switch (symbol) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return PressedKey::Enter;
-    case SDLK_BACKSPACE: return PressedKey::Backspace;
-    case SDLK_TAB: return PressedKey::Tab;
-    case SDLK_ESCAPE: return PressedKey::Escape;
-    case SDLK_PRINTSCREEN: return PressedKey::PrintScreen;
-    default: return PressedKey::Other;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return screen::PressedKey::Enter;
+    case SDLK_BACKSPACE: return screen::PressedKey::Backspace;
+    case SDLK_TAB: return screen::PressedKey::Tab;
+    case SDLK_ESCAPE: return screen::PressedKey::Escape;
+    case SDLK_PRINTSCREEN: return screen::PressedKey::PrintScreen;
+    default: return screen::PressedKey::Other;
   }
 }
 
@@ -73,8 +73,8 @@ std::optional<char> SignOf(SDL_Keycode symbol) {
 
 }  // namespace
 
-KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers) {
-  KeyPress press;
+screen::KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers) {
+  screen::KeyPress press;
   press.ctrl = (modifiers & KMOD_CTRL) != 0;
   press.alt = (modifiers & KMOD_LALT) != 0;  // the right Alt is left to the layout (AltGr)
   press.shift = (modifiers & KMOD_SHIFT) != 0;
@@ -83,15 +83,15 @@ KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t 
   press.letter = LetterOf(symbol, scancode);
   press.sign = SignOf(symbol);
   if (symbol >= SDLK_F1 && symbol <= SDLK_F12) {
-    press.kind = PressedKey::Function;
+    press.kind = screen::PressedKey::Function;
     press.function = static_cast<int>(symbol - SDLK_F1) + 1;
   } else if (IsModifierKey(scancode)) {
-    press.kind = PressedKey::Modifier;
+    press.kind = screen::PressedKey::Modifier;
   } else if (std::optional<NamedKey> cursor = CursorBlockKey(symbol)) {
-    press.kind = PressedKey::Cursor;
+    press.kind = screen::PressedKey::Cursor;
     press.cursor = *cursor;
   } else if (std::optional<int> place = KeypadPlace(scancode)) {
-    press.kind = PressedKey::Keypad;
+    press.kind = screen::PressedKey::Keypad;
     press.keypad = *place;
   } else {
     press.kind = KindOf(symbol);
@@ -104,17 +104,17 @@ std::optional<Key> KeyOfPress(SDL_Keycode symbol, SDL_Scancode scancode, std::ui
 }
 
 void KeyPressed(KeyboardState& keyboard, SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers) {
-  KeyPress press = DescribePress(symbol, scancode, modifiers);
-  keyboard.swallowText = TakePress(keyboard, press) || press.alt || press.ctrl;
+  screen::KeyPress press = DescribePress(symbol, scancode, modifiers);
+  keyboard.swallowText = screen::TakePress(keyboard, press) || press.alt || press.ctrl;
 }
 
 void KeyReleased(KeyboardState& keyboard, SDL_Scancode scancode) {
   keyboard.swallowText = false;
-  if (scancode == SDL_SCANCODE_LALT) AltReleased(keyboard);
+  if (scancode == SDL_SCANCODE_LALT) screen::AltReleased(keyboard);
 }
 
 void TextTyped(KeyboardState& keyboard, std::string_view utf8) {
-  if (!keyboard.swallowText) TypeText(keyboard, utf8);
+  if (!keyboard.swallowText) screen::TypeText(keyboard, utf8);
 }
 
 }  // namespace host::window

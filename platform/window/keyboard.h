@@ -13,16 +13,7 @@
 
 namespace host::window {
 
-// The PC keyboard's rules, shared with the other platforms.
-using screen::PcKeyboard;
-using screen::KeyPress;
-using screen::PressedKey;
-using screen::kKeypadPoint;
-using screen::TakePress;
-using screen::AltReleased;
-using screen::TypeText;
-
-struct KeyboardState : PcKeyboard {
+struct KeyboardState : screen::PcKeyboard {
   // The last key press was taken as a key of its own, so the text that the
   // system makes of the same press is not typed a second time.
   bool swallowText = false;
@@ -30,7 +21,7 @@ struct KeyboardState : PcKeyboard {
 
 // A press as the PC keyboard's rules take it. SDL reports typed text apart,
 // so the press carries no character.
-KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers);
+screen::KeyPress DescribePress(SDL_Keycode symbol, SDL_Scancode scancode, std::uint16_t modifiers);
 
 // What a key press gives by itself, without typed text: a key, or nothing
 // when the press is left to the text it types (or gives no key at all).
