@@ -16,7 +16,7 @@ struct AreaCase {
   Area expected;
 };
 
-TEST(PictureArea, IsTheLargestCentredFourByThreeArea) {
+TEST(FourByThreeArea, IsTheLargestCentredFourByThreeArea) {
   const AreaCase cases[] = {
       {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
       {800, 480, {80, 0, 640, 480}},    {640, 600, {0, 60, 640, 480}},
@@ -35,7 +35,7 @@ TEST(PictureArea, IsTheLargestCentredFourByThreeArea) {
 // Picture row y is stretched over the window rows from y * 480 / 350 up to
 // (y + 1) * 480 / 350; a window row belongs to the picture row that covers its
 // centre.
-TEST(WindowToPicture, StretchesThe350LinesOverTheHeightOfTheArea) {
+TEST(SpaceToPicture, StretchesThe350LinesOverTheHeightOfTheArea) {
   Area area{0, 0, 640, 480};
   for (int wy = 0; wy < 480; ++wy) {
     double centre = wy + 0.5;
@@ -45,7 +45,7 @@ TEST(WindowToPicture, StretchesThe350LinesOverTheHeightOfTheArea) {
   for (int wx = 0; wx < 640; ++wx) EXPECT_EQ(SpaceToPicture(area, wx, 0).x, wx);
 }
 
-TEST(WindowToPicture, MapsThroughALetterboxedArea) {
+TEST(SpaceToPicture, MapsThroughALetterboxedArea) {
   Area area = FourByThreeArea(1000, 480);  // 640 by 480 from x = 180
   EXPECT_EQ(SpaceToPicture(area, 180, 0).x, 0);
   EXPECT_EQ(SpaceToPicture(area, 180 + 639, 479).x, 639);
@@ -55,7 +55,7 @@ TEST(WindowToPicture, MapsThroughALetterboxedArea) {
   EXPECT_EQ(SpaceToPicture(doubled, 0, 959).y, 349);
 }
 
-TEST(WindowToPicture, ClampsPointsOutsideThePicture) {
+TEST(SpaceToPicture, ClampsPointsOutsideThePicture) {
   Area area = FourByThreeArea(1000, 480);
   EXPECT_EQ(SpaceToPicture(area, 10, 0).x, 0);  // in the letterbox on the left
   EXPECT_EQ(SpaceToPicture(area, 995, 0).x, 639);
@@ -65,7 +65,7 @@ TEST(WindowToPicture, ClampsPointsOutsideThePicture) {
   EXPECT_EQ(SpaceToPicture(area, 5000, 5000).y, 349);
 }
 
-TEST(LetterboxBars, CoverTheWindowAroundTheArea) {
+TEST(BorderBars, CoverTheSpaceAroundTheArea) {
   for (auto [width, height] : {std::pair{640, 480}, std::pair{1000, 480}, std::pair{640, 700}, std::pair{1001, 703}}) {
     Area area = FourByThreeArea(width, height);
     std::vector<int> covered(static_cast<std::size_t>(width * height), 0);
