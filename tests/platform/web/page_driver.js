@@ -26,6 +26,7 @@ function whenWaiting(tab) {
 // The tests read the picture back from the canvas, each picture pixel at the
 // middle of the canvas pixels that show it, which the nearest mode keeps
 // exact; scale.test.js looks at the other modes.
+// A scaleMode of null leaves the browser's storage as it is.
 async function open(browser, address, { countScheduling = false, countTones = false, scaleMode = 'nearest' } = {}) {
   const tab = await browser.newPage();
   tab.on('pageerror', (error) => console.error('page error:', error.message));
