@@ -20,6 +20,18 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weightOfA) {
   return (even & kEvenChannels) | (odd & ~kEvenChannels);
 }
 
+// Mixes two runs of pixels channel by channel, in 16-bit steps the compiler
+// can do many at a time; the same sums as Mix.
+void MixBytes(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weightOfA, std::size_t count,
+              std::uint32_t* out) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(a);
+  const auto* second = reinterpret_cast<const std::uint8_t*>(b);
+  auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+  const auto wa = static_cast<std::uint16_t>(weightOfA), wb = static_cast<std::uint16_t>(kWhole - weightOfA);
+  for (std::size_t k = 0; k < count * sizeof(std::uint32_t); ++k)
+    mixed[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(first[k] * wa + second[k] * wb + 128) >> 8);
+}
+
 // Sums of pixels times their shares, which add up to kWhole.
 struct Sum {
   std::uint32_t even = kHalf, odd = kHalf;
@@ -250,7 +262,18 @@ SpaceRect DrawRegion(const Canvas& canvas, const Scaler& scaler,
       const std::uint32_t* a = stretched->Row(tap[0].source);
       const std::uint32_t* b = stretched->Row(tap[1].source);
       const auto weight = static_cast<std::uint32_t>(tap[0].weight);
-      for (std::size_t i = 0; i < width; ++i) out[i] = a[i] == b[i] ? a[i] : Mix(a[i], b[i], weight);
+      // Most neighbouring rows of the editor's screen are alike: their
+      // screen rows mix only where they differ, in runs of whole blocks.
+      constexpr std::size_t kBlock = 16;
+      std::size_t i = 0;
+      for (; i + kBlock <= width; i += kBlock) {
+        if (std::memcmp(a + i, b + i, kBlock * sizeof(std::uint32_t)) == 0) {
+          std::memcpy(out + i, a + i, kBlock * sizeof(std::uint32_t));
+          continue;
+        }
+        MixBytes(a + i, b + i, weight, kBlock, out + i);
+      }
+      MixBytes(a + i, b + i, weight, width - i, out + i);
     } else {
       const int count = static_cast<int>(end - tap);
       std::vector<const std::uint32_t*> sources(static_cast<std::size_t>(count));
