@@ -10,8 +10,9 @@
 
 namespace host::web {
 
-// The largest canvas side the page asks for: beyond any screen.
-constexpr int kLargestSide = 16384;
+// The largest canvas side the page asks for: beyond any screen, and within
+// what browsers give a canvas.
+constexpr int kLargestSide = 8192;
 
 struct Stage {
   int width = scaling::kShapeWidth, height = scaling::kShapeHeight;  // the canvas, in its pixels

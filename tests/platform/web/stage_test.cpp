@@ -24,7 +24,7 @@ TEST(WebStage, TheCanvasTakesTheStageSizeAndThePictureTheModesArea) {
       {nan, 480, ScaleMode::Sharp, 640, 480, {0, 0, 640, 480}},   // no layout yet
       {0, 0, ScaleMode::Sharp, 1, 1, {0, 0, 1, 1}},
       {1e12, 1e12, ScaleMode::Sharp, host::web::kLargestSide, host::web::kLargestSide,
-       {0, 2048, host::web::kLargestSide, 12288}},
+       {0, 1024, host::web::kLargestSide, 6144}},
   };
   for (const Case& c : cases) {
     const host::web::Stage stage = host::web::StageFor(c.mode, c.width, c.height);
