@@ -18,6 +18,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "scaling/scaler.h"
 #include "window/presentation.h"
 #include "window/window.h"
 #include "window/window_host.h"
@@ -54,8 +55,13 @@ struct FrameShare {
   }
 };
 
-// Sizes the window to a whole multiple of 640 by 480 and returns its area.
-host::window::Area SizeWindow(int scale) {
+// The benchmarks' second argument: the scale mode.
+scaling::ScaleMode ModeOf(const benchmark::State& state) { return static_cast<scaling::ScaleMode>(state.range(1)); }
+
+// Sizes the window to a whole multiple of 640 by 480, shows the picture in
+// the mode and returns its area.
+scaling::Area SizeWindow(int scale, scaling::ScaleMode mode) {
+  host::window::SetScaleMode(mode);
   SDL_Window* window = host::window::ShownWindow();
   SDL_SetWindowSize(window, host::window::kShapeWidth * scale, host::window::kShapeHeight * scale);
   SDL_Event event;
@@ -64,10 +70,11 @@ host::window::Area SizeWindow(int scale) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   host::window::ResetWindowHost();
-  return host::window::PictureArea(width, height);
+  host::window::PresentDisplay();
+  return scaling::ShownArea(mode, width, height);
 }
 
-void PushPressAt(const host::window::Area& area, int x, int y) {
+void PushPressAt(const scaling::Area& area, int x, int y) {
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.button = SDL_BUTTON_LEFT;
@@ -85,7 +92,7 @@ void BM_PaintPassAndPresent(benchmark::State& state) {
     state.SkipWithError("no window could be opened");
     return;
   }
-  host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  scaling::Area area = SizeWindow(static_cast<int>(state.range(0)), ModeOf(state));
   int cell = 0;
   FrameShare share;
   for (auto _ : state) {
@@ -98,7 +105,8 @@ void BM_PaintPassAndPresent(benchmark::State& state) {
   }
   share.Count(state);
 }
-BENCHMARK(BM_PaintPassAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The second argument is the scale mode: 0 sharp, 1 pixel-perfect, 2 nearest.
+BENCHMARK(BM_PaintPassAndPresent)->ArgsProduct({{1, 2, 3}, {0, 2}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A new colour for the outline attribute, whose pixels reach every corner
 // of the picture: the whole window is drawn again and shown. The worst frame
@@ -109,7 +117,7 @@ void BM_PaletteStepAndPresent(benchmark::State& state) {
     state.SkipWithError("no window could be opened");
     return;
   }
-  SizeWindow(static_cast<int>(state.range(0)));
+  SizeWindow(static_cast<int>(state.range(0)), ModeOf(state));
   int value = 0;
   FrameShare share;
   for (auto _ : state) {
@@ -120,7 +128,7 @@ void BM_PaletteStepAndPresent(benchmark::State& state) {
   screen::SetPaletteEntry(7, 7);
   share.Count(state);
 }
-BENCHMARK(BM_PaletteStepAndPresent)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaletteStepAndPresent)->ArgsProduct({{1, 2, 3}, {0, 2}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The thread's own processor time, in nanoseconds: what the editor spends,
 // apart from the X server's share of showing a frame.
@@ -146,7 +154,7 @@ void BM_PaletteStepRatios(benchmark::State& state) {
     state.SkipWithError("no window could be opened");
     return;
   }
-  const host::window::Area area = SizeWindow(static_cast<int>(state.range(0)));
+  const scaling::Area area = SizeWindow(static_cast<int>(state.range(0)), ModeOf(state));
   SDL_Window* window = host::window::ShownWindow();
   const std::size_t frameBytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4;
   std::vector<unsigned char> frame(frameBytes, 1), copy(frameBytes, 2);
@@ -198,37 +206,44 @@ void BM_PaletteStepRatios(benchmark::State& state) {
   host::window::PresentDisplay();
 }
 // The drawing of the whole window alone, into a canvas in plain memory,
-// against a memset of that canvas: what the window's own code costs,
-// without the X server (goal 2).
+// against a memset and a memcpy of that canvas: what the scaler costs,
+// without the X server (goal 2 for the memset).
 void BM_DrawWholeWindowRatio(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const int width = host::window::kShapeWidth * scale, height = host::window::kShapeHeight * scale;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const host::window::Canvas canvas{pixels.data(), width, width, height};
-  const host::window::Stretch stretch = host::window::StretchFor(host::window::PictureArea(width, height));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), copy(pixels.size());
+  const scaling::Canvas canvas{pixels.data(), width, width, height};
+  const scaling::Scaler scaler = scaling::ScalerFor(ModeOf(state), scaling::ShownArea(ModeOf(state), width, height));
   std::vector<screen::Attribute> picture(screen::kPixelCount);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<screen::Attribute>((i * 7 + i / 640) % 16);
   std::array<std::uint32_t, screen::kAttributeCount> colours{};
   auto draw = [&](int i) {
     for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = static_cast<std::uint32_t>(a * 0x010101 + i);
-    host::window::DrawRegion(canvas, stretch, std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
-                             colours, host::window::Region{});
+    scaling::DrawRegion(canvas, scaler, std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
+                        colours, scaling::Region{});
     benchmark::ClobberMemory();
   };
   auto memsetOnly = [&](int i) {
     std::memset(pixels.data(), i & 0xFF, pixels.size() * sizeof(std::uint32_t));
     benchmark::ClobberMemory();
   };
+  auto memcpyOnly = [&](int i) {
+    pixels[0] = static_cast<std::uint32_t>(i);
+    std::memcpy(copy.data(), pixels.data(), pixels.size() * sizeof(std::uint32_t));
+    benchmark::ClobberMemory();
+  };
   for (auto _ : state) {
     const double drawNs = bench::MedianNanoseconds(31, draw);
     const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
+    const double memcpyNs = bench::MedianNanoseconds(31, memcpyOnly);
     state.counters["window_width"] = width;
     state.counters["draw_us"] = drawNs / 1000;
     state.counters["draw_per_memset"] = drawNs / memsetNs;
+    state.counters["draw_per_memcpy"] = drawNs / memcpyNs;
   }
 }
-BENCHMARK(BM_DrawWholeWindowRatio)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWholeWindowRatio)->ArgsProduct({{1, 3}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_PaletteStepRatios)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteStepRatios)->ArgsProduct({{1, 3}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,18 +14,19 @@
 #include "runtime/errors.h"
 #include "window/recovery.h"
 #include "window/start_options.h"
+#include "window/window.h"
 #include "window/window_host.h"
 #include "window/window_session.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvik [--drive DIR] [--palette FILE] [FILE] [--record FILE [--record-files DIR]]\n"
-    "       tarvik --recover [--drive DIR]\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE] [--record FILE [--record-files DIR]]\n"
+    "       tarvik --recover [--drive DIR] [--scale-mode MODE]\n"
     "       tarvik --help | --version\n";
 constexpr const char* kHelp =
-    "usage: tarvik [--drive DIR] [--palette FILE] [FILE]\n"
-    "       tarvik --recover [--drive DIR]\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE]\n"
+    "       tarvik --recover [--drive DIR] [--scale-mode MODE]\n"
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
     "to full screen and back.\n"
@@ -37,6 +38,8 @@ constexpr const char* kHelp =
     "                  that of the palette, else the current folder); every name\n"
     "                  typed at a prompt is found there, and FILE and the palette\n"
     "                  must lie in it\n"
+    "  --scale-mode MODE  sharp (the default: all pixels alike in size, their edges\n"
+    "                  mixed), pixel-perfect (whole multiples) or nearest\n"
     "  --recover       open the newest icon kept when a run ended on an error\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
@@ -93,6 +96,7 @@ int main(int argc, char** argv) try {
   // The file services take drive C: as the current folder, which they never change.
   if (chdir(plan.driveFolder.c_str()) != 0) return RefuseStart("cannot enter " + plan.driveFolder, 1);
 
+  host::window::SetScaleMode(parsed.options.scaleMode);
   if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
   host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   host::window::SetRunEndingAction(host::window::KeepIconOnError);

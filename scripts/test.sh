@@ -127,13 +127,15 @@ stage_fuzz() {
 
 stage_browser() {
   echo "== Browser edition build and tests (headless chromium)"
-  # The page's tests hold it against the scripted host of the release build.
-  if ! TARGETS=tarvik-replay configure_and_build build/release -DCMAKE_BUILD_TYPE=Release || ! build_web ||
+  # The page's tests hold it against the scripted host of the release build,
+  # and its pictures against the release build's window.
+  if ! TARGETS="tarvik-replay tarvik" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release || ! build_web ||
     ! (cd tests/platform/web && npm ci --no-audit --no-fund --loglevel=error); then
     finish_stage browser 1 ""
     return
   fi
-  TARVIK_REPLAY=build/release/tarvik-replay TARVIK_WEB_DIR=build/web/site node --test tests/platform/web/ | tee "$output"
+  TARVIK_REPLAY=build/release/tarvik-replay TARVIK_BUILD_DIR=$PWD/build/release TARVIK_WEB_DIR=build/web/site \
+    node --test tests/platform/web/ | tee "$output"
   finish_stage browser "${PIPESTATUS[0]}" "$(node_test_counts "$output")"
 }
 

@@ -10,8 +10,8 @@ void tarvik_page_wait_for_event();
 // Suspends the editor until the user asks for a new run.
 void tarvik_page_wait_for_restart();
 
-// Shows rows top..top+count-1 of the 640 by 350 RGBA frame.
-void tarvik_page_draw(const std::uint8_t* rgba, int top, int count);
+// Shows the rectangle x, y, w, h of the RGBA frame of the canvas's size.
+void tarvik_page_draw(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 void tarvik_page_set_border(int red, int green, int blue);
 void tarvik_page_show_pointer(int visible);
 void tarvik_page_ring_bell();

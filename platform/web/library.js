@@ -23,7 +23,9 @@ mergeInto(LibraryManager.library, {
   tarvik_page_wait_for_restart__deps: ['$TarvikWait'],
   tarvik_page_wait_for_restart: function() { return TarvikWait.suspend(); },
 
-  tarvik_page_draw: function(rgba, top, count) { Module['page'].draw(HEAPU8, rgba, top, count); },
+  tarvik_page_draw: function(rgba, width, height, x, y, w, h) {
+    Module['page'].draw(HEAPU8, rgba, width, height, x, y, w, h);
+  },
   tarvik_page_set_border: function(red, green, blue) { Module['page'].setBorder(red, green, blue); },
   tarvik_page_show_pointer: function(visible) { Module['page'].showPointer(visible !== 0); },
   tarvik_page_ring_bell: function() { Module['page'].ringBell(); },

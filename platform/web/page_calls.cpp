@@ -16,6 +16,7 @@
 #include "files/image_file.h"
 #include "files/unicode_names.h"
 #include "runtime/errors.h"
+#include "scaling/scale_mode.h"
 #include "screen/display/display.h"
 #include "screen/drawing/block.h"
 
@@ -87,7 +88,7 @@ std::string RuleBroken(std::string_view name, int refused) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarvik_pointer(double x, double y, double shownWidth, double shownHeight, int buttons) {
-  host::web::PicturePoint point = host::web::ToPicture(x, y, shownWidth, shownHeight);
+  scaling::PicturePoint point = host::web::ToPicture(host::web::CurrentStage(), x, y, shownWidth, shownHeight);
   host::web::TakePointer({(buttons & kLeftButton) != 0, (buttons & kRightButton) != 0, point.x, point.y});
 }
 
@@ -104,10 +105,20 @@ EMSCRIPTEN_KEEPALIVE void tarvik_key_up(const char* code) {
   host::web::RingForDroppedKeys();
 }
 
-EMSCRIPTEN_KEEPALIVE int tarvik_stage_scale(double spaceWidth, double spaceHeight) {
-  const int scale = host::web::StageScale(spaceWidth, spaceHeight);
-  host::web::NoteStageScale(scale);
-  return scale;
+// Fits the canvas to a stage of this many device pixels, shown in the scale
+// mode named (sharp when the name is none of them); returns the name taken.
+EMSCRIPTEN_KEEPALIVE const char* tarvik_fit_stage(const char* modeName, double width, double height) {
+  const scaling::ScaleMode mode = scaling::ScaleModeNamed(modeName).value_or(scaling::kDefaultScaleMode);
+  host::web::FitStage(host::web::StageFor(mode, width, height));
+  return scaling::ScaleModeName(mode).data();
+}
+
+// Where the picture is on the canvas, in canvas pixels: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int* tarvik_picture_area() {
+  static std::array<int, 4> area;
+  const scaling::Area& shown = host::web::CurrentStage().area;
+  area = {shown.x, shown.y, shown.w, shown.h};
+  return area.data();
 }
 
 EMSCRIPTEN_KEEPALIVE double tarvik_passes() { return static_cast<double>(host::web::Input().passes); }

@@ -3,29 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screen/display/display.h"
-
 namespace host::web {
 namespace {
 
-constexpr double kLargestScale = 64;  // beyond any screen
+int Side(double size, int otherwise) {
+  if (!(size >= 0)) return otherwise;  // also a size that is no number
+  return static_cast<int>(std::clamp(std::nearbyint(size), 1.0, static_cast<double>(kLargestSide)));
+}
 
-std::int16_t Clamped(double position, double shown, int count) {
+// A position on the shown canvas as a canvas pixel.
+int CanvasPixel(double position, double shown, int pixels) {
   if (!(shown > 0)) return 0;
-  double cell = std::floor(position * count / shown);
-  if (!(cell >= 0)) return 0;  // also a position that is no number
-  return static_cast<std::int16_t>(std::min(cell, static_cast<double>(count - 1)));
+  const double pixel = std::floor(position * pixels / shown);
+  if (!(pixel >= -kLargestSide)) return -kLargestSide;  // also a position that is no number
+  return static_cast<int>(std::min(pixel, 2.0 * kLargestSide));
 }
 
 }  // namespace
 
-int StageScale(double spaceWidth, double spaceHeight) {
-  double scale = std::min(std::floor(spaceWidth / kShapeWidth), std::floor(spaceHeight / kShapeHeight));
-  return scale >= 1 ? static_cast<int>(std::min(scale, kLargestScale)) : 1;
+Stage StageFor(scaling::ScaleMode mode, double width, double height) {
+  Stage stage;
+  stage.width = Side(width, scaling::kShapeWidth);
+  stage.height = Side(height, scaling::kShapeHeight);
+  stage.mode = mode;
+  stage.area = scaling::ShownArea(mode, stage.width, stage.height);
+  return stage;
 }
 
-PicturePoint ToPicture(double x, double y, double shownWidth, double shownHeight) {
-  return {Clamped(x, shownWidth, screen::kPictureWidth), Clamped(y, shownHeight, screen::kPictureHeight)};
+scaling::PicturePoint ToPicture(const Stage& stage, double x, double y, double shownWidth, double shownHeight) {
+  return scaling::SpaceToPicture(stage.area, CanvasPixel(x, shownWidth, stage.width),
+                                 CanvasPixel(y, shownHeight, stage.height));
 }
 
 }  // namespace host::web

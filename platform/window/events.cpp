@@ -9,7 +9,7 @@ namespace {
 InputState input;
 
 bool MovePointer(int windowX, int windowY) {
-  PicturePoint point = WindowPointToPicture(windowX, windowY);
+  scaling::PicturePoint point = WindowPointToPicture(windowX, windowY);
   if (point.x == input.pointer.x && point.y == input.pointer.y) return false;
   input.pointer.x = point.x;
   input.pointer.y = point.y;

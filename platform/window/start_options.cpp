@@ -81,6 +81,12 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       TakeValue(words, at, "--drive", options.drive, parsed.fault);
     } else if (IsOption(word, "--palette")) {
       TakeValue(words, at, "--palette", options.palette, parsed.fault);
+    } else if (IsOption(word, "--scale-mode")) {
+      std::string name;
+      if (!TakeValue(words, at, "--scale-mode", name, parsed.fault)) continue;
+      std::optional<scaling::ScaleMode> mode = scaling::ScaleModeNamed(name);
+      if (mode) options.scaleMode = *mode;
+      else parsed.fault = "--scale-mode is sharp, pixel-perfect or nearest, not " + name;
     } else {
       parsed.fault = "unknown option " + std::string(word);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "scaling/scale_mode.h"
 
 namespace host::window {
 
@@ -16,6 +17,7 @@ struct StartOptions {
   std::string drive;    // --drive DIR, as given
   std::string palette;  // --palette FILE, as given
   std::string image;    // FILE, as given
+  scaling::ScaleMode scaleMode = scaling::kDefaultScaleMode;  // --scale-mode NAME
 };
 
 struct ParsedStart {
@@ -23,8 +25,8 @@ struct ParsedStart {
   std::string fault;  // what is wrong with the command line; empty when nothing
 };
 
-// Reads the words after the program's name: --drive DIR, --palette FILE (or
-// --drive=DIR, --palette=FILE), --recover, --help, --version, at most one
+// Reads the words after the program's name: --drive DIR, --palette FILE,
+// --scale-mode sharp|pixel-perfect|nearest (or --drive=DIR and so on), --recover, --help, --version, at most one
 // FILE, and "--" before a FILE that begins with "-".
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "scaling/changed_region.h"
+#include "scaling/scaler.h"
+
 namespace host::window {
 namespace {
 
@@ -17,8 +20,9 @@ struct Window {
   // A canvas of 0x00RRGGBB pixels for a window whose surface has another
   // format; its changed part is converted into the surface.
   SDL_Surface* shadow = nullptr;
-  Stretch stretch;
-  int width = 0, height = 0;  // of the surface the stretch was made for
+  scaling::ScaleMode mode = scaling::kDefaultScaleMode;
+  scaling::Scaler scaler;
+  int width = 0, height = 0;  // of the surface the scaler was made for
   // What the window shows: the attributes and their colours.
   std::unique_ptr<Picture> shownPicture = std::make_unique<Picture>();
   std::array<screen::ColourValue, screen::kAttributeCount> shownPalette{};
@@ -99,12 +103,12 @@ bool IsPackedRgb(const SDL_Surface* surface) {
          surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
 }
 
-// Fits the stretch and the canvas to the surface; true when they changed.
+// Fits the scaler and the canvas to the surface; true when they changed.
 bool FitTo(SDL_Surface* surface) {
   if (surface->w == current.width && surface->h == current.height) return false;
   current.width = surface->w;
   current.height = surface->h;
-  current.stretch = StretchFor(PictureArea(surface->w, surface->h));
+  current.scaler = scaling::ScalerFor(current.mode, scaling::ShownArea(current.mode, surface->w, surface->h));
   if (current.shadow != nullptr) SDL_FreeSurface(current.shadow);
   current.shadow = IsPackedRgb(surface) ? nullptr
                : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
@@ -121,16 +125,16 @@ Colours ColoursOf(const std::array<screen::ColourValue, screen::kAttributeCount>
 
 // Draws the region, or the whole window with its letterbox; returns the
 // window rectangle to show.
-SDL_Rect Draw(SDL_Surface* canvasSurface, const Picture& picture, const Colours& colours, const Region& region,
-              bool whole) {
+SDL_Rect Draw(SDL_Surface* canvasSurface, const Picture& picture, const Colours& colours,
+              const scaling::Region& region, bool whole) {
   const screen::DisplayState& display = screen::Display();
   if (SDL_MUSTLOCK(canvasSurface)) SDL_LockSurface(canvasSurface);
-  Canvas canvas{static_cast<std::uint32_t*>(canvasSurface->pixels), canvasSurface->pitch / 4, canvasSurface->w,
-                canvasSurface->h};
-  WindowRect drawn = DrawRegion(canvas, current.stretch, picture, colours, region);
+  scaling::Canvas canvas{static_cast<std::uint32_t*>(canvasSurface->pixels), canvasSurface->pitch / 4,
+                         canvasSurface->w, canvasSurface->h};
+  scaling::SpaceRect drawn = scaling::DrawRegion(canvas, current.scaler, picture, colours, region);
   if (SDL_MUSTLOCK(canvasSurface)) SDL_UnlockSurface(canvasSurface);
   if (!whole) return SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h};
-  for (const WindowRect& bar : LetterboxBars(canvasSurface->w, canvasSurface->h, current.stretch.area)) {
+  for (const scaling::SpaceRect& bar : scaling::BorderBars(canvasSurface->w, canvasSurface->h, current.scaler.area)) {
     SDL_Rect rect{bar.x, bar.y, bar.w, bar.h};
     SDL_FillRect(canvasSurface, &rect, PackedRgb(display.border));
   }
@@ -160,6 +164,13 @@ void CloseWindow() {
 
 void RequestRedraw() { current.redraw = true; }
 
+void SetScaleMode(scaling::ScaleMode mode) {
+  if (mode == current.mode) return;
+  current.mode = mode;
+  current.width = current.height = 0;  // the scaler is made again for the next frame
+  current.redraw = true;
+}
+
 void PresentDisplay() {
   screen::DisplayState& display = screen::Display();
   if (current.window == nullptr || (!display.changed && !current.redraw)) return;
@@ -173,7 +184,8 @@ void PresentDisplay() {
   }
   Colours colours = ColoursOf(display.palette), shownColours = ColoursOf(current.shownPalette);
   bool whole = current.redraw || display.border != current.shownBorder;
-  std::optional<Region> region = whole ? Region{} : ChangedRegion({*current.shownPicture, shownColours}, {*picture, colours});
+  std::optional<scaling::Region> region =
+      whole ? scaling::Region{} : scaling::ChangedRegion({*current.shownPicture, shownColours}, {*picture, colours});
   if (region) {
     SDL_Surface* canvas = current.shadow != nullptr ? current.shadow : surface;
     SDL_Rect rect = Draw(canvas, *picture, colours, *region, whole);
@@ -200,10 +212,10 @@ void SetWindowTitle(const char* title) {
 void SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 // Mouse events count window points, as the window's surface does.
-PicturePoint WindowPointToPicture(int windowX, int windowY) {
+scaling::PicturePoint WindowPointToPicture(int windowX, int windowY) {
   int width = 1, height = 1;
   SDL_GetWindowSize(current.window, &width, &height);
-  return WindowToPicture(PictureArea(width, height), windowX, windowY);
+  return scaling::SpaceToPicture(scaling::ShownArea(current.mode, width, height), windowX, windowY);
 }
 
 SDL_Window* ShownWindow() { return current.window; }

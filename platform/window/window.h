@@ -32,6 +32,9 @@ void CloseWindow();
 void PresentDisplay();
 // The whole window must be drawn again (exposed, resized).
 void RequestRedraw();
+// How the picture is scaled to the window (sharp unless told); for the
+// whole run, remembered nowhere.
+void SetScaleMode(scaling::ScaleMode mode);
 
 void ToggleFullScreen();
 void SetWindowTitle(const char* title);
@@ -39,7 +42,7 @@ void SetPointerVisible(bool visible);
 
 // A point of the window, in the coordinates of its mouse events, as a point
 // of the picture.
-PicturePoint WindowPointToPicture(int windowX, int windowY);
+scaling::PicturePoint WindowPointToPicture(int windowX, int windowY);
 
 // The open window (tests and benchmarks resize it and read what it shows).
 SDL_Window* ShownWindow();

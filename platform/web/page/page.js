@@ -2,8 +2,7 @@
 // handed to the editor, the bell, the drive list and the offer of a new run.
 'use strict';
 
-const SCREEN_WIDTH = 640;
-const SCREEN_HEIGHT = 350;
+const SCALE_MODE_KEY = 'tarvik-scale-mode';  // in the browser's storage
 const PHASE = { WAITING: 1, END_KEY: 2, ENDED: 3 };
 const RUN_SCRIPT_NAME = 'tarvik-run.replay';
 // The modifier flags of tarvik_key_down.
@@ -17,6 +16,14 @@ window.tarvik = {
   firstFrameAt: null, // performance.now() when the first frame was drawn
   drive: null,
   passes() { return this.module ? this.module._tarvik_passes() : 0; },
+  // Where the picture is on the page, in CSS pixels: left, top, width, height.
+  pictureBox() {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const [x, y, w, h] = new Int32Array(this.module.HEAPU8.buffer, this.module._tarvik_picture_area(), 4);
+    const across = box.width / canvas.width, down = box.height / canvas.height;
+    return { left: box.left + x * across, top: box.top + y * down, width: w * across, height: h * down };
+  },
   // Resolves when the editor next waits (for input, for the key at the end,
   // or for a new run).
   nextWait() { return new Promise((resolve) => this.waiters.push(resolve)); },
@@ -44,6 +51,7 @@ function startTarvik() {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const restart = document.getElementById('restart');
+  const scaleMode = document.getElementById('scale-mode');
   const downloadRun = document.getElementById('download-run');
   const context = canvas.getContext('2d', { alpha: false });
   const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
@@ -61,12 +69,12 @@ function startTarvik() {
   }
 
   const pageSide = {
-    draw(heap, at, top, count) {
-      if (!frame || frame.data.buffer !== heap.buffer) {
-        frame = new ImageData(new Uint8ClampedArray(heap.buffer, at, SCREEN_WIDTH * SCREEN_HEIGHT * 4),
-                              SCREEN_WIDTH, SCREEN_HEIGHT);
+    draw(heap, at, width, height, x, y, w, h) {
+      if (!frame || frame.data.buffer !== heap.buffer || frame.data.byteOffset !== at || frame.width !== width ||
+          frame.height !== height) {
+        frame = new ImageData(new Uint8ClampedArray(heap.buffer, at, width * height * 4), width, height);
       }
-      context.putImageData(frame, 0, 0, 0, top, SCREEN_WIDTH, count);
+      context.putImageData(frame, 0, 0, x, y, w, h);
       if (tarvik.firstFrameAt === null) tarvik.firstFrameAt = performance.now();
     },
     setBorder(red, green, blue) { stage.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
@@ -82,13 +90,37 @@ function startTarvik() {
     },
   };
 
-  // The 4:3 screen at the largest whole scale that fits.
+  // The canvas fills the stage, a canvas pixel to a device pixel; the editor
+  // scales the picture into it by the mode chosen.
   function fit() {
     if (!module) return;
-    const scale = module._tarvik_stage_scale(stage.clientWidth, stage.clientHeight);
-    canvas.style.width = `${640 * scale}px`;
-    canvas.style.height = `${480 * scale}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(stage.clientWidth * ratio));
+    const height = Math.max(1, Math.round(stage.clientHeight * ratio));
+    if (canvas.width !== width) canvas.width = width;  // either clears the canvas, which the fit draws again
+    if (canvas.height !== height) canvas.height = height;
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+    const taken = module.UTF8ToString(callEditor(module, 'tarvik_fit_stage', [scaleMode.value], [width, height]));
+    if (scaleMode.value !== taken) scaleMode.value = taken;
   }
+
+  // The mode chosen stays with the browser; without its storage, for the page's life.
+  try {
+    scaleMode.value = localStorage.getItem(SCALE_MODE_KEY) || 'sharp';
+  } catch {
+    scaleMode.value = 'sharp';
+  }
+  if (!scaleMode.value) scaleMode.value = 'sharp';  // a stored name the list no longer has
+  scaleMode.addEventListener('change', () => {
+    try {
+      localStorage.setItem(SCALE_MODE_KEY, scaleMode.value);
+    } catch {
+      // kept for this page only
+    }
+    fit();
+    canvas.focus();
+  });
 
   function pointer(event) {
     if (!module) return;
@@ -195,6 +227,14 @@ function startTarvik() {
     printErr: (text) => console.error(text),
   }).then((instance) => { module = instance; });
   new ResizeObserver(fit).observe(stage);
+  // A new device pixel ratio (the page zoomed, moved to another screen).
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      fit();
+      watchRatio();
+    }, { once: true });
+  };
+  watchRatio();
   canvas.focus();
 }
 

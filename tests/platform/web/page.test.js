@@ -402,8 +402,13 @@ test('a long run keeps its script: 300 000 pointer readings grow the memory, the
   const recorded = await tab.evaluate(async (count) => {
     const module = tarvik.module;
     const before = module._tarvik_run_script_length();
-    // Picture points (500, 100) and (540, 100), where nothing is pressed.
-    for (let i = 0; i < count; ++i) module._tarvik_pointer(500 + (i % 2) * 40, 100, 640, 350, 0);
+    // Picture points (500, 100) and (540, 100), where nothing is pressed, as
+    // points of the canvas.
+    const box = tarvik.pictureBox();
+    const shown = document.getElementById('screen').getBoundingClientRect();
+    const x = (pictureX) => box.left - shown.left + ((pictureX + 0.5) * box.width) / 640;
+    const y = box.top - shown.top + (100.5 * box.height) / 350;
+    for (let i = 0; i < count; ++i) module._tarvik_pointer(x(500 + (i % 2) * 40), y, shown.width, shown.height, 0);
     const waited = tarvik.nextWait();
     module.wakeEditor();
     const late = new Promise((resolve) => setTimeout(() => resolve('late'), 20000));

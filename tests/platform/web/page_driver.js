@@ -23,9 +23,14 @@ function whenWaiting(tab) {
   return tab.waitForFunction(() => window.tarvik && tarvik.idle && tarvik.phase === 1, { timeout: 10000 });
 }
 
-async function open(browser, address, { countScheduling = false, countTones = false } = {}) {
+// The tests read the picture back from the canvas, each picture pixel at the
+// middle of the canvas pixels that show it, which the nearest mode keeps
+// exact; scale.test.js looks at the other modes.
+// A scaleMode of null leaves the browser's storage as it is.
+async function open(browser, address, { countScheduling = false, countTones = false, scaleMode = 'nearest' } = {}) {
   const tab = await browser.newPage();
   tab.on('pageerror', (error) => console.error('page error:', error.message));
+  if (scaleMode) await tab.evaluateOnNewDocument((mode) => localStorage.setItem('tarvik-scale-mode', mode), scaleMode);
   if (countTones) {
     await tab.evaluateOnNewDocument(() => {
       window.tones = 0;
@@ -56,12 +61,9 @@ async function open(browser, address, { countScheduling = false, countTones = fa
 }
 
 // Where a picture point is on the page: the centre of its pixel on the
-// stretched canvas.
+// scaled picture.
 async function pagePoint(tab, [x, y]) {
-  const box = await tab.$eval('#screen', (canvas) => {
-    const r = canvas.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
+  const box = await tab.evaluate(() => tarvik.pictureBox());
   return [box.left + ((x + 0.5) * box.width) / SCREEN_WIDTH, box.top + ((y + 0.5) * box.height) / SCREEN_HEIGHT];
 }
 
@@ -186,8 +188,8 @@ function decodePng(tab, bytes) {
   }, bytes.toString('base64'));
 }
 
-// What the canvas holds: the editor's screen at one canvas pixel a picture pixel.
-function screenPixels(tab) {
+// The whole canvas, a pixel of it a device pixel.
+function canvasPixels(tab) {
   return pixelsIn(tab, () => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -195,6 +197,27 @@ function screenPixels(tab) {
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, data: btoa(text) };
   });
+}
+
+// Where the picture is on the canvas, in canvas pixels: [x, y, width, height].
+function pictureArea(tab) {
+  return tab.evaluate(() => [...new Int32Array(tarvik.module.HEAPU8.buffer, tarvik.module._tarvik_picture_area(), 4)]);
+}
+
+// The editor's screen, 640 by 350, read from the canvas at the middle of
+// the canvas pixels that show each picture pixel.
+async function screenPixels(tab) {
+  const canvas = await canvasPixels(tab);
+  const [left, top, width, height] = await pictureArea(tab);
+  const data = Buffer.alloc(SCREEN_WIDTH * SCREEN_HEIGHT * 4);
+  for (let y = 0; y < SCREEN_HEIGHT; ++y) {
+    const row = top + Math.floor(((2 * y + 1) * height) / (2 * SCREEN_HEIGHT));
+    for (let x = 0; x < SCREEN_WIDTH; ++x) {
+      const column = left + Math.floor(((2 * x + 1) * width) / (2 * SCREEN_WIDTH));
+      canvas.data.copy(data, (y * SCREEN_WIDTH + x) * 4, (row * canvas.width + column) * 4, (row * canvas.width + column + 1) * 4);
+    }
+  }
+  return { width: SCREEN_WIDTH, height: SCREEN_HEIGHT, data };
 }
 
 function crop(picture, left, top, width, height) {
@@ -226,5 +249,5 @@ module.exports = {
   launchBrowser, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
-  screenPixels, crop, assertSamePixels, assertScreenIs,
+  canvasPixels, pictureArea, screenPixels, crop, assertSamePixels, assertScreenIs,
 };

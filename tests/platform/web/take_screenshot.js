@@ -22,7 +22,7 @@ async function main() {
   const server = await serve(webDir);
   const browser = await driver.launchBrowser(path.join(scratch, 'profile'));
   try {
-    const tab = await driver.open(browser, `http://127.0.0.1:${server.address().port}/`);
+    const tab = await driver.open(browser, `http://127.0.0.1:${server.address().port}/`, { scaleMode: null });  // the default
     await tab.setViewport({ width: 1000, height: 520 });
     for (const [box, cells] of strokes) {
       await driver.click(tab, [48 + 36 * box, 318]);

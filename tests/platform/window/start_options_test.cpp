@@ -34,13 +34,18 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(parsed.options.image, "-face");
   EXPECT_TRUE(Parse({"--recover", "--drive", "d"}).options.recover);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_EQ(Parse({"face"}).options.scaleMode, scaling::ScaleMode::Sharp);
+  EXPECT_EQ(Parse({"--scale-mode", "nearest", "face"}).options.scaleMode, scaling::ScaleMode::Nearest);
+  parsed = Parse({"--scale-mode=pixel-perfect", "--recover"});
+  EXPECT_EQ(parsed.fault, "");
+  EXPECT_EQ(parsed.options.scaleMode, scaling::ScaleMode::PixelPerfect);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
-        {""}, {"icons/"}})
+        {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 

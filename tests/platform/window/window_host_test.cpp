@@ -29,6 +29,9 @@ class WindowHost : public ::testing::Test {
     SDL_Quit();
   }
   void SetUp() override {
+    // Each window pixel the picture pixel under it, so that the tests can
+    // read the picture back; the modes' own drawing is tested natively.
+    host::window::SetScaleMode(scaling::ScaleMode::Nearest);
     SDL_SetWindowSize(host::window::ShownWindow(), 640, 480);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     host::window::ResetWindowHost();
@@ -224,6 +227,41 @@ TEST_F(WindowHost, ShowsThePictureStretchedToFourByThreeInTheBorderColour) {
           << x << "," << wy;
     }
   }
+}
+
+// Sharp: a window row inside one picture row shows it; one across two
+// picture rows of different colours mixes them. Pixel-perfect: the picture
+// once over, the border around it.
+TEST_F(WindowHost, ShowsThePictureInTheModeChosen) {
+  screen::DisplayState& display = screen::Display();
+  display.kind = screen::ScreenKind::Graphics;
+  for (int y = 0; y < screen::kPictureHeight; ++y)
+    for (int x = 0; x < screen::kPictureWidth; ++x) screen::PixelAt(display, x, y) = static_cast<screen::Attribute>(y % 2 == 0 ? 15 : 0);
+  display.border = 1;
+  display.changed = true;
+  host::window::SetScaleMode(scaling::ScaleMode::Sharp);
+  SDL_SetWindowSize(host::window::ShownWindow(), 800, 480);
+  host::window::TakeWaitingEvents();
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(0, 0), 0x0000AAu);
+  EXPECT_EQ(WindowPixel(80, 0), 0xFFFFFFu);  // window row 0 lies in picture row 0
+  // Window row 1 covers picture rows 0 and 1 (from 350 / 480 to 700 / 480):
+  // grey, as much white as it covers of row 0.
+  const std::uint32_t mixed = WindowPixel(80, 1);
+  EXPECT_EQ(mixed & 0xFF, (mixed >> 8) & 0xFF);
+  EXPECT_NEAR(static_cast<double>(mixed & 0xFF), 255.0 * (1 - 350.0 / 480) / (350.0 / 480), 2.0);
+
+  host::window::SetScaleMode(scaling::ScaleMode::PixelPerfect);
+  host::window::PresentDisplay();
+  EXPECT_EQ(WindowPixel(80, 64), 0x0000AAu);  // 640 by 350 from (80, 65)
+  EXPECT_EQ(WindowPixel(80, 65), 0xFFFFFFu);
+  EXPECT_EQ(WindowPixel(80, 66), 0u);
+  EXPECT_EQ(WindowPixel(79, 100), 0x0000AAu);
+  EXPECT_EQ(WindowPixel(80 + 639, 65 + 349), 0u);
+  EXPECT_EQ(WindowPixel(80 + 639, 65 + 350), 0x0000AAu);
+  // The mouse maps through the same area.
+  EXPECT_EQ(host::window::WindowPointToPicture(80 + 10, 65 + 20).x, 10);
+  EXPECT_EQ(host::window::WindowPointToPicture(80 + 10, 65 + 20).y, 20);
 }
 
 TEST_F(WindowHost, UploadsThePictureOnlyWhenTheDisplayHasChanged) {

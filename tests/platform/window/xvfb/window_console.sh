@@ -47,7 +47,7 @@ wait_tarvik
   my $got = do { local $/; <$ours> };
   waitpid $child, 0;
   open my $out, ">", "socket.txt" or die; print $out $got;' \
-  env SDL_AUDIODRIVER=dummy "$TARVIK" 2>"$WORK/stderr.txt") &
+  env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" 2>"$WORK/stderr.txt") &
 TARVIK_PID=$!
 find_window
 save_with_empty_name
@@ -60,7 +60,7 @@ wait_tarvik
 
 # The standard output is a terminal: the report is written there as well.
 command -v script >/dev/null || fail "script (util-linux) is missing"
-(cd "$WORK" && exec script -q -c "env SDL_AUDIODRIVER=dummy $TARVIK" "$WORK/typescript" </dev/null >/dev/null) &
+(cd "$WORK" && exec script -q -c "env SDL_AUDIODRIVER=dummy $TARVIK ${READABLE[*]}" "$WORK/typescript" </dev/null >/dev/null) &
 TARVIK_PID=$!
 find_window
 save_with_empty_name

@@ -8,6 +8,10 @@ TARVIK=$TARVIK_BUILD_DIR/tarvik
 CLOSE_WINDOW=$TARVIK_BUILD_DIR/tests/close-window
 REPLAY=$TARVIK_BUILD_DIR/tarvik-replay
 TITLE="Tarvik"
+# The tests read the picture back from the window, each picture pixel at the
+# middle of the window pixels that show it, which the nearest mode keeps
+# exact; how the other modes look is window_scale.sh's.
+READABLE=(--scale-mode nearest)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -35,12 +39,13 @@ trap cleanup EXIT
 # Every xdotool call has a time limit: some wait for a state that may never come.
 xd() { timeout 10 xdotool "$@"; }
 
-# Starts Xvfb on a display number nobody uses; exports DISPLAY.
+# Starts Xvfb on a display number nobody uses, its screen $1 (1024x768 by
+# default); exports DISPLAY.
 start_display() {
-  local n
+  local n screen=${1:-1024x768}
   for n in $(seq $((100 + $$ % 400)) 600); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     local i
@@ -62,9 +67,9 @@ start_display() {
 start_tarvik() {
   local out=$1
   if [[ $out == pipe:* ]]; then
-    (cd "$WORK" && env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
+    (cd "$WORK" && env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" "${READABLE[@]}" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
   else
-    (cd "$WORK" && exec env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" "${READABLE[@]}" >"$out" 2>"$WORK/stderr.txt") &
   fi
   TARVIK_PID=$!
   find_window

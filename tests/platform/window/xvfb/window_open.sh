@@ -41,7 +41,7 @@ printf 'type missing.tvk\nkey Enter\nmove 420 271\ndown\npass\n' >"$WORK/referen
 start_in() {  # FOLDER OUTPUT ARGUMENTS...: the editor started there; sets TARVIK_PID and WID
   local folder=$1 out=$2
   shift 2
-  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "$@" >"$out" 2>"$WORK/stderr.txt") &
+  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" "$@" >"$out" 2>"$WORK/stderr.txt") &
   TARVIK_PID=$!
   find_window
 }

@@ -12,7 +12,7 @@ start_display
 start_recording() {
   local folder=$1
   shift
-  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "$@" >/dev/null 2>"$WORK/stderr.txt") &
+  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" "$@" >/dev/null 2>"$WORK/stderr.txt") &
   TARVIK_PID=$!
   find_window
 }

@@ -13,7 +13,7 @@ mkdir -p "$DRIVE"
 # Attribute 3, stepped up twice (5, magenta), paints two cells; attribute 2
 # (green, untouched) one more.
 MAGENTA=$(rgb_of_value 5)
-(cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+(cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
 TARVIK_PID=$!
 find_window
 [[ $(xd getwindowname "$WID") == Tarvik ]] || fail "before any load or save the title is $(xd getwindowname "$WID")"
@@ -71,7 +71,7 @@ printf 'move 420 271\ndown\npass\ntype KEPT\nkey Enter\nup\npass\n' >"$WORK/refe
 printf 'move 430 215\ndown\npass\ntype KEPT\nkey Enter\nup\npass\nscreenshot loaded.png\n' >>"$WORK/reference/load.script"
 (cd "$WORK/reference" && "$REPLAY" load.script >/dev/null)
 
-(cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" --recover >/dev/null 2>"$WORK/recover.txt") &
+(cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" --recover >/dev/null 2>"$WORK/recover.txt") &
 TARVIK_PID=$!
 find_window
 wait_for_picture "$WORK/reference/loaded.png"

@@ -28,12 +28,12 @@ run --version
 [[ $OUT == *1.0* ]] || fail "--version does not name the version: $OUT"
 
 run --help
-for option in --drive --palette --recover; do
+for option in --drive --palette --recover --scale-mode; do
   [[ $OUT == *"$option"* ]] || fail "--help does not list $option: $OUT"
 done
 
 for arguments in "x y" "--nope" "-h" "--help --version" "--version x" "" "--drive" "--palette" \
-                 "--recover x" "--recover --palette p" "--drive /nonexistent-$$ x" "x/"; do
+                 "--recover x" "--recover --palette p" "--scale-mode" "--scale-mode smooth" "--drive /nonexistent-$$ x" "x/"; do
   # shellcheck disable=SC2086
   if [[ -z $arguments ]]; then run ""; else run $arguments; fi
   [[ $CODE == 2 ]] || fail "arguments '$arguments' gave exit code $CODE, not 2"
