@@ -56,14 +56,16 @@ start_display() {
 }
 
 # Starts the editor in $WORK with its standard output going to $1: a file
-# name, /dev/null, or pipe:FILE (through a pipe into FILE); sets TARVIK_PID
-# and WID (the window).
+# name, /dev/null, or pipe:FILE (through a pipe into FILE), and the
+# assignments of START_ENV added to its environment; sets TARVIK_PID and WID
+# (the window).
+START_ENV=()
 start_tarvik() {
   local out=$1
   if [[ $out == pipe:* ]]; then
-    (cd "$WORK" && env SDL_AUDIODRIVER=dummy "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
+    (cd "$WORK" && env SDL_AUDIODRIVER=dummy "${START_ENV[@]}" "$TARVIK" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
   else
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "${START_ENV[@]}" "$TARVIK" >"$out" 2>"$WORK/stderr.txt") &
   fi
   TARVIK_PID=$!
   find_window
