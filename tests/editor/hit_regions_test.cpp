@@ -147,15 +147,18 @@ TEST_F(HitRegions, EachSideActsOnePixelInsideAndNotOnTheBound) {
 }
 
 TEST_F(HitRegions, APressHeldFromALatchedCommandActsOnlyOnTheUnlatchedPlaces) {
-  const Place& decrease = kPlaces[1];
-  const Place& increase = kPlaces[2];
+  // Begun on an arrow (which steps) or on NEW, each of which latches, then
+  // slid in with the button held. NEW's restart keeps the latch.
+  const Place* starts[] = {&kPlaces[1], &kPlaces[2], &kPlaces[5]};
   for (const Place& place : kPlaces) {
-    // Begun on an arrow (which steps and latches), then slid in with the button held.
-    const Place& start = &place == &decrease ? increase : decrease;
-    Fresh();
-    ASSERT_EQ(PressAndSee(MiddleX(start), MiddleY(start)), start.name);
-    EXPECT_EQ(PressAndSee(MiddleX(place), MiddleY(place)), place.latched ? "" : place.name)
-        << place.name << (place.latched ? " is latched" : " is not latched");
+    for (const Place* start : starts) {
+      if (start == &place) continue;
+      Fresh();
+      ASSERT_EQ(PressAndSee(MiddleX(*start), MiddleY(*start)), start->name);
+      EXPECT_EQ(PressAndSee(MiddleX(place), MiddleY(place)), place.latched ? "" : place.name)
+          << place.name << (place.latched ? " is latched" : " is not latched") << ", the press begun on "
+          << start->name;
+    }
   }
 }
 
