@@ -108,9 +108,9 @@ fault report-text src/runtime/errors.cpp \
 fault save-without-flush platform/posix/file_services.cpp \
   "if (fsync(save.temporary) != 0 && errno != EINVAL)" "if (false)" \
   "a save is named before its bytes reach the disk"
-fault nearest-colour-last programs/convert/colour_match.cpp \
-  "if (best < 0 || distance < bestDistance) {" "if (best < 0 || distance <= bestDistance) {" \
-  "the converter picks the last of two equally near colour values"
+fault largest-scale-33 programs/convert/png_files.h \
+  "constexpr int kLargestScale = 32;" "constexpr int kLargestScale = 33;" \
+  "the converter writes a PNG at --scale 33, beyond its largest"
 fault web-ctrl-enter platform/web/keys.cpp \
   'return CharacterKey(ctrl ? kCtrlEnter : kEnter);' 'return CharacterKey(kEnter);' \
   "Ctrl-Enter in the page ends the line instead of typing its own code"
@@ -138,9 +138,11 @@ build() { ninja -C "$tree/build" -j "$jobs" >"$scratch/build.log" 2>&1; }
 unit_tests() {
   ctest --test-dir "$tree/build" -LE window -E '^(tools|scripts|desktop)\.' -j "$jobs" >"$scratch/test.log" 2>&1
 }
-# The tests that failed or timed out in the last run, one per line.
+# The tests that failed or timed out in the last run, one per line (a test
+# of a table of cases is named without the bytes of its case).
 failed_tests() {
-  sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) \((Failed|Timeout|Subprocess aborted|SEGFAULT|Exception|Not Run)\).*/\1 (\2)/p' "$scratch/test.log"
+  sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+).* \((Failed|Timeout|Subprocess aborted|SEGFAULT|Exception|Child aborted|Not Run)\)$/\1 (\2)/p' \
+    "$scratch/test.log" | sed -E 's#/[0-9]+-byte##'
 }
 
 echo "building the scratch copy in $tree/build" >&2

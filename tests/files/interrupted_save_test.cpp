@@ -1,5 +1,6 @@
-// Saves that are cut short: by a signal at any moment, by the file-size
-// limit, and the temporary files that earlier cut-short saves left.
+// Saves that are cut short: by a signal right after each step of a save, by
+// the file-size limit, and the temporary files that earlier cut-short saves
+// left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
