@@ -111,6 +111,13 @@ fault save-without-flush platform/posix/file_services.cpp \
 fault largest-scale-33 programs/convert/png_files.h \
   "constexpr int kLargestScale = 32;" "constexpr int kLargestScale = 33;" \
   "the converter writes a PNG at --scale 33, beyond its largest"
+fault bell-closes-while-ringing platform/window/bell.cpp \
+  "if (quiet >= bell.quietMilliseconds && SDL_GetQueuedAudioSize(bell.device) == 0) {" \
+  "if (SDL_GetQueuedAudioSize(bell.device) == 0) {" \
+  "a burst of refused keys opens the sound device again for each ring"
+fault home-is-end platform/window/keyboard.cpp \
+  "case SDLK_HOME: return NamedKey::Home;" "case SDLK_HOME: return NamedKey::End;" \
+  "Home at a prompt in the window goes to the end of the line"
 fault web-ctrl-enter platform/web/keys.cpp \
   'return CharacterKey(ctrl ? kCtrlEnter : kEnter);' 'return CharacterKey(kEnter);' \
   "Ctrl-Enter in the page ends the line instead of typing its own code"
@@ -188,7 +195,7 @@ for i in "${!names[@]}"; do
     other=$((other + 1))
     continue
   fi
-  cp "$tree/$file" "$scratch/original"
+  cp "$tree/$file" "$scratch/unplanted"
   plant "$tree/$file" "${froms[i]}" "${tos[i]}"
   if ! build; then
     result="build fails" by=$(grep -m1 'error' "$scratch/build.log" || true)
@@ -203,7 +210,7 @@ for i in "${!names[@]}"; do
     caught=$((caught + 1))
   fi
   printf '| %s | %s | %s | %s |\n' "${names[i]}" "${whats[i]}" "$result" "$by"
-  cp "$scratch/original" "$tree/$file"
+  cp "$scratch/unplanted" "$tree/$file"
 done
 echo "caught $caught, missed $missed, not run $other" >&2
 ((missed == 0 && other == 0))
