@@ -61,7 +61,8 @@ stage_includes() {
 run_ctest() {  # STAGE BUILD_DIR, then environment assignments
   local stage=$1 dir=$2 status
   shift 2
-  env "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$output"
+  # A test added without a limit of its own still gets one.
+  env "$@" ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$jobs" | tee "$output"
   status=${PIPESTATUS[0]}
   finish_stage "$stage" "$status" "$(ctest_counts "$output")"
 }

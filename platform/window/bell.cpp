@@ -22,7 +22,8 @@ struct Bell {
   SDL_AudioDeviceID device = 0;
   SDL_TimerID timer = 0;
   std::uint32_t quietEvent = 0;  // the event type the timer posts
-  std::uint32_t lastRing = 0;    // SDL ticks
+  BellClock clock = SDL_GetTicks;
+  std::uint32_t lastRing = 0;    // on the clock
   std::uint32_t quietMilliseconds = kBellQuietMilliseconds;
   std::vector<std::int16_t> tone;
 };
@@ -82,8 +83,9 @@ void CloseDevice() {
 
 }  // namespace
 
-void OpenBell(unsigned quietMilliseconds) {
+void OpenBell(unsigned quietMilliseconds, BellClock clock) {
   bell = Bell{};
+  bell.clock = clock;
   bell.enabled = true;
   bell.quietMilliseconds = quietMilliseconds;
   bell.quietEvent = SDL_RegisterEvents(1);
@@ -96,7 +98,7 @@ void RingBell() {
     bell.unavailable = true;
     return;
   }
-  bell.lastRing = SDL_GetTicks();
+  bell.lastRing = bell.clock();
   ArmTimer(bell.quietMilliseconds);
   // Bells rung while one still sounds add nothing: the tone would only pile up.
   if (SDL_GetQueuedAudioSize(bell.device) > ToneBytes() / 2) return;
@@ -107,7 +109,7 @@ bool TakeBellEvent(const SDL_Event& event) {
   if (!bell.enabled || bell.quietEvent == static_cast<std::uint32_t>(-1) || event.type != bell.quietEvent) return false;
   bell.timer = 0;  // it fired once and is gone
   if (bell.device == 0) return true;
-  const std::uint32_t quiet = SDL_GetTicks() - bell.lastRing;
+  const std::uint32_t quiet = bell.clock() - bell.lastRing;
   if (quiet >= bell.quietMilliseconds && SDL_GetQueuedAudioSize(bell.device) == 0) {
     CloseDevice();
   } else {

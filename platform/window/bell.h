@@ -9,13 +9,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace host::window {
 
 // How long the device stays open after the last ring: a burst of refused
 // keys rings without opening it again each time.
 constexpr unsigned kBellQuietMilliseconds = 3000;
 
-void OpenBell(unsigned quietMilliseconds = kBellQuietMilliseconds);
+// The clock the quiet while is measured on, in milliseconds: SDL's ticks, or
+// a test's own clock.
+using BellClock = std::uint32_t (*)();
+
+void OpenBell(unsigned quietMilliseconds = kBellQuietMilliseconds, BellClock clock = SDL_GetTicks);
 void RingBell();
 // True when the event is the bell's own; its device is closed if the bell
 // has been quiet long enough.

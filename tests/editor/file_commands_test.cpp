@@ -244,3 +244,32 @@ TEST(Prompt, CtrlCWritesBreakAfterTheTypedTextAndAsksForAKey) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "*Break*\r\nHit any key to return to system\r\n");
 }
+
+TEST(FileCommands, EachLeavesThePromptRowBlankFromColumnOneToEighty) {
+  // Each name is typed after enough blanks that its letters fill the prompt
+  // row up to column 80 and four of them run on to row 20, which stays.
+  struct Row {
+    int x, y;
+    std::string prompt, letters;
+  } rows[] = {{kSaveImageX, kSaveImageY, "Save image as:", "ABCDEFGH"},
+              {kLoadImageX, kLoadImageY, "Load image as:", "ABCDEFGH"},
+              {kSavePaletteX, kSavePaletteY, "Save palette as:", "PALETTES"},
+              {kLoadPaletteX, kLoadPaletteY, "Load palette:", "PALETTES"}};
+  std::string script;
+  for (int i = 0; i < 4; ++i) {
+    const Row& row = rows[i];
+    std::string blanks(80 + 4 - row.prompt.size() - row.letters.size(), ' ');
+    script += Command(row.x, row.y, blanks + row.letters) + "dump after" + std::to_string(i) + ".bin\n";
+  }
+  testing_replay::ReplayResult result = RunScript(script);
+  ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+  EXPECT_TRUE(std::filesystem::exists(result.directory + "/ABCDEFGH.TVK"));
+  EXPECT_TRUE(std::filesystem::exists(result.directory + "/PALETTES"));
+  for (int i = 0; i < 4; ++i) {
+    testing_layout::Picture expected = StartupPicture();
+    testing_layout::DrawText(expected, 20, 1, rows[i].letters.substr(4), 7);
+    EXPECT_TRUE(PicturesEqual(expected, testing_replay::ReadDump(result.directory + "/after" + std::to_string(i) + ".bin").picture,
+                              "prompt_row_after_" + std::to_string(i)))
+        << rows[i].prompt;
+  }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "editor/replay_fixture.h"
 
@@ -77,8 +80,28 @@ TEST(MainLoop, TheRightButtonAloneDoesNothing) {
   EXPECT_TRUE(PicturesEqual(StartupPicture(), dump.picture, "right_button"));
 }
 
+namespace {
+std::vector<std::string> EntriesOf(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
 TEST(MainLoop, AScriptThatRunsOutEndsAsExitDoes) {
-  testing_replay::ReplayResult result = testing_replay::RunScript("pass 3\n");
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "");
+  // EXIT ends with code 0 and writes nothing, not even on a console, where an
+  // error's end would wait for a key; a script that runs out ends the same
+  // way and leaves the same files.
+  const std::string painted = ClickStripBox(2) + ClickCell(3, 3);
+  for (bool console : {false, true}) {
+    testing_replay::ReplayResult exited = testing_replay::RunScript(painted + Click(kExitX, kExitY), console);
+    testing_replay::ReplayResult ranOut = testing_replay::RunScript(painted + "pass 3\n", console);
+    EXPECT_EQ(exited.exitCode, 0);
+    EXPECT_EQ(exited.out, "");
+    EXPECT_EQ(ranOut.exitCode, exited.exitCode) << "console " << console;
+    EXPECT_EQ(ranOut.out, exited.out) << "console " << console;
+    EXPECT_EQ(ranOut.err, exited.err) << "console " << console;
+    EXPECT_EQ(EntriesOf(ranOut.directory), EntriesOf(exited.directory)) << "console " << console;
+  }
 }

@@ -1,5 +1,6 @@
-// Saves that are cut short: by a signal at any moment, by the file-size
-// limit, and the temporary files that earlier cut-short saves left.
+// Saves that are cut short: by a signal right after each step of a save, by
+// the file-size limit, and the temporary files that earlier cut-short saves
+// left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@
 #include "files/scratch_directory.h"
 #include "host/file_services.h"
 #include "posix/new_files.h"
-#include "posix/signals.h"
 #include "support/end_state.h"
+#include "support/image_file_model.h"
 #include "support/replay_run.h"
 
 namespace {
@@ -181,78 +181,64 @@ TEST_F(InterruptedSave, ASaveRemovesOnlyTheTemporariesOfEndedProcesses) {
   EXPECT_EQ(Entries("SUB"), std::vector<std::string>{".tarvik-save-" + ended + "-1"});
 }
 
-// The save loop of a child that a test kills: the signals are prepared as
-// every program prepares them, then it saves two contents in turn until it
-// is killed. It says when it has begun.
-pid_t StartSavingChild(bool unnamed, int readyPipe) {
-  pid_t child = fork();
-  if (child != 0) return child;
-  // As a program starts: whatever ran the tests may have ignored some.
-  for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
-  host::posix::AllowUnnamedFiles(unnamed);
-  host::posix::PrepareSignals();
-  char ready = 'r';
-  if (write(readyPipe, &ready, 1) != 1) _exit(100);
-  for (std::uint8_t fill = 0;; fill ^= 1)
-    if (SaveImageFilledWith(0xA0 + fill) != kReturned) _exit(101);
-}
-
-struct KillOutcome {
-  int signal;
-  int killedBy;  // the signal that ended the child, or -1
-  Bytes target;
-  std::vector<std::string> entries;
+// tarvik-replay saving FACE with its first save stopped after one step by
+// the preloaded stop (tests/platform/posix/stop_save.cpp), which raises the
+// signal there. The script would go on to dump the screen.
+struct StoppedRun {
+  int exitCode = -1;
+  int killedBy = 0;
 };
 
-TEST_F(InterruptedSave, AKillAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
-  constexpr int kRoundsPerForm = 40;
-  constexpr int kLongestWaitMicroseconds = 3000;
-  const int signals[] = {SIGKILL, SIGTERM, SIGHUP, SIGINT};
-  const Bytes old = ImageFileOf(1);
-  const Bytes whole[] = {old, ImageFileOf(0xA0), ImageFileOf(0xA1)};
-  std::mt19937 random(14);
-  std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(signals) - 1);
+constexpr const char* kSaveFaceThenDump = "type FACE\nkey Enter\nmove 420 244\ndown\npass\nup\npass\ndump after.bin\n";
 
-  WriteHostFile("FACE.TVK", old);
-  for (bool unnamed : {true, false}) {
-    for (int round = 0; round < kRoundsPerForm; ++round) {
-      int ready[2];
-      ASSERT_EQ(pipe(ready), 0);
-      KillOutcome outcome{signals[pick(random)], -1, {}, {}};
-      pid_t child = StartSavingChild(unnamed, ready[1]);
-      char byte = 0;
-      ASSERT_EQ(read(ready[0], &byte, 1), 1);
-      close(ready[0]);
-      close(ready[1]);
-      usleep(static_cast<useconds_t>(wait(random)));
-      kill(child, outcome.signal);
-      int status = 0;
-      waitpid(child, &status, 0);
-      if (WIFSIGNALED(status)) outcome.killedBy = WTERMSIG(status);
-      outcome.target = ReadHostFile("FACE.TVK");
-      outcome.entries = Entries();
+StoppedRun RunWithSaveStopped(const char* step, int signal, bool named);
 
-      const std::string what = (unnamed ? "unnamed, round " : "named, round ") + std::to_string(round) +
-                               ", signal " + std::to_string(outcome.signal);
-      EXPECT_EQ(outcome.killedBy, outcome.signal) << what;
-      EXPECT_NE(std::find(std::begin(whole), std::end(whole), outcome.target), std::end(whole)) << what << ": the target holds " << outcome.target.size()
-                                                  << " bytes of no whole save";
-      // Only a kill that cannot be handled may leave a temporary file (an
-      // earlier child's stays until a save of a later one clears it).
-      const std::string ownPrefix = ".tarvik-save-" + std::to_string(child) + "-";
-      for (const std::string& entry : outcome.entries) {
-        if (outcome.signal != SIGKILL) {
-          EXPECT_FALSE(entry.starts_with(ownPrefix)) << what << " left " << entry;
-        }
-        EXPECT_TRUE(entry == "FACE.TVK" || entry.starts_with(".tarvik-save-")) << what << ": " << entry;
+TEST_F(InterruptedSave, AKillAfterEachStepOfASaveLeavesThatStepsFiles) {
+  enum class Left { Nothing, EmptyTemporary, NewTemporary };
+  struct Row {
+    bool named;
+    const char* step;
+    bool newTarget;  // FACE.TVK holds the new image; else the old one
+    Left afterKill;  // what SIGKILL leaves besides FACE.TVK
+  } rows[] = {
+      {false, "create", false, Left::Nothing},
+      {false, "write", false, Left::Nothing},
+      {false, "flush", false, Left::Nothing},
+      {false, "link", false, Left::NewTemporary},
+      {false, "rename", true, Left::Nothing},
+      {true, "create", false, Left::EmptyTemporary},
+      {true, "write", false, Left::NewTemporary},
+      {true, "flush", false, Left::NewTemporary},
+      {true, "rename", true, Left::Nothing},
+  };
+  const Bytes old(407, 'o');
+  const Bytes fresh = files_testing::BytesOf(testing_files::ImageFileModel({}));  // the empty grid's image
+  WriteHostFile("script.txt", kSaveFaceThenDump);
+  for (const Row& row : rows) {
+    // A signal that can be handled takes the temporary name with it.
+    for (int signal : {SIGKILL, SIGTERM}) {
+      const std::string what = std::string(row.named ? "named" : "unnamed") + ", after " + row.step + ", signal " +
+                               std::to_string(signal);
+      WriteHostFile("FACE.TVK", old);
+      StoppedRun run = RunWithSaveStopped(row.step, signal, row.named);
+      EXPECT_EQ(run.killedBy, signal) << what << " (exit code " << run.exitCode << ")";
+      EXPECT_FALSE(std::filesystem::exists("after.bin")) << what << ": the run went on past the save";
+      EXPECT_EQ(ReadHostFile("FACE.TVK"), row.newTarget ? fresh : old) << what;
+      std::vector<std::string> temporaries;
+      for (const std::string& entry : Entries())
+        if (entry.starts_with(".tarvik-save-")) temporaries.push_back(entry);
+      const Left left = signal == SIGKILL ? row.afterKill : Left::Nothing;
+      if (left == Left::Nothing) {
+        EXPECT_TRUE(temporaries.empty()) << what << " left " << temporaries.front();
+      } else {
+        ASSERT_EQ(temporaries.size(), 1u) << what;
+        EXPECT_EQ(ReadHostFile(temporaries.front()), left == Left::NewTemporary ? fresh : Bytes{}) << what;
+        // The next save of any process clears it.
+        ASSERT_EQ(SaveImageFilledWith(7), kReturned);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"FACE.TVK", "script.txt"})) << what;
       }
     }
   }
-  // One more save clears what the kills left.
-  ASSERT_EQ(SaveImageFilledWith(7), kReturned);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"FACE.TVK"});
-  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(7));
 }
 
 // tarvik-replay or tarvik-convert run in the directory under a file-size
@@ -295,6 +281,30 @@ LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& comma
   run.err = testing_replay::ReadFileBytes("err.txt");
   std::filesystem::remove("out.txt");
   std::filesystem::remove("err.txt");
+  return run;
+}
+
+StoppedRun RunWithSaveStopped(const char* step, int stopSignal, bool named) {
+  pid_t child = fork();
+  if (child == 0) {
+    int none = open("/dev/null", O_RDWR);
+    if (none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0) _exit(120);
+    setenv("LD_PRELOAD", TARVIK_STOP_SAVE, 1);
+    setenv("TARVIK_STOP_SAVE_AFTER", step, 1);
+    setenv("TARVIK_STOP_SAVE_SIGNAL", std::to_string(stopSignal).c_str(), 1);
+    if (named) setenv("TARVIK_STOP_SAVE_NAMED", "1", 1);
+    // The sanitizers' run-time need not come first when a library is preloaded.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
+    const std::string program = ProgramBeside("TARVIK_REPLAY", "tarvik-replay");
+    execl(program.c_str(), program.c_str(), "script.txt", static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  StoppedRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
   return run;
 }
 

@@ -180,7 +180,7 @@ TEST(ReplayProgram, ReadsTheScriptFromStandardInputAndAnswersHelpAndVersion) {
 }
 
 TEST(ReplayLanguage, TheScreenSumIsThatOfTheScreenshotsPixelsAsImageMagickReadsThem) {
-  if (std::system("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_EQ(std::system("command -v convert > /dev/null"), 0) << "ImageMagick is not installed";
   const std::string painted = "click strip 5\nclick cell 2 2\nclick increase\n";
   ReplayResult shot = RunScript(painted + "screenshot s.png\n");
   ASSERT_EQ(shot.exitCode, 0) << shot.err;

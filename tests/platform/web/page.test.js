@@ -1,6 +1,7 @@
 // The browser edition in Debian's chromium: what the page shows and stores is
 // what the scripted host (tarvik-replay) shows and writes for the same input.
-// Run with: node --test tests/platform/web/  (after building build/web and build/release)
+// Run with: node --test tests/platform/web/  (after building build/web and build/release); one test
+// alone with --test-name-pattern='its name': each has a drive of its own.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -26,9 +27,8 @@ const saveImage = [420, 244];
 const loadImage = [420, 271];
 const clickLine = (point) => 'click ' + point.join(' ');
 
-let server;
 let browser;
-let address;
+const servers = [];
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
 
 // The editor's own bytes of a name or a line, one character a byte (so that
@@ -50,27 +50,40 @@ function replay(name, lines, { console = false, check = false, files = {} } = {}
 
 const sha256 = (bytes) => require('node:crypto').createHash('sha256').update(bytes).digest('hex');
 
+// The page served at an address of its own: the browser keeps a drive per
+// address, so a test that asks for one starts with an empty drive and sees
+// nothing another test stored. Each test can run alone.
+async function ownDrive() {
+  const server = await serve(webDir);
+  servers.push(server);
+  return `http://127.0.0.1:${server.address().port}/`;
+}
+
+// A file put on the drive the way a user does, by dropping it on the list.
+async function dropAndStore(tab, files) {
+  await page.drop(tab, files);
+  await tab.evaluate(() => tarvik.drive.whenStored());
+}
+
 before(async () => {
-  server = await serve(webDir);
-  address = `http://127.0.0.1:${server.address().port}/`;
   browser = await page.launchBrowser(path.join(scratch, 'profile'));
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  for (const server of servers) server.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
 test('the first frame is the start-up screen, pixel for pixel', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   const folder = replay('start', ['screenshot start.png']);
   await page.assertScreenIs(tab, path.join(folder, 'start.png'));
   await tab.close();
 });
 
 test('a click paints a cell and a step of the arrow recolours, as in the replay', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   await page.click(tab, strip(4));
   await page.click(tab, cell(3, 4));
   const painted = replay('paint', [clickLine(strip(4)), clickLine(cell(3, 4)), 'screenshot painted.png']);
@@ -84,7 +97,7 @@ test('a click paints a cell and a step of the arrow recolours, as in the replay'
 });
 
 test('SAVE IMAGE and SAVE PALETTE put their files in the drive list, with the bytes the replay writes', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   await page.click(tab, strip(2));
   await page.click(tab, cell(0, 0));
   await page.click(tab, cell(19, 19));
@@ -110,15 +123,14 @@ test('SAVE IMAGE and SAVE PALETTE put their files in the drive list, with the by
   assert.deepEqual(await page.driveNames(tab), ['COLOURS', 'FACE.TVK']);
   assert.deepEqual(await page.download(tab, 'FACE.TVK'), fs.readFileSync(path.join(folder, 'FACE.TVK')));
   assert.deepEqual(await page.download(tab, 'COLOURS'), fs.readFileSync(path.join(folder, 'COLOURS')));
-  await tab.click('#files li[data-name="COLOURS"] button.delete');
-  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 
 test('files dropped on the list take the names the editor gives them; the drive keeps them across a reload', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
+  const face = 'a face kept on the drive';
+  await dropAndStore(tab, { 'face.tvk': face });
   assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
-  const face = await page.download(tab, 'FACE.TVK');
   await page.drop(tab, { 'longpalettename': 'x', 'gone.pal': 'y', 'bad name?': 'z' });
   // A name part longer than 8 continues as the extension; a name the editor
   // cannot type is refused.
@@ -131,15 +143,15 @@ test('files dropped on the list take the names the editor gives them; the drive 
   await tab.reload();
   await page.whenWaiting(tab);
   assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'LONGPALE.TTE']);
-  assert.deepEqual(await page.download(tab, 'FACE.TVK'), face);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), Buffer.from(face));
   assert.deepEqual(await page.download(tab, 'LONGPALE.TTE'), Buffer.from('x'));
-  await tab.click('#files li[data-name="LONGPALE.TTE"] button.delete');
-  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 
 test('a second tab waits for the drive until the first is closed', async () => {
+  const address = await ownDrive();
   const first = await page.open(browser, address);
+  await dropAndStore(first, { 'face.tvk': 'stored by the first tab' });
   const second = await browser.newPage();
   await second.goto(address);
   await second.waitForFunction(() => /another tab/.test(document.getElementById('drive-message').textContent));
@@ -151,7 +163,7 @@ test('a second tab waits for the drive until the first is closed', async () => {
 });
 
 test('a key the prompt refuses sounds the bell through Web Audio, and the prompt goes on', async () => {
-  const tab = await page.open(browser, address, { countTones: true });
+  const tab = await page.open(browser, await ownDrive(), { countTones: true });
   await page.click(tab, saveImage);
   await tab.keyboard.down('Alt');
   await tab.keyboard.press('Equal');  // Alt-= rings at a prompt
@@ -160,14 +172,12 @@ test('a key the prompt refuses sounds the bell through Web Audio, and the prompt
   await page.type(tab, 'rung');
   await page.press(tab, 'Enter');
   await page.whenWaiting(tab);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'RUNG.TVK']);
-  await tab.click('#files li[data-name="RUNG.TVK"] button.delete');
-  await tab.evaluate(() => tarvik.drive.whenStored());
+  assert.deepEqual(await page.driveNames(tab), ['RUNG.TVK']);
   await tab.close();
 });
 
 test('keys reach the editor only while its screen has the focus', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   await page.click(tab, saveImage);
   await tab.click('#drive h2');  // elsewhere on the page: the screen loses the focus
   await page.type(tab, 'lost');
@@ -175,9 +185,7 @@ test('keys reach the editor only while its screen has the focus', async () => {
   await page.type(tab, 'kept');
   await page.press(tab, 'Enter');
   await page.whenWaiting(tab);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'KEPT.TVK']);
-  await tab.click('#files li[data-name="KEPT.TVK"] button.delete');
-  await tab.evaluate(() => tarvik.drive.whenStored());
+  assert.deepEqual(await page.driveNames(tab), ['KEPT.TVK']);
   await tab.close();
 });
 
@@ -188,9 +196,9 @@ test('an uploaded file takes its upper-case name, loads with LOAD IMAGE and has 
   const upload = path.join(scratch, 'pic.tvk');
   fs.copyFileSync(path.join(made, 'PIC.TVK'), upload);
 
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   await page.upload(tab, upload);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  assert.deepEqual(await page.driveNames(tab), ['PIC.TVK']);
   await page.click(tab, loadImage);
   await page.type(tab, 'pic');
   await page.press(tab, 'Enter');
@@ -302,7 +310,8 @@ test('an upload above 1 MiB is refused with the limit named; one of 1 MiB is tak
 });
 
 test('a missing file shows the report and "Hit any key"; then the page starts the editor again', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
+  await dropAndStore(tab, { 'face.tvk': 'kept through the restart' });
   await page.click(tab, loadImage);
   await page.type(tab, 'nofile');
   await page.press(tab, 'Enter');
@@ -316,8 +325,9 @@ test('a missing file shows the report and "Hit any key"; then the page starts th
   assert.equal(await tab.$eval('#restart', (offer) => offer.hidden), false);
   await tab.click('#restart-button');
   await page.whenWaiting(tab);
-  await page.assertScreenIs(tab, path.join(scratch, 'start', 'start.png'));
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  const start = replay('start-again', ['screenshot start.png']);
+  await page.assertScreenIs(tab, path.join(start, 'start.png'));
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
 
   // EXIT ends the run at once, and the page offers a new one the same way.
   const [x, y] = await page.pagePoint(tab, exit);
@@ -328,11 +338,10 @@ test('a missing file shows the report and "Hit any key"; then the page starts th
 });
 
 test('a run downloaded as a script replays to the files and the screen the page has', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   // A file the run finds on the drive (the page is loaded again for a run
   // that starts with it).
-  await page.drop(tab, { 'found.txt': 'found on the drive\n' });
-  await tab.evaluate(() => tarvik.drive.whenStored());
+  await dropAndStore(tab, { 'found.txt': 'found on the drive\n' });
   await tab.reload();
   await page.whenWaiting(tab);
   const atStart = {};  // the drive as the run found it
@@ -391,13 +400,11 @@ test('a run downloaded as a script replays to the files and the screen the page 
   assert.match(next, /^# file RUNY\.TVK, /m);
   assert.doesNotMatch(next, /^(move|down|type|key) /m);
 
-  for (const name of ['RUNY.TVK', 'FOUND.TXT']) await tab.click(`#files li[data-name="${name}"] button.delete`);
-  await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.close();
 });
 
 test('a long run keeps its script: 300 000 pointer readings grow the memory, the editor goes on', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   const readings = 300000;  // a pointer moved over the screen for some minutes; 16 MB of memory hold half
   const recorded = await tab.evaluate(async (count) => {
     const module = tarvik.module;
@@ -422,7 +429,7 @@ test('a long run keeps its script: 300 000 pointer readings grow the memory, the
 });
 
 test('with nothing happening for 5 seconds the page schedules no work', async () => {
-  const tab = await page.open(browser, address, { countScheduling: true });
+  const tab = await page.open(browser, await ownDrive(), { countScheduling: true });
   await page.click(tab, cell(1, 1));
   await page.whenWaiting(tab);
   // Let the browser finish the frame the click left (a pending layout or

@@ -7,6 +7,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 
 start_display
 
+# The scripted host's pictures: "AB" typed at "Save image as:", and the report
+# of an empty name waiting for its key.
+printf 'move 420 244\ndown\npass\ntype AB\nscreenshot prompt.png\n' >"$WORK/prompt.script"
+printf 'move 420 244\ndown\npass\nkey Enter\nscreenshot report.png\n' >"$WORK/report.script"
+(cd "$WORK" && "$REPLAY" prompt.script >/dev/null && "$REPLAY" --console report.script >/dev/null) ||
+  fail "the scripted host could not draw the pictures"
+
 close_and_expect_exit() {  # what
   "$CLOSE_WINDOW" "$WID" || fail "$1: the close request could not be sent"
   wait_tarvik
@@ -21,7 +28,7 @@ start_tarvik "$WORK/prompt.txt"
 click_at 420 244  # SAVE IMAGE
 focus
 xd type --delay 20 AB
-sleep 0.3
+wait_for_rows "${PROMPT_ROWS[@]}" "$WORK/prompt.png"
 close_and_expect_exit "at a prompt"
 [[ ! -s $WORK/prompt.txt ]] || fail "closing at a prompt wrote: $(cat "$WORK/prompt.txt")"
 ls "$WORK" | grep -qi '^AB' && fail "closing at a prompt saved the image"
@@ -30,7 +37,7 @@ start_tarvik /dev/null
 click_at 420 244
 focus
 xd key Return  # an empty name: the report, then the wait for a key
-sleep 0.5
+wait_for_picture "$WORK/report.png"
 running || fail "the editor did not wait for a key"
 close_and_expect_exit "at the wait for a key"
 echo "window close: ok"

@@ -20,13 +20,15 @@ answer_prompt() {  # the name, then Enter
 click_at "$BOX1_X" "$BOX_Y"
 for _ in 1 2 3; do click_at 498 132; done
 wait_for_colour "$BOX1_X" "$BOX_Y" "$RED"
-# Held down on the decrease arrow, the value steps once: 3 (cyan).
+# Held down on the decrease arrow and moved over it, so that the main loop
+# runs pass after pass, the value steps once: 3 (cyan). The round trip
+# through the strip shows that the window has handled the whole press.
 move_to 402 132
 xd mousedown 1
-sleep 0.5
+for point in "401 131" "403 133" "402 134" "402 132"; do move_to $point; done
 xd mouseup 1
 wait_for_colour "$BOX1_X" "$BOX_Y" "$CYAN"
-sleep 0.3
+handled_in_main_loop 1
 shoot
 expect_colour "$BOX1_X" "$BOX_Y" "$CYAN" "attribute 1 after one held press on the decrease arrow"
 
@@ -68,7 +70,11 @@ release() { printf 'up\npass\n'; }
 {
   press "$BOX1_X" "$BOX_Y"; release
   for _ in 1 2 3; do press 498 132; release; done
-  press 402 132; echo pass; release
+  press 402 132
+  for point in "401 131" "403 133" "402 134" "402 132"; do printf 'move %d %d\npass\n' $point; done
+  release
+  press "$(box_x 0)" "$BOX_Y"; release
+  press "$BOX1_X" "$BOX_Y"; release
   press "$(cell_x 0)" "$(cell_y 0)"; release
   press "$(cell_x 19)" "$(cell_y 19)"; release
   press 430 187; printf 'type REF\nkey Enter\n'; release

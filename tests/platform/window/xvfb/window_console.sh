@@ -31,7 +31,6 @@ save_with_empty_name() {
 start_tarvik /dev/null
 save_with_empty_name
 wait_for_picture "$WORK/replay.png"
-sleep 0.5
 running || fail "the editor did not wait for a key after the report"
 xd key space
 wait_tarvik
@@ -52,7 +51,6 @@ TARVIK_PID=$!
 find_window
 save_with_empty_name
 wait_for_picture "$WORK/replay.png"
-sleep 0.5
 running || fail "the editor did not wait for a key with a socket for its output"
 xd key space
 wait_tarvik

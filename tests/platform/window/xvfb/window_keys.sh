@@ -40,7 +40,6 @@ wait_for_picture "$WORK/keys.png"
 
 xd key ctrl+Pause
 wait_for_picture "$WORK/break.png"
-sleep 0.3
 running || fail "the editor did not wait for a key after the break"
 xd key Return
 wait_tarvik

@@ -61,15 +61,17 @@ start_display() {
 }
 
 # Starts the editor in $WORK with its standard output going to $1: a file
-# name, /dev/null, or pipe:FILE (through a pipe into FILE); sets TARVIK_PID
-# and WID (the window). The sound goes nowhere unless TARVIK_AUDIO_DRIVER
-# names an SDL audio driver.
+# name, /dev/null, or pipe:FILE (through a pipe into FILE), and the
+# assignments of START_ENV added to its environment; sets TARVIK_PID and WID
+# (the window). The sound goes nowhere unless TARVIK_AUDIO_DRIVER names an
+# SDL audio driver.
+START_ENV=()
 start_tarvik() {
   local out=$1
   if [[ $out == pipe:* ]]; then
-    (cd "$WORK" && env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" "${READABLE[@]}" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
+    (cd "$WORK" && env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "${START_ENV[@]}" "$TARVIK" "${READABLE[@]}" 2>"$WORK/stderr.txt" | cat >"${out#pipe:}") &
   else
-    (cd "$WORK" && exec env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "$TARVIK" "${READABLE[@]}" >"$out" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER="${TARVIK_AUDIO_DRIVER:-dummy}" "${START_ENV[@]}" "$TARVIK" "${READABLE[@]}" >"$out" 2>"$WORK/stderr.txt") &
   fi
   TARVIK_PID=$!
   find_window
@@ -188,4 +190,40 @@ wait_for_file() {
     sleep 0.05
   done
   fail "$1 was not saved"
+}
+
+# Waits until picture rows $1 to $2 of the window show the same as those rows
+# of the PNG $3 of the scripted host.
+wait_for_rows() {
+  local i differing height=$(($2 - $1 + 1))
+  convert "$3" -crop "640x$height+0+$1" +repage "$WORK/rows-expected.png"
+  for i in $(seq 50); do
+    shoot
+    convert "$WORK/shot.png" -sample '640x350!' -crop "640x$height+0+$1" +repage "$WORK/rows.png"
+    differing=$(compare -metric AE "$WORK/rows-expected.png" "$WORK/rows.png" null: 2>&1) || true
+    [[ $differing == 0 ]] && return 0
+    sleep 0.1
+  done
+  fail "rows $1 to $2 of the window differ from $(basename "$3") in $differing pixels"
+}
+
+# The prompt row (text row 19) and the row its long lines run on to.
+PROMPT_ROWS=(252 279)
+
+# Makes sure that the window in its main loop has handled every event sent
+# before: a click on strip box $2 (0 when not given) and one back on box $1,
+# each waited for in the swatch, which then shows what it showed before.
+# The window handles events in the order they were sent.
+handled_in_main_loop() {  # BOX_SHOWN_NOW [DETOUR_BOX]
+  local back=$1 detour=${2:-0} shown detour_colour back_colour
+  shoot
+  shown=$(colour_at 445 65)
+  detour_colour=$(colour_at "$(box_x "$detour")" "$BOX_Y")
+  back_colour=$(colour_at "$(box_x "$back")" "$BOX_Y")
+  [[ $shown == "$back_colour" ]] || fail "the swatch shows $shown, not the colour $back_colour of box $back"
+  [[ $detour_colour != "$back_colour" ]] || fail "boxes $detour and $back show one colour: no round trip"
+  click_at "$(box_x "$detour")" "$BOX_Y"
+  wait_for_colour 445 65 "$detour_colour"
+  click_at "$(box_x "$back")" "$BOX_Y"
+  wait_for_colour 445 65 "$back_colour"
 }

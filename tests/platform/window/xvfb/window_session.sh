@@ -122,7 +122,7 @@ expect_image FACE.TVK
 # Typed ahead while the main loop runs, the name waits for the next prompt.
 xd type --delay 20 AHEAD
 xd key Return
-sleep 0.3
+handled_in_main_loop 13  # yellow, as chosen above
 [[ -f $WORK/AHEAD.TVK ]] && fail "a key typed in the main loop was acted on before a prompt"
 click_at 420 244
 wait_for_file AHEAD.TVK
@@ -130,14 +130,21 @@ expect_image AHEAD.TVK
 
 # The type-ahead holds 15 keys: the Enter after 15 letters is dropped, so
 # the prompt still waits; seven Backspaces leave eight letters.
+# The prompt is waited for with the fifteen letters, then with one more
+# typed at it: the Enter, had it been kept, would have ended the prompt.
+printf 'move 420 244\ndown\npass\ntype AAAAAAAAAAAAAAA\nscreenshot fifteen.png\ntype B\nscreenshot sixteen.png\n' \
+  >"$WORK/prompt.script"
+(cd "$WORK" && "$REPLAY" prompt.script >/dev/null) || fail "the scripted host could not draw the prompt"
 xd type --delay 20 AAAAAAAAAAAAAAA
 xd key Return
-sleep 0.3
 click_at 420 244
-sleep 0.5
+wait_for_rows "${PROMPT_ROWS[@]}" "$WORK/fifteen.png"
+focus
+xd type --delay 20 B
+wait_for_rows "${PROMPT_ROWS[@]}" "$WORK/sixteen.png"
 running || fail "the editor ended at the prompt"
 ls "$WORK" | grep -q '^AAAA' && fail "the Enter typed beyond 15 keys was kept"
-xd key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace Return
+xd key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace Return
 wait_for_file AAAAAAAA.TVK
 expect_image AAAAAAAA.TVK
 
