@@ -4,12 +4,13 @@
 #include <emscripten/emscripten.h>
 
 #include "replay/recorder.h"
+#include "version.h"
 #include "web/presentation.h"
 #include "web/web_host.h"
 
 namespace {
 
-constexpr const char* kVersion = "Tarvik Editor v1.0 in a web page";
+constexpr const char* kVersion = "tarvik-web " TARVIK_VERSION;
 
 void BeginRun() {
   host::replay::OpenRecordingInMemory({});

@@ -24,7 +24,7 @@ struct ParsedStart {
 };
 
 // Reads the words after the program's name: --drive DIR, --palette FILE (or
-// --drive=DIR, --palette=FILE), --recover, --help, --version, at most one
+// --drive=DIR, --palette=FILE), --recover, -h/--help, --version, at most one
 // FILE, and "--" before a FILE that begins with "-".
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 

@@ -19,6 +19,7 @@ struct Failure {
 // code 2.
 struct UsageFault {
   std::string message;
+  bool unknownWord = false;  // an unknown command or option: the usage follows the message
 };
 
 // Installs the null host, without a mouse. Called once, before any system

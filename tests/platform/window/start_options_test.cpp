@@ -34,11 +34,12 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(parsed.options.image, "-face");
   EXPECT_TRUE(Parse({"--recover", "--drive", "d"}).options.recover);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"-h"}).options.help);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
-       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
+       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
         {""}, {"icons/"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
