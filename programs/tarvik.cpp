@@ -22,13 +22,12 @@
 namespace {
 
 constexpr const char* kProgram = "tarvik";
-#define TARVIK_USAGE                                                                                  \
-  "usage: tarvik [--drive DIR] [--palette FILE] [FILE] [--record FILE [--record-files DIR]]\n"        \
-  "       tarvik --recover [--drive DIR]\n"                                                         \
-  "       tarvik -h | --help | --version\n"
-constexpr const char* kUsage = TARVIK_USAGE;
+constexpr const char* kUsage =
+    "usage: tarvik [--drive DIR] [--palette FILE] [FILE] [--record FILE [--record-files DIR]]\n"
+    "       tarvik --recover [--drive DIR]\n"
+    "       tarvik -h | --help | --version\n";
+// Printed after the usage.
 constexpr const char* kHelp =
-    TARVIK_USAGE
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
     "to full screen and back.\n"
@@ -49,7 +48,6 @@ constexpr const char* kHelp =
     "When a run ends on an error, the image and the palette are kept in\n"
     "$XDG_STATE_HOME/tarvik (by default ~/.local/state/tarvik).\n"
     "See tarvik(1), tarvik-files(5).\n";
-#undef TARVIK_USAGE
 constexpr const char* kVersion = "tarvik " TARVIK_VERSION "\n";
 
 int RefuseStart(const std::string& fault, int exitCode) {
@@ -79,7 +77,7 @@ int main(int argc, char** argv) try {
   host::window::ParsedStart parsed =
       host::window::ParseStartOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.fault.empty()) return RefuseStart(parsed.fault, 2);
-  if (parsed.options.help) return PrintToStandardOutput(kProgram, kHelp);
+  if (parsed.options.help) return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
   if (parsed.options.version) return PrintToStandardOutput(kProgram, kVersion);
   const std::string recoveryFolder = host::window::RecoveryFolder();
   host::window::StartPlan plan = host::window::PlanStart(parsed.options, recoveryFolder);

@@ -19,12 +19,11 @@
 namespace {
 
 constexpr const char* kProgram = "tarvik-replay";
-#define TARVIK_USAGE                                            \
-  "usage: tarvik-replay [--console] [--check] SCRIPT\n"         \
-  "       tarvik-replay -h | --help | --version\n"
-constexpr const char* kUsage = TARVIK_USAGE;
+constexpr const char* kUsage =
+    "usage: tarvik-replay [--console] [--check] SCRIPT\n"
+    "       tarvik-replay -h | --help | --version\n";
+// Printed after the usage.
 constexpr const char* kHelp =
-    TARVIK_USAGE
     "Runs the Tarvik Editor, headless, against a replay script (- reads it from\n"
     "standard input), in the current folder: files are saved and loaded there.\n"
     "  --console  standard input and output count as the console: an error report\n"
@@ -38,7 +37,6 @@ constexpr const char* kHelp =
     "Exit codes: the editor's (0); 1 an expect line or a check that differed;\n"
     "2 a script refused before running; 3 a script that stopped (a key awaited\n"
     "where it gives a mouse pass); 4 a dump or screenshot that cannot be written.\n";
-#undef TARVIK_USAGE
 constexpr const char* kVersion = "tarvik-replay " TARVIK_VERSION "\n";
 
 // Larger than any script a run records comfortably, small enough to hold
@@ -97,7 +95,7 @@ int main(int argc, char** argv) try {
   bool check = false;
   const char* scriptPath = nullptr;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return PrintToStandardOutput(kProgram, kHelp);
+    return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintToStandardOutput(kProgram, kVersion);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--console") == 0 && !options.console)
