@@ -45,7 +45,8 @@ if ! cmp -s "$deb" "$WORK/second/$(basename "$deb")"; then
   diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$WORK/second/$(basename "$deb")") >&2
   fail "two builds of one commit differ: $(sha256sum "$deb" "$WORK/second/$(basename "$deb")")"
 fi
-ok "two builds are the same: $(sha256sum "$deb" | cut -d' ' -f1)"
+sha256sum "$deb" "$WORK/second/$(basename "$deb")"
+ok "two builds are the same"
 
 # lintian: not a hint, but the info level, shown.
 lintian --info "$deb" >"$WORK/lintian" 2>&1
