@@ -44,8 +44,10 @@ if(TARVIK_WEB_PROFILING)
 endif()
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(page_files index.html page.js drive.js style.css)
+set(page_files page.js drive.js style.css)
 foreach(file ${page_files})
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# The page names its version as the programs do.
+configure_file(platform/web/page/index.html ${TARVIK_SITE_DIR}/index.html @ONLY)
 set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})

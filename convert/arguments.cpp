@@ -89,7 +89,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
   line.command = words.at(0);
   const auto known = kCommandOptions.find(line.command);
-  if (known == kCommandOptions.end()) throw UsageFault{"unknown command " + Quoted(line.command)};
+  if (known == kCommandOptions.end()) throw UsageFault{"unknown command " + Quoted(line.command), true};
   const std::vector<std::string>& allowed = known->second;
   std::vector<std::string> given;
   bool optionsEnded = false;
@@ -111,7 +111,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       hasValue = true;
     }
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      throw UsageFault{"unknown option " + Quoted(name) + " for " + line.command};
+      throw UsageFault{"unknown option " + Quoted(name) + " for " + line.command, true};
     if (std::find(given.begin(), given.end(), name) != given.end()) throw UsageFault{name + " given twice"};
     given.push_back(name);
     const bool flag = std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();

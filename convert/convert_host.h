@@ -29,6 +29,7 @@ T Take(Decoded<T> decoded, const std::string& file) {
 // code 2.
 struct UsageFault {
   std::string message;
+  bool unknownWord = false;  // an unknown command or option: the usage follows the message
 };
 
 // Installs the null host, without a mouse. Called once, before any system

@@ -12,6 +12,8 @@
 #include "posix/signals.h"
 #include "replay/recorder.h"
 #include "runtime/errors.h"
+#include "standard_options.h"
+#include "version.h"
 #include "window/recovery.h"
 #include "window/start_options.h"
 #include "window/window.h"
@@ -20,13 +22,13 @@
 
 namespace {
 
+constexpr const char* kProgram = "tarvik";
 constexpr const char* kUsage =
     "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE] [--record FILE [--record-files DIR]]\n"
     "       tarvik --recover [--drive DIR] [--scale-mode MODE]\n"
-    "       tarvik --help | --version\n";
+    "       tarvik -h | --help | --version\n";
+// Printed after the usage.
 constexpr const char* kHelp =
-    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE]\n"
-    "       tarvik --recover [--drive DIR] [--scale-mode MODE]\n"
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
     "to full screen and back.\n"
@@ -34,25 +36,24 @@ constexpr const char* kHelp =
     "  FILE            open this image at start, as LOAD IMAGE of it would; its folder\n"
     "                  becomes drive C: unless --drive is given\n"
     "  --palette FILE  load this palette at start, as LOAD PALETTE of it would\n"
-    "  --drive DIR     the folder that is drive C: (default: the folder of FILE, else\n"
-    "                  that of the palette, else the current folder); every name\n"
-    "                  typed at a prompt is found there, and FILE and the palette\n"
-    "                  must lie in it\n"
+    "  --drive DIR     the folder that is drive C:, where typed names are found\n"
+    "                  (default: FILE's folder, else the palette's, else the current one)\n"
     "  --scale-mode MODE  sharp (the default: all pixels alike in size, their edges\n"
     "                  mixed), pixel-perfect (whole multiples) or nearest\n"
     "  --recover       open the newest icon kept when a run ended on an error\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
     "When a run ends on an error, the image and the palette are kept in\n"
-    "$XDG_STATE_HOME/tarvik (by default ~/.local/state/tarvik).\n";
-constexpr const char* kVersion = "Tarvik Editor v1.0\n";
+    "$XDG_STATE_HOME/tarvik (by default ~/.local/state/tarvik).\n"
+    "See tarvik(1), tarvik-files(5).\n";
+constexpr const char* kVersion = "tarvik " TARVIK_VERSION "\n";
 
 int RefuseStart(const std::string& fault, int exitCode) {
-  std::fprintf(stderr, "tarvik: %s\n", fault.c_str());
-  if (exitCode == 2) std::fputs(kUsage, stderr);
+  if (exitCode == kUsageExit) return RefuseCommandLine(kProgram, fault.c_str(), kUsage);
+  std::fprintf(stderr, "%s: %s\n", kProgram, fault.c_str());
   return exitCode;
 }
 
@@ -77,14 +78,8 @@ int main(int argc, char** argv) try {
   host::window::ParsedStart parsed =
       host::window::ParseStartOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.fault.empty()) return RefuseStart(parsed.fault, 2);
-  if (parsed.options.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parsed.options.version) {
-    std::fputs(kVersion, stdout);
-    return 0;
-  }
+  if (parsed.options.help) return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
+  if (parsed.options.version) return PrintToStandardOutput(kProgram, kVersion);
   const std::string recoveryFolder = host::window::RecoveryFolder();
   host::window::StartPlan plan = host::window::PlanStart(parsed.options, recoveryFolder);
   if (!plan.fault.empty()) return RefuseStart(plan.fault, parsed.options.recover ? 1 : 2);
@@ -106,5 +101,5 @@ int main(int argc, char** argv) try {
   host::window::CloseWindowSession();
   return exitCode;
 } catch (...) {
-  return ReportUnexpectedFailure("tarvik");
+  return ReportUnexpectedFailure(kProgram);
 }

@@ -12,11 +12,13 @@
 #include "convert/formats/messages.h"
 #include "last_resort.h"
 #include "posix/signals.h"
+#include "standard_options.h"
+#include "version.h"
 
 namespace {
 
 constexpr const char* kProgram = "tarvik-convert";
-constexpr const char* kVersion = "tarvik-convert 1.0\n";
+constexpr const char* kVersion = "tarvik-convert " TARVIK_VERSION "\n";
 constexpr const char* kUsage =
     "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
@@ -27,34 +29,29 @@ constexpr const char* kUsage =
     "       tarvik-convert import-palette IN OUT\n"
     "       tarvik-convert info FILE [--palette P]\n"
     "       tarvik-convert sheet IMAGE... [--columns N] [--scale S] [--palette P] [--labels] OUT.png\n"
+    "       tarvik-convert -h | --help | --version\n"
     "Several inputs: every command but info and sheet takes IN... --out-dir DIR.\n"
     "A palette in any format the converter reads; of more than 16 colours --first N or --reduce.\n"
-    "\"-\" is the standard input or output; --quiet shows nothing but errors.\n";
+    "\"-\" is the standard input or output; --quiet shows nothing but errors.\n"
+    "See tarvik-convert(1), tarvik-files(5).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) try {
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(kVersion, stdout);
-    return 0;
-  }
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return PrintToStandardOutput(kProgram, kUsage);
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) return PrintToStandardOutput(kProgram, kVersion);
+  if (argc < 2) return RefuseCommandLine(kProgram, "no command given", kUsage);
   host::posix::PrepareSignals();
   convert::InstallConverterHost();
   try {
     const std::vector<std::string> words(argv + 1, argv + argc);
     return convert::RunCommandLine(convert::ParseCommandLine(words));
   } catch (const convert::UsageFault& fault) {
+    if (fault.unknownWord) return RefuseCommandLine(kProgram, convert::Printable(fault.message).c_str(), kUsage);
     std::fprintf(stderr, "%s: %s (%s --help shows the commands)\n", kProgram,
                  convert::Printable(fault.message).c_str(), kProgram);
-    return 2;
+    return kUsageExit;
   } catch (const convert::Failure& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", convert::Printable(failure.file).c_str(), failure.message.c_str());

@@ -13,12 +13,17 @@
 #include "posix/signals.h"
 #include "replay/check.h"
 #include "replay/replay_host.h"
+#include "standard_options.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: tarvik-replay [--console] [--check] SCRIPT | --help | --version\n";
-constexpr const char* kHelp =
+constexpr const char* kProgram = "tarvik-replay";
+constexpr const char* kUsage =
     "usage: tarvik-replay [--console] [--check] SCRIPT\n"
+    "       tarvik-replay -h | --help | --version\n";
+// Printed after the usage.
+constexpr const char* kHelp =
     "Runs the Tarvik Editor, headless, against a replay script (- reads it from\n"
     "standard input), in the current folder: files are saved and loaded there.\n"
     "  --console  standard input and output count as the console: an error report\n"
@@ -26,11 +31,13 @@ constexpr const char* kHelp =
     "  --check    runs a recorded script (tarvik --record) in a scratch copy of the\n"
     "             folder and says whether each file it saved came out the same; a\n"
     "             stranger's script is run so: every path it names stays in the copy\n"
-    "A script is at most 256 MiB.\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "A script is at most 256 MiB. Its language: tarvik-replay(1).\n"
     "Exit codes: the editor's (0); 1 an expect line or a check that differed;\n"
     "2 a script refused before running; 3 a script that stopped (a key awaited\n"
     "where it gives a mouse pass); 4 a dump or screenshot that cannot be written.\n";
-constexpr const char* kVersion = "tarvik-replay (Tarvik Editor v1.0)\n";
+constexpr const char* kVersion = "tarvik-replay " TARVIK_VERSION "\n";
 
 // Larger than any script a run records comfortably, small enough to hold
 // whole: a device or a stray file never grows the program past it.
@@ -72,6 +79,14 @@ bool ReadScript(const char* path, std::string& text, std::string& why) {
   return true;
 }
 
+// What is wrong with a word the command line cannot take.
+std::string RefusedWord(const std::string& word, bool hasScript) {
+  if (word == "--console" || word == "--check") return word + " given twice";
+  if (word == "--help" || word == "-h" || word == "--version") return word + " stands alone";
+  if (word.size() > 1 && word[0] == '-') return "unknown option " + word;
+  return hasScript ? "one SCRIPT only, not also " + word : "unexpected " + word;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -79,14 +94,9 @@ int main(int argc, char** argv) try {
   host::replay::ReplayOptions options;
   bool check = false;
   const char* scriptPath = nullptr;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(kVersion, stdout);
-    return 0;
-  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintToStandardOutput(kProgram, kVersion);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--console") == 0 && !options.console)
       options.console = true;
@@ -94,19 +104,14 @@ int main(int argc, char** argv) try {
       check = true;
     else if (scriptPath == nullptr && (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0))
       scriptPath = argv[i];
-    else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+    else
+      return RefuseCommandLine(kProgram, RefusedWord(argv[i], scriptPath != nullptr).c_str(), kUsage);
   }
-  if (scriptPath == nullptr) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (scriptPath == nullptr) return RefuseCommandLine(kProgram, "no SCRIPT given", kUsage);
   std::string text;
   std::string why;
   if (!ReadScript(scriptPath, text, why)) {
-    std::fprintf(stderr, "tarvik-replay: cannot read %s: %s\n", scriptPath, why.c_str());
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", kProgram, scriptPath, why.c_str());
     return 2;
   }
   try {
@@ -119,5 +124,5 @@ int main(int argc, char** argv) try {
     return fault.exitCode;
   }
 } catch (...) {
-  return ReportUnexpectedFailure("tarvik-replay");
+  return ReportUnexpectedFailure(kProgram);
 }

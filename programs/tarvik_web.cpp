@@ -5,12 +5,13 @@
 
 #include "posix/host_names.h"
 #include "replay/recorder.h"
+#include "version.h"
 #include "web/presentation.h"
 #include "web/web_host.h"
 
 namespace {
 
-constexpr const char* kVersion = "Tarvik Editor v1.0 in a web page";
+constexpr const char* kVersion = "tarvik-web " TARVIK_VERSION;
 
 void BeginRun() {
   host::replay::OpenRecordingInMemory({});

@@ -5,10 +5,13 @@
 #   install  build and install the programs and the desktop files (~/.local, or
 #            /usr/local for root; PREFIX=DIR names another)
 #   test     build and run every test: scripts/test.sh, with its stages (release, sanitizers,
-#            fuzz smoke runs, window under Xvfb, the browser edition in headless chromium);
+#            fuzz smoke runs, window under Xvfb, the browser edition in headless chromium, the
+#            Debian package built twice, installed and purged);
 #            further arguments name the stages to run
 #   web      build the browser edition into build/web (the page in build/web/site) and serve it
 #            on 127.0.0.1
+#   package  build the Debian package dist/tarvik_VERSION_ARCH.deb, the browser edition's site
+#            dist/tarvik-web-VERSION.zip, and dist/SHA256SUMS of both
 set -euo pipefail
 
 started_in=$PWD
@@ -16,21 +19,27 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 what=${1:-}
 case "$what" in
-  run|install|test|web) ;;
-  *) echo "usage: scripts/setup.sh run [ARGUMENTS...] | install | test [STAGE...] | web" >&2; exit 2 ;;
+  run|install|test|web|package) ;;
+  *) echo "usage: scripts/setup.sh run [ARGUMENTS...] | install | test [STAGE...] | web | package" >&2; exit 2 ;;
 esac
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev zlib1g-dev libx11-dev console-setup-linux
-          xvfb xdotool imagemagick x11-utils shared-mime-info)
+          xvfb xdotool imagemagick x11-utils shared-mime-info scdoc)
 # Readers and checkers the tests hold the outputs against.
 if [[ $what == test ]]; then
   packages+=(python3-pil gimp gimp-data desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl)
 fi
+# The Debian tools that build the package, and the checkers its tests hold it
+# against.
+if [[ $what == test || $what == package ]]; then
+  packages+=(dpkg-dev debhelper lintian python3 appstream librsvg2-bin desktop-file-utils man-db unzip)
+fi
 # The browser edition: its compiler, and the browser its tests drive. A node
 # of the machine's own is kept; Debian's is installed only where none is.
-if [[ $what == test || $what == web ]]; then
-  packages+=(emscripten chromium)
+if [[ $what == test || $what == web || $what == package ]]; then
+  packages+=(emscripten)
+  [[ $what == package ]] || packages+=(chromium)
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 missing=()
@@ -51,6 +60,13 @@ if ((${#missing[@]})); then
 fi
 
 source scripts/build.bash
+
+if [[ $what == package ]]; then
+  source scripts/package.bash
+  build_packages
+  cat dist/SHA256SUMS
+  exit 0
+fi
 
 if [[ $what == web ]]; then
   build_web

@@ -9,6 +9,8 @@
 #     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
 #     browser    the browser edition in headless chromium (node --test)
+#     package    the Debian package and the site's zip (dist/), built twice and compared,
+#                checked by lintian, installed with apt-get, run, purged (as root)
 # The packages are installed by scripts/setup.sh test, which then runs this.
 set -uo pipefail
 
@@ -17,7 +19,7 @@ cd "$here" || exit 2
 source scripts/build.bash
 source scripts/test_counts.bash
 
-all_stages=(includes release sanitize fuzz browser)
+all_stages=(includes release sanitize fuzz browser package)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -138,6 +140,15 @@ stage_browser() {
   TARVIK_REPLAY=build/release/tarvik-replay TARVIK_BUILD_DIR=$PWD/build/release TARVIK_WEB_DIR=build/web/site \
     node --test tests/platform/web/ | tee "$output"
   finish_stage browser "${PIPESTATUS[0]}" "$(node_test_counts "$output")"
+}
+
+stage_package() {
+  echo "== Debian package: two builds, lintian, install, run, purge"
+  # One test of many steps, each needing the last; its first failure ends it.
+  local status
+  bash tests/package/package_test.sh
+  status=$?
+  finish_stage package "$status" "$((status == 0 ? 1 : 0)) $((status == 0 ? 0 : 1))"
 }
 
 for stage in "${stages[@]}"; do

@@ -71,7 +71,7 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       hasImage = true;
     } else if (word == "--") {
       optionsEnded = true;
-    } else if (word == "--help") {
+    } else if (word == "--help" || word == "-h") {
       options.help = true;
     } else if (word == "--version") {
       options.version = true;

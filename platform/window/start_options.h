@@ -26,7 +26,8 @@ struct ParsedStart {
 };
 
 // Reads the words after the program's name: --drive DIR, --palette FILE,
-// --scale-mode sharp|pixel-perfect|nearest (or --drive=DIR and so on), --recover, --help, --version, at most one
+// --scale-mode sharp|pixel-perfect|nearest (or --drive=DIR and so on),
+// --recover, -h/--help, --version, at most one
 // FILE, and "--" before a FILE that begins with "-".
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 

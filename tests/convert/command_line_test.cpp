@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "convert/convert_support.h"
@@ -12,7 +13,7 @@ TEST(CommandLine, UsageFaultsExitWithTwoAndWriteNothing) {
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/a.tvk", ImageFileModel({}));
   const std::vector<std::string> before = Entries(directory);
-  const std::vector<std::vector<std::string>> faults = {
+  std::vector<std::vector<std::string>> faults = {
       {"frob", "a.tvk", "b.png"},
       {"to-png", "a.tvk"},
       {"to-png", "a.tvk", "b.png", "c.png"},
@@ -33,20 +34,31 @@ TEST(CommandLine, UsageFaultsExitWithTwoAndWriteNothing) {
       {"info"},
       {"info", "a.tvk", "b"},
   };
+  // One line saying what is wrong; after an unknown command or option, the
+  // usage --help prints.
+  RunResult help = RunConvert({"--help"}, directory);
+  EXPECT_EQ(help.exitCode, 0);
+  ASSERT_TRUE(help.out.starts_with("usage: ")) << help.out;
+  // Those naming a command or an option the converter does not have.
+  const std::vector<std::vector<std::string>> unknownWords = {
+      {},
+      {"frob", "a.tvk", "b.png"},
+      {"to-png", "a.tvk", "b.png", "--colour", "3"},
+      {"from-png", "--sizes", "20", "a.png", "b.tvk"},
+      {"export-palette", "--palette", "p", "a", "b.gpl"}};
+  faults.push_back({});
   for (const std::vector<std::string>& arguments : faults) {
     RunResult run = RunConvert(arguments, directory);
-    EXPECT_EQ(run.exitCode, 2) << arguments[0] << " " << arguments.size();
-    EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+    EXPECT_EQ(run.exitCode, 2) << (arguments.empty() ? "" : arguments[0]) << " " << arguments.size();
+    const std::size_t lineEnd = run.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << run.err;
     EXPECT_TRUE(run.err.starts_with("tarvik-convert: ")) << run.err;
+    const bool unknown = std::find(unknownWords.begin(), unknownWords.end(), arguments) != unknownWords.end();
+    EXPECT_EQ(run.err.substr(lineEnd + 1), unknown ? help.out : "") << run.err;
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Entries(directory), before);
 
-  RunResult bare = RunConvert({}, directory);
-  EXPECT_EQ(bare.exitCode, 2);
-  EXPECT_TRUE(bare.err.starts_with("usage: ")) << bare.err;
-  RunResult help = RunConvert({"--help"}, directory);
-  EXPECT_EQ(help.exitCode, 0);
   for (const char* command : {"to-png", "from-png", "export-palette", "import-palette", "info"})
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
 }

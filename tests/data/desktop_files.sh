@@ -11,7 +11,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in desktop-file-validate xmllint update-mime-database xdg-mime mimetype identify convert; do
+for tool in desktop-file-validate xmllint update-mime-database xdg-mime mimetype identify convert compare rsvg-convert appstreamcli; do
   command -v "$tool" >/dev/null || fail "$tool is missing: the set-up (scripts/setup.sh) installs it"
 done
 
@@ -35,13 +35,43 @@ report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $r
 [[ -z $report ]] || fail "desktop-file-validate warns: $report"
 grep -qxF "Exec=\"$PREFIX/bin/tarvik\" %f" "$entry" || fail "the entry does not start the installed editor: $(grep ^Exec "$entry")"
 grep -qx "MimeType=image/x-tarvik;" "$entry" || fail "the entry does not open image files"
-for size in 22:20 48:40 64:60 128:120 256:240; do
+# The icons: at each size of the hicolor theme, exactly the folder's size:
+# the 20 by 20 picture enlarged by the largest whole factor that fits (at 16,
+# its middle), centred on transparency, without a blurred pixel; the model is
+# the converter's 1:1 PNG enlarged and padded by ImageMagick. The scalable one
+# is the same picture as rsvg-convert draws it at 256.
+"$PREFIX/bin/tarvik-convert" to-png --quiet "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" "$WORK/icon-20.png"
+for size in 16 22 24 32 48 64 128 256; do
+  factor=$((size >= 20 ? size / 20 : 1))
+  convert "$WORK/icon-20.png" -sample $((20 * factor))x$((20 * factor)) -background none -gravity center \
+    -extent "${size}x$size" "$WORK/model-$size.png"
   for icon in apps/tarvik mimetypes/image-x-tarvik; do
-    png=$SHARE/icons/hicolor/${size%:*}x${size%:*}/$icon.png
+    png=$SHARE/icons/hicolor/${size}x$size/$icon.png
     [[ -f $png ]] || fail "no icon $png"
-    [[ $(identify -format '%wx%h' "$png") == "${size#*:}x${size#*:}" ]] || fail "$png is $(identify -format '%wx%h' "$png")"
+    [[ $(identify -format '%m %wx%h' "$png") == "PNG ${size}x$size" ]] || fail "$png is $(identify -format '%m %wx%h' "$png")"
+    differ=$(compare -metric AE "$png" "$WORK/model-$size.png" null: 2>&1) || true
+    [[ $differ == 0 ]] || fail "$png differs from the picture enlarged $factor times and centred in $differ pixels"
   done
 done
+# The corner of the padding is transparent, the picture's own corner black.
+[[ $(convert "$SHARE/icons/hicolor/256x256/apps/tarvik.png" -format '%[fx:p{7,7}.a] %[fx:p{8,8}.a]' info:) == "0 1" ]] ||
+  fail "the 256 icon is not padded with transparency"
+for icon in apps/tarvik mimetypes/image-x-tarvik; do
+  svg=$SHARE/icons/hicolor/scalable/$icon.svg
+  [[ -f $svg ]] || fail "no icon $svg"
+  rsvg-convert -w 256 -h 256 "$svg" -o "$WORK/svg-256.png" || fail "rsvg-convert cannot read $svg"
+  differ=$(compare -metric AE "$WORK/svg-256.png" "$WORK/model-256.png" null: 2>&1) || true
+  [[ $differ == 0 ]] || fail "$svg at 256 differs from the 256 icon in $differ pixels"
+done
+
+# The metainfo of the software centres: valid, naming the launcher entry and
+# the name it shows.
+metainfo=$SHARE/metainfo/io.github.tarvik.Tarvik.metainfo.xml
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+grep -qF '<launchable type="desktop-id">tarvik.desktop</launchable>' "$metainfo" || fail "the metainfo names another entry"
+[[ $(sed -n 's|^ *<name>\(.*\)</name>$|\1|p' "$metainfo") == "$(sed -n 's/^Name=//p' "$entry")" ]] ||
+  fail "the metainfo's name is not the entry's"
+grep -qF "<release version=\"$TARVIK_VERSION\"" "$metainfo" || fail "the metainfo's release is not $TARVIK_VERSION"
 
 # The file type, against the document type shared-mime-info gives its own
 # package files (the internal subset of freedesktop.org.xml).

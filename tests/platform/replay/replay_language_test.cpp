@@ -11,6 +11,7 @@
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/replay_run.h"
+#include "version.h"
 
 using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
@@ -169,7 +170,7 @@ TEST(ReplayProgram, ReadsTheScriptFromStandardInputAndAnswersHelpAndVersion) {
   EXPECT_TRUE(Contains(help.out, "usage: tarvik-replay")) << help.out;
   ReplayResult version = RunReplayProgram({"--version"}, "");
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_TRUE(Contains(version.out, "v1.0")) << version.out;
+  EXPECT_EQ(version.out, "tarvik-replay " TARVIK_VERSION "\n");
 
   for (std::vector<std::string> wrong : {std::vector<std::string>{}, {"--check", "--check", "script.txt"},
                                          {"--nope", "script.txt"}, {"script.txt", "other.txt"}}) {

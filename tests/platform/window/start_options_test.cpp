@@ -39,11 +39,12 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   parsed = Parse({"--scale-mode=pixel-perfect", "--recover"});
   EXPECT_EQ(parsed.fault, "");
   EXPECT_EQ(parsed.options.scaleMode, scaling::ScaleMode::PixelPerfect);
+  EXPECT_TRUE(Parse({"-h"}).options.help);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
-       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
+       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
         {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();

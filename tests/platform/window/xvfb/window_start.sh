@@ -25,14 +25,14 @@ for option in --help --version; do
   [[ -z $ERR ]] || fail "$option wrote to the error output: $ERR"
 done
 run --version
-[[ $OUT == *1.0* ]] || fail "--version does not name the version: $OUT"
+[[ $OUT == "tarvik ${TARVIK_VERSION:?the project version}" ]] || fail "--version does not print the name and version: $OUT"
 
 run --help
-for option in --drive --palette --recover --scale-mode; do
+for option in --drive --palette --recover --scale-mode --record --record-files; do
   [[ $OUT == *"$option"* ]] || fail "--help does not list $option: $OUT"
 done
 
-for arguments in "x y" "--nope" "-h" "--help --version" "--version x" "" "--drive" "--palette" \
+for arguments in "x y" "--nope" "-h x" "--help --version" "--version x" "" "--drive" "--palette" \
                  "--recover x" "--recover --palette p" "--scale-mode" "--scale-mode smooth" "--drive /nonexistent-$$ x" "x/"; do
   # shellcheck disable=SC2086
   if [[ -z $arguments ]]; then run ""; else run $arguments; fi

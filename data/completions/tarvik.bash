@@ -1,0 +1,73 @@
+# bash completion for tarvik, tarvik-replay and tarvik-convert.
+
+_tarvik_files() {  # the files whose names end in one of the given extensions (any file without one), and folders
+  local IFS=$'\n' extension
+  if (($#)); then
+    for extension; do
+      COMPREPLY+=($(compgen -f -X "!*.$extension" -- "$cur"))
+    done
+    COMPREPLY+=($(compgen -d -- "$cur"))
+  else
+    COMPREPLY+=($(compgen -f -- "$cur"))
+  fi
+}
+
+_tarvik() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  COMPREPLY=()
+  case $prev in
+    --drive|--record-files) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --palette) _tarvik_files pal PAL; return ;;
+    --record) _tarvik_files; return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--drive --palette --recover --record --record-files -h --help --version" -- "$cur"))
+  else
+    _tarvik_files tvk TVK
+  fi
+}
+
+_tarvik_replay() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  COMPREPLY=()
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--console --check -h --help --version" -- "$cur"))
+  else
+    _tarvik_files
+  fi
+}
+
+_tarvik_convert() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command=${COMP_WORDS[1]}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    COMPREPLY=($(compgen -W "to-png from-png to-ico to-cur export-palette import-palette info sheet -h --help --version" -- "$cur"))
+    return
+  fi
+  case $prev in
+    --palette) _tarvik_files pal PAL gpl hex txt; return ;;
+    --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "gpl pal hex" -- "$cur")); return ;;
+    --scale|--transparent|--sizes|--hotspot|--columns|--first) return ;;
+  esac
+  local options
+  case $command in
+    to-png) options="--palette --first --reduce --scale --transparent --out-dir --quiet" ;;
+    from-png) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --out-dir --quiet" ;;
+    to-ico) options="--palette --first --reduce --transparent --sizes --fit --out-dir --quiet" ;;
+    to-cur) options="--palette --first --reduce --transparent --sizes --fit --hotspot --out-dir --quiet" ;;
+    export-palette) options="--first --reduce --format --out-dir --quiet" ;;
+    import-palette) options="--first --reduce --out-dir --quiet" ;;
+    info) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours" ;;
+    sheet) options="--palette --first --reduce --scale --columns --labels --quiet" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  else
+    _tarvik_files
+  fi
+}
+
+complete -F _tarvik -o filenames tarvik
+complete -F _tarvik_replay -o filenames tarvik-replay
+complete -F _tarvik_convert -o filenames tarvik-convert
