@@ -222,10 +222,10 @@ test('a name the editor takes at its prompt, ü among them, is uploaded, listed,
   const upload = path.join(scratch, 'über.tvk');
   fs.writeFileSync(upload, picture);
 
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   // The editor upper-cases a..z only: ü stays ü, as at its prompt.
   await page.upload(tab, upload, 'üBER.TVK');
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.deepEqual(await page.driveNames(tab), ['üBER.TVK']);
   assert.equal(await tab.$eval('#drive-message', (m) => m.textContent), '"über.tvk" is now üBER.TVK.');
 
   // Loaded by the name typed with the layout's ü, and saved under another
@@ -246,7 +246,7 @@ test('a name the editor takes at its prompt, ü among them, is uploaded, listed,
                                      'type gr\x81n', 'key Enter', clickLine(saveImage), 'screenshot saved.png'],
                           { files: { '\x81BER.TVK': picture } });
   await page.assertScreenIs(tab, path.join(replayed, 'saved.png'));
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GRüN.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.deepEqual(await page.driveNames(tab), ['GRüN.TVK', 'üBER.TVK']);
   assert.deepEqual(await page.download(tab, 'GRüN.TVK'), fs.readFileSync(pcBytes(path.join(replayed, 'GR\x81N.TVK'))));
 
   // Downloaded under its name, and kept under it across a reload.
@@ -256,7 +256,7 @@ test('a name the editor takes at its prompt, ü among them, is uploaded, listed,
   await tab.evaluate(() => tarvik.drive.whenStored());
   await tab.reload();
   await page.whenWaiting(tab);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GRüN.TVK', 'PIC.TVK', 'üBER.TVK']);
+  assert.deepEqual(await page.driveNames(tab), ['GRüN.TVK', 'üBER.TVK']);
   assert.deepEqual(await page.download(tab, 'üBER.TVK'), picture);
   for (const name of ['GRüN.TVK', 'üBER.TVK']) await tab.click(`#files li[data-name="${name}"] button.delete`);
   await tab.evaluate(() => tarvik.drive.whenStored());
@@ -264,7 +264,7 @@ test('a name the editor takes at its prompt, ü among them, is uploaded, listed,
 });
 
 test('a name the editor would refuse is refused with the rule that refuses it', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   const refused = [
     ['a+b.tvk', '"+" is not allowed in a name (nor is any of " + , : ; < = > [ ] |)'],
     ['semi;colon', '";" is not allowed in a name (nor is any of " + , : ; < = > [ ] |)'],
@@ -282,13 +282,13 @@ test('a name the editor would refuse is refused with the rule that refuses it', 
   for (const [name, rule] of refused) {
     await page.drop(tab, { [name]: 'x' });
     assert.equal(await tab.$eval('#drive-message', (m) => m.textContent), `"${name}" is not added: ${rule}.`);
-    assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK'], name);
+    assert.deepEqual(await page.driveNames(tab), [], name);
   }
   await tab.close();
 });
 
 test('an upload above 1 MiB is refused with the limit named; one of 1 MiB is taken', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   const big = path.join(scratch, 'big.tvk');
   fs.writeFileSync(big, '');
   fs.truncateSync(big, 100 * 1000 * 1000);  // 100 MB, sparse
@@ -300,9 +300,9 @@ test('an upload above 1 MiB is refused with the limit named; one of 1 MiB is tak
   await page.drop(tab, { 'over.pal': 'x'.repeat(1024 * 1024 + 1) });
   assert.equal(await tab.$eval('#drive-message', (m) => m.textContent),
                `"over.pal" is not added: it is 1,048,577 bytes, and ${limit}`);
-  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'PIC.TVK']);
+  assert.deepEqual(await page.driveNames(tab), []);
   await page.drop(tab, { 'edge.pal': 'x'.repeat(1024 * 1024) });
-  assert.deepEqual(await page.driveNames(tab), ['EDGE.PAL', 'FACE.TVK', 'PIC.TVK']);
+  assert.deepEqual(await page.driveNames(tab), ['EDGE.PAL']);
   assert.equal((await page.download(tab, 'EDGE.PAL')).length, 1024 * 1024);
   await tab.click('#files li[data-name="EDGE.PAL"] button.delete');
   await tab.evaluate(() => tarvik.drive.whenStored());
