@@ -9,11 +9,9 @@
 'use strict';
 
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { serve } = require('../platform/web/static_server.js');
 const driver = require('../tests/platform/web/page_driver.js');
 
 const root = path.resolve(__dirname, '..');
@@ -110,11 +108,7 @@ async function idleMainThread(tab) {
 }
 
 async function main() {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-figures-'));
-  const server = await serve(webDir);
-  const address = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await driver.launchBrowser(path.join(scratch, 'profile'));
-  try {
+  await driver.withSite(webDir, 'web-figures', async ({ browser, address, scratch }) => {
     const load = await firstFrames(browser, address);
     const size = sizes();
     const tab = await driver.open(browser, address);
@@ -132,11 +126,7 @@ async function main() {
     console.log(`  with a frame drawn and a wait after every event: page ${framed.toFixed(0)} ` +
                 `(ratio ${(framed / native).toFixed(2)})`);
     console.log(`idle main thread: ${(idle * 100).toFixed(3)} % of one core over ${IDLE_SECONDS} s`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((error) => {

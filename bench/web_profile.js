@@ -4,14 +4,11 @@
 // samples (self time), the largest first.
 //   node bench/web_profile.js  (after building build/web-profile, configured
 //                               with -DTARVIK_WEB_PROFILING=ON, and npm ci in
-//                               tests/web)
+//                               tests/platform/web)
 'use strict';
 
-const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve } = require('../tests/web/static_server.js');
-const driver = require('../tests/web/page_driver.js');
+const driver = require('../tests/platform/web/page_driver.js');
 
 const root = path.resolve(__dirname, '..');
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web-profile/site'));
@@ -54,11 +51,8 @@ function selfShares(profile) {
 }
 
 async function main() {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-profile-'));
-  const server = await serve(webDir);
-  const browser = await driver.launchBrowser(path.join(scratch, 'profile'));
-  try {
-    const tab = await driver.open(browser, `http://127.0.0.1:${server.address().port}/`);
+  await driver.withSite(webDir, 'web-profile', async ({ browser, address }) => {
+    const tab = await driver.open(browser, address);
     await driver.click(tab, COLOUR_BOXES[0]);
     await pressFramed(tab, 200);  // warmed up
     const session = await tab.createCDPSession();
@@ -69,11 +63,7 @@ async function main() {
     const { profile } = await session.send('Profiler.stop');
     console.log(`a page event with its frame: ${perEvent.toFixed(1)} us (under the profiler)`);
     for (const [name, share] of selfShares(profile).slice(0, TOP)) console.log(`${share.toFixed(1).padStart(6)} %  ${name}`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((error) => {

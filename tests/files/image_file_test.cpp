@@ -14,10 +14,9 @@ namespace {
 
 using files_testing::Bytes;
 using runtime::ErrorCode;
+using testing_end::Code;
 using testing_end::EndStateOf;
 using testing_end::kReturned;
-
-constexpr int Code(ErrorCode code) { return static_cast<int>(code); }
 
 constexpr std::size_t kBufferBytes = 1604;
 constexpr std::size_t kDataBytes = 400;

@@ -18,10 +18,9 @@ using files::FileMode;
 using files_testing::Bytes;
 using files_testing::BytesOf;
 using runtime::ErrorCode;
+using testing_end::Code;
 using testing_end::EndStateOf;
 using testing_end::kReturned;
-
-constexpr int Code(ErrorCode code) { return static_cast<int>(code); }
 
 // The file saved from the start-up table, entry i = i.
 const Bytes kStartUpPaletteFile = {

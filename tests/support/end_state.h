@@ -19,4 +19,7 @@ inline int EndStateOf(const std::function<void()>& action) {
 
 constexpr int kReturned = -1;
 
+// The end state an error raises.
+constexpr int Code(runtime::ErrorCode code) { return static_cast<int>(code); }
+
 }  // namespace testing_end

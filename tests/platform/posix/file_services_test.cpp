@@ -29,10 +29,9 @@ using files::FileMode;
 using files_testing::Bytes;
 using files_testing::BytesOf;
 using runtime::ErrorCode;
+using testing_end::Code;
 using testing_end::EndStateOf;
 using testing_end::kReturned;
-
-constexpr int Code(ErrorCode code) { return static_cast<int>(code); }
 
 constexpr std::size_t kBufferBytes = 1604;
 constexpr std::uint16_t kBufferOffset = 122;

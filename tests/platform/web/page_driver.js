@@ -4,7 +4,10 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('../../../platform/web/static_server.js');
 
 const SCREEN_WIDTH = 640;
 const SCREEN_HEIGHT = 350;
@@ -16,6 +19,29 @@ function launchBrowser(profile) {
                 '--disable-default-apps', '--mute-audio', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args });
+}
+
+// For the tools and benchmarks: serves the site folder, starts chromium with
+// a profile in a scratch folder named after `name`, and runs
+// work({ browser, address, scratch }); the browser, the server and the
+// scratch folder are gone afterwards, whatever happened.
+async function withSite(webDir, name, work) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `tarvik-${name}-`));
+  try {
+    const server = await serve(webDir);
+    try {
+      const browser = await launchBrowser(path.join(scratch, 'profile'));
+      try {
+        return await work({ browser, address: `http://127.0.0.1:${server.address().port}/`, scratch });
+      } finally {
+        await browser.close();
+      }
+    } finally {
+      server.close();
+    }
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
 }
 
 // The editor waits for input, with nothing handed to it.
@@ -246,7 +272,7 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
-  launchBrowser, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
+  launchBrowser, withSite, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
   canvasPixels, pictureArea, screenPixels, crop, assertSamePixels, assertScreenIs,

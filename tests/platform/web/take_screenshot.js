@@ -1,10 +1,7 @@
 // Takes the README's picture of the browser edition: node tests/platform/web/take_screenshot.js OUT.png
 'use strict';
 
-const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serve } = require('../../../platform/web/static_server.js');
 const driver = require('./page_driver.js');
 
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
@@ -18,11 +15,8 @@ const strokes = [
 async function main() {
   const out = process.argv[2];
   if (!out) throw new Error('usage: node take_screenshot.js OUT.png');
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-shot-'));
-  const server = await serve(webDir);
-  const browser = await driver.launchBrowser(path.join(scratch, 'profile'));
-  try {
-    const tab = await driver.open(browser, `http://127.0.0.1:${server.address().port}/`, { scaleMode: null });  // the default
+  await driver.withSite(webDir, 'web-shot', async ({ browser, address }) => {
+    const tab = await driver.open(browser, address, { scaleMode: null });  // the default
     await tab.setViewport({ width: 1000, height: 520 });
     for (const [box, cells] of strokes) {
       await driver.click(tab, [48 + 36 * box, 318]);
@@ -34,11 +28,7 @@ async function main() {
     await driver.whenWaiting(tab);
     await tab.mouse.move(0, 0);
     await tab.screenshot({ path: out });
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((error) => {
