@@ -13,6 +13,8 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool recover = false;
+  bool list = false;     // --recover --list
+  bool discard = false;  // --recover --discard
   std::string drive;    // --drive DIR, as given
   std::string palette;  // --palette FILE, as given
   std::string image;    // FILE, as given
@@ -25,7 +27,8 @@ struct ParsedStart {
 
 // Reads the words after the program's name: --drive DIR, --palette FILE (or
 // --drive=DIR, --palette=FILE), --recover, --help, --version, at most one
-// FILE, and "--" before a FILE that begins with "-".
+// FILE, and "--" before a FILE that begins with "-"; --list or --discard
+// only after --recover.
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 
 struct StartPlan {

@@ -3,6 +3,7 @@
 #include "bell.h"
 #include "console.h"
 #include "events.h"
+#include "unsaved_work.h"
 #include "window.h"
 #include "window_title.h"
 #include "host/mouse_wait.h"
@@ -22,6 +23,7 @@ bool MouseInstalled() { return true; }
 
 MouseReading ReadMouse() {
   EndIfClosed();
+  NoteWorkAtPass();  // before the display is shown: its change is what is noted
   ShowImageNameInTitle();
   PresentDisplay();
   bool wait = MayWait(readings, Input().pointer);

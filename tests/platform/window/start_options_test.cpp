@@ -34,13 +34,15 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(parsed.options.image, "-face");
   EXPECT_TRUE(Parse({"--recover", "--drive", "d"}).options.recover);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"--recover", "--list"}).options.list);
+  EXPECT_TRUE(Parse({"--discard", "--recover"}).options.discard);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
-        {""}, {"icons/"}})
+        {""}, {"icons/"}, {"--list"}, {"--discard", "face"}, {"--recover", "--list", "--discard"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 

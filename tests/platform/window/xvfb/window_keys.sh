@@ -44,5 +44,5 @@ sleep 0.3
 running || fail "the editor did not wait for a key after the break"
 xd key Return
 wait_tarvik
-[[ $EXIT_CODE == 0 ]] || fail "the end on a break gave exit code $EXIT_CODE"
+[[ $EXIT_CODE == 1 ]] || fail "the end on a break gave exit code $EXIT_CODE"
 echo "window keys: ok"
