@@ -1,6 +1,7 @@
 #include "unsaved_work.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "editor/editor_state.h"
@@ -11,12 +12,19 @@
 namespace host::window {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+// While passes follow each other without a wait (a drag), the work is looked
+// at no more often than this.
+constexpr auto kBusyLookInterval = std::chrono::milliseconds(50);
+
 struct Tracker {
   bool started = false;
   Work reference;  // what was last saved or loaded
   Work shown;      // as last noted
   bool differs = false;
   float latchAtPassStart = editor::kLatchClear;
+  bool changeUnseen = false;  // the display changed since the work was last looked at
+  Clock::time_point lastLook{};
   void (*changedAction)(const Work&, bool) = nullptr;
 };
 
@@ -45,14 +53,20 @@ Work ShownWork() {
   return work;
 }
 
-void NoteWorkAtPass() {
+void NoteWorkAtPass(bool quiet) {
   // The editor's screen is the graphics mode; on the text screen (a start
   // without a mouse) there is no work to see yet.
   if (screen::Display().kind != screen::ScreenKind::Graphics) return;
   const bool first = !tracker.started;
   const std::optional<editor::Region> command = first ? std::nullopt : CommandOfLastPass();
   tracker.latchAtPassStart = editor::State().ClickLatch;
-  if (!first && !command && !screen::Display().changed) return;
+  if (screen::Display().changed) tracker.changeUnseen = true;
+  if (!first && !command) {
+    if (!tracker.changeUnseen) return;
+    if (!quiet && Clock::now() - tracker.lastLook < kBusyLookInterval) return;
+  }
+  tracker.changeUnseen = false;
+  tracker.lastLook = Clock::now();
   Work shown = ShownWork();
   if (first || command == editor::Region::New) {
     tracker.reference = shown;

@@ -27,8 +27,10 @@ Work ShownWork();
 // takes the work as it stands (the start files opened) as the last loaded;
 // a SAVE or LOAD of the image or the palette that the last pass finished
 // makes that half the last saved or loaded, and NEW the whole. A change is
-// looked for only when the display changed or a command ran.
-void NoteWorkAtPass();
+// looked for only when the display changed or a command ran; while passes
+// come one after another (not quiet: a drag), at most every 50 ms, and at the
+// latest at the next quiet pass (one before a wait for events).
+void NoteWorkAtPass(bool quiet = true);
 
 // At the run's end: notes the work as it stands, the last pass's command
 // unfinished.

@@ -23,10 +23,10 @@ bool MouseInstalled() { return true; }
 
 MouseReading ReadMouse() {
   EndIfClosed();
-  NoteWorkAtPass();  // before the display is shown: its change is what is noted
+  bool wait = MayWait(readings, Input().pointer);
+  NoteWorkAtPass(wait);  // before the display is shown: its change is what is noted
   ShowImageNameInTitle();
   PresentDisplay();
-  bool wait = MayWait(readings, Input().pointer);
   if (!wait) SDL_PumpEvents();
   SDL_Event event;
   // Events are taken until one changes the reading, so that every press and

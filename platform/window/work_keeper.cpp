@@ -106,12 +106,16 @@ void StartKeepingWork(const std::string& folder) {
 }
 
 void OfferWork(const Work& work, bool differs) {
+  bool wasPending = false;
   {
     std::lock_guard<std::mutex> held(keeper.lock);
     if (differs) keeper.wanted = work; else keeper.wanted.reset();
+    wasPending = keeper.pending;
     keeper.pending = true;
   }
-  keeper.wake.notify_one();
+  // A writer with work pending already waits out its second and then takes
+  // the newest; only an idle one needs waking.
+  if (!wasPending) keeper.wake.notify_one();
 }
 
 KeptWork FinishKeepingWork(const Work& work, bool differs) {

@@ -135,6 +135,14 @@ TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
   screen::Display().changed = false;
   host::window::NoteWorkAtPass();
   EXPECT_EQ(noted.calls, 1);
+  // A change a busy pass (one of a drag) may leave for later is still seen
+  // by the next quiet one, though the display has been shown in between.
+  PaintPreview(5);
+  host::window::NoteWorkAtPass(false);
+  screen::Display().changed = false;
+  host::window::NoteWorkAtPass(true);
+  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
+  EXPECT_EQ(noted.work, host::window::ShownWork());
   PaintPreview(3);
   host::window::NoteWorkAtEnd();
   EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
