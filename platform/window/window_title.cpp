@@ -1,5 +1,7 @@
 #include "window_title.h"
 
+#include <optional>
+
 #include "quietly.h"
 #include "unsaved_work.h"
 #include "window.h"
@@ -21,6 +23,7 @@ struct ShownTitle {
 
 ShownTitle shown;
 bool noticeWanted = false;
+std::optional<std::string> nameAtStart;  // the notice stays until another name is shown
 
 // The name a title shows for a typed name; empty when it shows none.
 std::string ShownName(std::string_view typedName) {
@@ -41,7 +44,7 @@ std::string TitleForImage(std::string_view typedName, bool unsaved, bool notice)
   if (unsaved) title += kUnsavedMark;
   if (!title.empty()) title += "- ";
   title += kWindowTitle;
-  if (notice && name.empty()) title += kKeptWorkNotice;
+  if (notice) title += kKeptWorkNotice;
   return title;
 }
 
@@ -52,7 +55,10 @@ void ShowKeptWorkNotice() {
 }
 
 void ShowImageNameInTitle() {
-  ShownTitle now{editor::State().ImageFileName, WorkDiffersFromLastFile(), noticeWanted};
+  const std::string& name = editor::State().ImageFileName;
+  if (!nameAtStart) nameAtStart = name;
+  if (name != *nameAtStart) noticeWanted = false;
+  ShownTitle now{name, WorkDiffersFromLastFile(), noticeWanted};
   if (now == shown) return;
   shown = now;
   SetWindowTitle(TitleForImage(now.name, now.unsaved, now.notice).c_str());

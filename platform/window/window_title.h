@@ -12,11 +12,12 @@ namespace host::window {
 constexpr std::string_view kKeptWorkNotice = " - unsaved work kept: tarvik --recover";
 
 // The title for a name as typed at the prompt ("Tarvik" alone for none), the
-// mark when the work is unsaved: "FACE.TVK * - Tarvik", "* - Tarvik". The
-// notice follows while the image has no name.
+// mark when the work is unsaved: "FACE.TVK * - Tarvik", "* - Tarvik", and the
+// notice after them when asked for.
 std::string TitleForImage(std::string_view typedName, bool unsaved = false, bool notice = false);
 
-// The title carries the notice from now on, while the image has no name.
+// The title carries the notice from now on, until a SAVE or LOAD shows
+// another image name than the start's.
 void ShowKeptWorkNotice();
 
 // Sets the title when the editor's image name, or whether the work differs,

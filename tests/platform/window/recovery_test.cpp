@@ -267,7 +267,7 @@ TEST(TitleForImage, NamesTheImageAsTheEditorDoes) {
               {"", true, false, "* - Tarvik"},
               {"", false, true, "Tarvik - unsaved work kept: tarvik --recover"},
               {"", true, true, "* - Tarvik - unsaved work kept: tarvik --recover"},
-              {"face", true, true, "FACE.TVK * - Tarvik"}};  // a named image drops the notice
+              {"face", true, true, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"}};
   for (const Row& row : rows)
     EXPECT_EQ(host::window::TitleForImage(row.typed, row.unsaved, row.notice), row.title)
         << row.typed << ", unsaved " << row.unsaved << ", notice " << row.notice;

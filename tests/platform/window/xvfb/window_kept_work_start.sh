@@ -82,6 +82,14 @@ new=${images[1]}
 kill -s TERM "$TARVIK_PID"
 wait_tarvik
 
+# A start with a FILE names it and the kept work; closed unchanged, it keeps
+# nothing more.
+start_in_drive FACE.TVK
+wait_for_title "FACE.TVK - Tarvik - unsaved work kept: tarvik --recover"
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+[[ $(kept_images | wc -l) == 2 ]] || fail "an unchanged run kept work: $(kept_images)"
+
 # --recover --list names each pair with the time it was written.
 (cd "$DRIVE" && "$TARVIK" --recover --list >"$WORK/list.txt" 2>"$WORK/stderr.txt") || fail "--list failed"
 {
