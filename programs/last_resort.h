@@ -1,7 +1,8 @@
 // The last resort of each program's main. The system's own ends (EXIT, an
-// error report, a break) never reach it: they end with code 0. What does is a
-// failure of the program itself (no memory, a fault of its host), which gets
-// one line on standard error and an exit code of its own.
+// error report, a break) never reach it: they end with each program's own
+// codes. What does is a failure of the program itself (no memory, a fault of
+// its host), which gets one line on standard error and an exit code of its
+// own.
 #pragma once
 
 #include <cstdio>

@@ -2,16 +2,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "last_resort.h"
 #include "posix/signals.h"
 #include "replay/recorder.h"
-#include "runtime/errors.h"
 #include "standard_options.h"
 #include "version.h"
 #include "window/recovery.h"
@@ -19,36 +20,38 @@
 #include "window/window.h"
 #include "window/window_host.h"
 #include "window/window_session.h"
+#include "window/work_session.h"
 
 namespace {
 
 constexpr const char* kProgram = "tarvik";
 constexpr const char* kUsage =
     "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE] [--record FILE [--record-files DIR]]\n"
-    "       tarvik --recover [--drive DIR] [--scale-mode MODE]\n"
+    "       tarvik --recover [--drive DIR] [--scale-mode MODE] | --recover --list | --recover --discard\n"
     "       tarvik -h | --help | --version\n";
 // Printed after the usage.
 constexpr const char* kHelp =
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
-    "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
-    "to full screen and back.\n"
+    "edited with the mouse; names are typed at the prompt. Alt+Enter: full screen.\n"
     "\n"
-    "  FILE            open this image at start, as LOAD IMAGE of it would; its folder\n"
-    "                  becomes drive C: unless --drive is given\n"
+    "  FILE            open this image at start, as LOAD IMAGE of it would\n"
     "  --palette FILE  load this palette at start, as LOAD PALETTE of it would\n"
     "  --drive DIR     the folder that is drive C:, where typed names are found\n"
     "                  (default: FILE's folder, else the palette's, else the current one)\n"
     "  --scale-mode MODE  sharp (the default: all pixels alike in size, their edges\n"
     "                  mixed), pixel-perfect (whole multiples) or nearest\n"
-    "  --recover       open the newest icon kept when a run ended on an error\n"
+    "  --recover       open the newest unsaved work kept; with --list, list the kept\n"
+    "                  work and its times; with --discard, remove it\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
-    "When a run ends on an error, the image and the palette are kept in\n"
-    "$XDG_STATE_HOME/tarvik (by default ~/.local/state/tarvik).\n"
+    "Unsaved work (a * in the title) is kept in $XDG_STATE_HOME/tarvik, by default\n"
+    "~/.local/state/tarvik, however the run ends; kept work 30 days old goes.\n"
+    "Exit status: 0 after EXIT or a close, 1 after an error, a break or a failed start.\n"
     "See tarvik(1), tarvik-files(5).\n";
+constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use tarvik-replay";
 constexpr const char* kVersion = "tarvik " TARVIK_VERSION "\n";
 
 int RefuseStart(const std::string& fault, int exitCode) {
@@ -57,12 +60,24 @@ int RefuseStart(const std::string& fault, int exitCode) {
   return exitCode;
 }
 
-void AnnounceRecoveredIcon(const std::string& recoveryFolder) {
-  if (recoveryFolder.empty()) return;
-  std::optional<host::window::RecoveryPair> pair = host::window::NewestRecoveryPair(recoveryFolder);
-  if (pair)
-    std::fprintf(stderr, "tarvik: a recovered icon is kept in %s (tarvik --recover opens it)\n",
-                 pair->image.c_str());
+// --recover --list: each kept pair with the time it was last written.
+int ListKeptWork(const std::string& recoveryFolder) {
+  for (const host::window::KeptPair& pair : host::window::KeptPairs(recoveryFolder)) {
+    std::tm local{};
+    localtime_r(&pair.written, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    std::printf("%s  %s  %s\n", time, pair.files.image.c_str(), pair.files.palette.c_str());
+  }
+  return 0;
+}
+
+// --recover --discard.
+int DiscardKeptWork(const std::string& recoveryFolder) {
+  std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(recoveryFolder);
+  for (const host::window::KeptPair& pair : pairs) host::window::RemoveRecoveryPair(pair.files);
+  std::fprintf(stderr, "tarvik: %zu kept %s removed\n", pairs.size(), pairs.size() == 1 ? "pair" : "pairs");
+  return 0;
 }
 
 }  // namespace
@@ -83,7 +98,8 @@ int main(int argc, char** argv) try {
   const std::string recoveryFolder = host::window::RecoveryFolder();
   host::window::StartPlan plan = host::window::PlanStart(parsed.options, recoveryFolder);
   if (!plan.fault.empty()) return RefuseStart(plan.fault, parsed.options.recover ? 1 : 2);
-  if (!parsed.options.recover) AnnounceRecoveredIcon(recoveryFolder);
+  if (parsed.options.list) return ListKeptWork(recoveryFolder);
+  if (parsed.options.discard) return DiscardKeptWork(recoveryFolder);
   // The recording's names are the user's, from the folder the program started in.
   if (!recording.scriptPath.empty()) recording.scriptPath = std::filesystem::absolute(recording.scriptPath);
   if (!recording.filesFolder.empty()) recording.filesFolder = std::filesystem::absolute(recording.filesFolder);
@@ -92,14 +108,16 @@ int main(int argc, char** argv) try {
   if (chdir(plan.driveFolder.c_str()) != 0) return RefuseStart("cannot enter " + plan.driveFolder, 1);
 
   host::window::SetScaleMode(parsed.options.scaleMode);
-  if (!host::window::OpenWindowSession()) return runtime::FailStartUp();
-  host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
-  host::window::SetRunEndingAction(host::window::KeepIconOnError);
+  if (!host::window::OpenWindowSession()) return RefuseStart(kNoDisplay, 1);
+  host::posix::PrepareSignals();  // after the window's own handling of SIGINT, SIGTERM and SIGHUP
+  if (!parsed.options.recover) host::window::AnnounceKeptWork(recoveryFolder);
+  host::window::BeginKeepingWork(recoveryFolder);
   host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText(), plan.files);
-  int exitCode = editor::RunEditor(plan.files);
+  editor::RunEditor(plan.files);  // its exit code is always 0
   host::replay::EndRecording();
   host::window::CloseWindowSession();
-  return exitCode;
+  // A launcher or a script can tell an end on an error or a break.
+  return host::window::RunEndState() == 0 ? 0 : 1;
 } catch (...) {
   return ReportUnexpectedFailure(kProgram);
 }

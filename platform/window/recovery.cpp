@@ -4,21 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <span>
+#include <string_view>
 #include <system_error>
 
-#include "quietly.h"
-#include "editor/editor_state.h"
-#include "editor/layout.h"
 #include "files/image_file.h"
 #include "files/text_file.h"
-#include "screen/drawing/block.h"
 
 namespace host::window {
 namespace {
@@ -28,7 +24,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNameStart = "recovered-";
 constexpr std::string_view kImageExtension = ".tvk";
 constexpr std::string_view kPaletteExtension = ".pal";
-constexpr int kPaletteFileNumber = 1;
 constexpr int kMostPairsASecond = 99;
 
 std::string AbsoluteVariable(const char* name) {
@@ -49,19 +44,35 @@ std::string PairName(std::time_t now, int counter) {
   return name;
 }
 
-// The bytes SAVE IMAGE would write now: what BlockBuffer holds, with the
-// preview captured over its start.
-std::array<std::uint8_t, files::kBlockBufferBytes> PreviewBlock() {
-  std::array<std::uint8_t, files::kBlockBufferBytes> block = editor::State().BlockBuffer;
-  screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
-                       block);
-  return block;
+// Writes the bytes under a temporary name beside the path, then gives them
+// the path's name; the file is the user's alone whatever the umask.
+bool WriteWhole(const std::string& path, std::string_view bytes) {
+  const std::string part = path + ".part";
+  unlink(part.c_str());  // left by a run that ended while writing
+  int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) written = false; else done += static_cast<std::size_t>(count);
+  }
+  written = fsync(fd) == 0 && written;
+  written = close(fd) == 0 && written;
+  if (written && rename(part.c_str(), path.c_str()) == 0) return true;
+  unlink(part.c_str());
+  return false;
 }
 
-void WritePalette(const std::string& path) {
-  files::OpenFileAtPath(path, kPaletteFileNumber, files::FileMode::Output);
-  for (float value : editor::State().PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
-  files::CloseFile(kPaletteFileNumber);
+std::string ImageBytes(const Work& work) {
+  std::vector<std::uint8_t> bytes = files::ImageFileBytes(work.image, files::kBlockBufferOffset);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string PaletteBytes(const Work& work) {
+  std::string bytes;
+  for (screen::ColourValue colour : work.colours) bytes += files::NumberLine(static_cast<float>(colour));
+  return bytes;
 }
 
 // Makes each missing folder of the absolute path 0700, as the user's state
@@ -117,72 +128,56 @@ std::string RecoveryFolder() {
   return base + "/tarvik";
 }
 
-std::optional<RecoveryPair> KeepRecoveryPair(const std::string& folder, std::time_t now) {
+std::optional<RecoveryPair> NewRecoveryPair(const std::string& folder, std::time_t now) {
   if (!MakeRecoveryFolder(folder).empty()) return std::nullopt;
   std::error_code fault;
-  RecoveryPair pair;
-  for (int counter = 1;; ++counter) {
-    if (counter > kMostPairsASecond) return std::nullopt;
+  for (int counter = 1; counter <= kMostPairsASecond; ++counter) {
     std::string stem = folder + "/" + PairName(now, counter);
-    pair = {stem + std::string(kImageExtension), stem + std::string(kPaletteExtension)};
-    if (!fs::exists(pair.image, fault) && !fs::exists(pair.palette, fault)) break;
+    RecoveryPair pair{stem + std::string(kImageExtension), stem + std::string(kPaletteExtension)};
+    if (!fs::exists(pair.image, fault) && !fs::exists(pair.palette, fault)) return pair;
   }
-  // The image goes last: a pair is complete once its image is there. The
-  // files are created private rather than narrowed once written.
-  const mode_t umaskBefore = umask(S_IRWXG | S_IRWXO);
-  bool kept = RunQuietly([&] {
-    std::array<std::uint8_t, files::kBlockBufferBytes> block = PreviewBlock();
-    WritePalette(pair.palette);
-    files::SaveMemoryImageAtPath(pair.image, std::span(block).first(files::kImageDataBytes),
-                                 files::kBlockBufferOffset);
-  });
-  umask(umaskBefore);
-  if (!kept) {
-    files::CloseAllFiles();  // a palette half written is dropped, not finished
-    return std::nullopt;
-  }
-  return pair;
+  return std::nullopt;
 }
 
-std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder) {
+bool WriteRecoveryPair(const RecoveryPair& pair, const Work& work) {
+  return WriteWhole(pair.palette, PaletteBytes(work)) && WriteWhole(pair.image, ImageBytes(work));
+}
+
+void RemoveRecoveryPair(const RecoveryPair& pair) {
+  // The image first: without it the pair is no longer offered.
+  unlink(pair.image.c_str());
+  unlink(pair.palette.c_str());
+}
+
+std::vector<KeptPair> KeptPairs(const std::string& folder) {
+  std::vector<KeptPair> pairs;
   std::error_code fault;
-  std::optional<RecoveryPair> newest;
-  if (!ForeignFolderFault(folder).empty()) return newest;
-  std::string newestName;
+  if (!ForeignFolderFault(folder).empty()) return pairs;
   for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
     const fs::directory_entry& entry = *at;
     std::string name = entry.path().filename().string();
     if (!name.starts_with(kNameStart) || !name.ends_with(kImageExtension)) continue;
     fs::path palette = entry.path();
     palette.replace_extension(kPaletteExtension);
-    if (!entry.is_regular_file(fault) || !fs::is_regular_file(palette, fault)) continue;
-    if (newest && name < newestName) continue;
-    newestName = name;
-    newest = RecoveryPair{entry.path().string(), palette.string()};
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (!fs::is_regular_file(fs::symlink_status(palette, fault))) continue;
+    pairs.push_back({{entry.path().string(), palette.string()}, status.st_mtime});
   }
-  return newest;
+  std::sort(pairs.begin(), pairs.end(),
+            [](const KeptPair& a, const KeptPair& b) { return a.files.image < b.files.image; });
+  return pairs;
 }
 
-void KeepIconOnError(int endState) {
-  if (endState == 0) return;
-  std::string folder = RecoveryFolder();
-  std::optional<RecoveryPair> pair;
-  if (!folder.empty()) {
-    if (std::string refusal = MakeRecoveryFolder(folder); !refusal.empty()) {
-      std::fprintf(stderr, "tarvik: the icon is not kept: %s\n", refusal.c_str());
-      std::fflush(stderr);
-      return;
-    }
-    pair = KeepRecoveryPair(folder, std::time(nullptr));
-  }
-  if (pair) {
-    std::fprintf(stderr, "tarvik: the icon is kept in %s with its palette %s\n", pair->image.c_str(),
-                 pair->palette.c_str());
-  } else {
-    std::fprintf(stderr, "tarvik: the icon could not be kept in %s\n",
-                 folder.empty() ? "a recovery folder (neither XDG_STATE_HOME nor HOME is set)" : folder.c_str());
-  }
-  std::fflush(stderr);
+std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder) {
+  std::vector<KeptPair> pairs = KeptPairs(folder);
+  if (pairs.empty()) return std::nullopt;
+  return pairs.back().files;
+}
+
+void RemoveOldRecoveryPairs(const std::string& folder, std::time_t now) {
+  for (const KeptPair& pair : KeptPairs(folder))
+    if (now - pair.written > kRecoveryPairLifetime) RemoveRecoveryPair(pair.files);
 }
 
 }  // namespace host::window

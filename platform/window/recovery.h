@@ -1,12 +1,15 @@
-// Recovered icons. When a run ends on an error (a typo at a prompt, say), the
-// window program keeps the image and the palette as they were, in the
-// editor's own two file formats, in a folder of the user's state; a later
-// start can open them again.
+// Recovered icons. While the work of a run differs from what was last saved
+// or loaded, the window program keeps a copy of it, the image and the palette
+// in the editor's own two file formats, in a folder of the user's state; a
+// later start can open them again.
 #pragma once
 
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "unsaved_work.h"
 
 namespace host::window {
 
@@ -27,20 +30,37 @@ struct RecoveryPair {
   std::string palette;
 };
 
-// Writes the preview's picture as SAVE IMAGE would save it and PaletteTable as
-// SAVE PALETTE would, under names made from the time (UTC), into the folder,
-// made as MakeRecoveryFolder does. Each file takes its name only once written
-// in full, and only the user may read it (0600). Nothing on the display or in the editor's state changes, and nothing
-// is written to the console. None when a file could not be written.
-std::optional<RecoveryPair> KeepRecoveryPair(const std::string& folder, std::time_t now);
+// A pair kept for a run, under a name made from the time (UTC) of the run's
+// first copy, a counter telling apart the pairs of one second: none when the
+// folder is not one MakeRecoveryFolder would use (it is made so first) or
+// every name of the second is taken.
+std::optional<RecoveryPair> NewRecoveryPair(const std::string& folder, std::time_t now);
 
-// The newest pair of the folder whose two files are both there, by name; none
-// from a folder MakeRecoveryFolder would not use.
+// Writes the work as SAVE IMAGE and SAVE PALETTE would save it (the palette
+// holds the colours shown), each file under a temporary name first, taking
+// its name only once written in full, replacing what the pair held; only the
+// user may read them (0600). The image goes last: a pair is complete once its
+// image is there. False when a file could not be written.
+bool WriteRecoveryPair(const RecoveryPair& pair, const Work& work);
+
+// Removes the pair's two files, where they are.
+void RemoveRecoveryPair(const RecoveryPair& pair);
+
+struct KeptPair {
+  RecoveryPair files;
+  std::time_t written = 0;  // when the image was last written
+};
+
+// The folder's complete pairs, oldest name first; none from a folder
+// MakeRecoveryFolder would not use.
+std::vector<KeptPair> KeptPairs(const std::string& folder);
+
+// The newest pair of the folder whose two files are both there, by name.
 std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder);
 
-// The window program's action as its run ends: on any end but the normal one
-// it keeps the pair and names it in one line on the standard error, or says
-// there why it could not.
-void KeepIconOnError(int endState);
+// Pairs last written more than this long before now are removed when a new
+// one is kept.
+constexpr std::time_t kRecoveryPairLifetime = 30 * 24 * 60 * 60;
+void RemoveOldRecoveryPairs(const std::string& folder, std::time_t now);
 
 }  // namespace host::window

@@ -77,6 +77,10 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       options.version = true;
     } else if (word == "--recover") {
       options.recover = true;
+    } else if (word == "--list") {
+      options.list = true;
+    } else if (word == "--discard") {
+      options.discard = true;
     } else if (IsOption(word, "--drive")) {
       TakeValue(words, at, "--drive", options.drive, parsed.fault);
     } else if (IsOption(word, "--palette")) {
@@ -95,6 +99,9 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
     parsed.fault = "--help and --version stand alone";
   if (parsed.fault.empty() && options.recover && (hasImage || !options.palette.empty()))
     parsed.fault = "--recover opens the recovered icon; it takes no FILE or --palette";
+  if (parsed.fault.empty() && (options.list || options.discard) && !options.recover)
+    parsed.fault = "--list and --discard go with --recover";
+  if (parsed.fault.empty() && options.list && options.discard) parsed.fault = "--list or --discard, not both";
   if (parsed.fault.empty() && hasImage && !NamesAFile(options.image))
     parsed.fault = "FILE names no file: " + options.image;
   return parsed;
@@ -102,6 +109,7 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
 
 StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder) {
   StartPlan plan;
+  if (options.list || options.discard) return plan;  // the run opens no window
   std::error_code fault;
   fs::path drive;
   if (!options.drive.empty()) {

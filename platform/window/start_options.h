@@ -14,6 +14,8 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool recover = false;
+  bool list = false;     // --recover --list
+  bool discard = false;  // --recover --discard
   std::string drive;    // --drive DIR, as given
   std::string palette;  // --palette FILE, as given
   std::string image;    // FILE, as given
@@ -27,8 +29,8 @@ struct ParsedStart {
 
 // Reads the words after the program's name: --drive DIR, --palette FILE,
 // --scale-mode sharp|pixel-perfect|nearest (or --drive=DIR and so on),
-// --recover, -h/--help, --version, at most one
-// FILE, and "--" before a FILE that begins with "-".
+// --recover, -h/--help, --version, at most one FILE, and "--" before a FILE
+// that begins with "-"; --list or --discard only after --recover.
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 
 struct StartPlan {

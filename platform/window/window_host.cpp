@@ -3,6 +3,7 @@
 #include "bell.h"
 #include "console.h"
 #include "events.h"
+#include "unsaved_work.h"
 #include "window.h"
 #include "window_title.h"
 #include "host/mouse_wait.h"
@@ -22,9 +23,10 @@ bool MouseInstalled() { return true; }
 
 MouseReading ReadMouse() {
   EndIfClosed();
+  bool wait = MayWait(readings, Input().pointer);
+  NoteWorkAtPass(wait);  // before the display is shown: its change is what is noted
   ShowImageNameInTitle();
   PresentDisplay();
-  bool wait = MayWait(readings, Input().pointer);
   if (!wait) SDL_PumpEvents();
   SDL_Event event;
   // Events are taken until one changes the reading, so that every press and

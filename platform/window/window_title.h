@@ -1,5 +1,7 @@
 // The window's title: "Tarvik" and the image last loaded or saved, named as
-// the editor names it (FACE.TVK for a name typed as face).
+// the editor names it (FACE.TVK for a name typed as face), with a mark while
+// the work differs from what was last saved or loaded, and a notice of work
+// kept by an earlier run.
 #pragma once
 
 #include <string>
@@ -7,11 +9,20 @@
 
 namespace host::window {
 
-// The title for a name as typed at the prompt; "Tarvik" alone for none.
-std::string TitleForImage(std::string_view typedName);
+constexpr std::string_view kKeptWorkNotice = " - unsaved work kept: tarvik --recover";
 
-// Sets the title when the editor's image name has changed since it was last
-// shown. Called between main-loop passes, when no command is under way.
+// The title for a name as typed at the prompt ("Tarvik" alone for none), the
+// mark when the work is unsaved: "FACE.TVK * - Tarvik", "* - Tarvik", and the
+// notice after them when asked for.
+std::string TitleForImage(std::string_view typedName, bool unsaved = false, bool notice = false);
+
+// The title carries the notice from now on, until a SAVE or LOAD shows
+// another image name than the start's.
+void ShowKeptWorkNotice();
+
+// Sets the title when the editor's image name, or whether the work differs,
+// has changed since it was last shown. Called between main-loop passes, when
+// no command is under way.
 void ShowImageNameInTitle();
 
 }  // namespace host::window

@@ -1,4 +1,4 @@
-// Recovered icons: the pair kept at an error's end, in the editor's own file
+// Recovered icons: the pair kept of unsaved work, in the editor's own file
 // formats, and the newest pair found again; the window's title names the
 // image as the editor does.
 #include <gtest/gtest.h>
@@ -20,12 +20,14 @@
 #include "window/recovery.h"
 #include "window/window_host.h"
 #include "window/window_title.h"
+#include "window/work_keeper.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using host::window::KeepRecoveryPair;
+using host::window::NewRecoveryPair;
 using host::window::NewestRecoveryPair;
+using host::window::WriteRecoveryPair;
 using host::window::RecoveryPair;
 
 constexpr std::time_t kChristmasEve = 1798096503;  // 2026-12-24 07:15:03 UTC
@@ -56,7 +58,14 @@ class Recovery : public files_testing::ScratchDirectory {
   std::string Folder() { return (fs::current_path() / "state" / "tarvik").string(); }
 };
 
-TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
+// A pair as a run keeps it: a new name, then the work written.
+std::optional<RecoveryPair> Keep(const std::string& folder, const host::window::Work& work) {
+  std::optional<RecoveryPair> pair = NewRecoveryPair(folder, kChristmasEve);
+  if (pair && !WriteRecoveryPair(*pair, work)) return std::nullopt;
+  return pair;
+}
+
+TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
   testing_files::ImagePixels pixels{};
   pixels[0][0] = 9;
   pixels[3][2] = 15;
@@ -65,33 +74,42 @@ TEST_F(Recovery, KeepsThePreviewAndTheTableAsSaveWouldWriteThem) {
     for (std::size_t column = 0; column < 20; ++column)
       screen::PlotPixel(static_cast<float>(editor::kPreviewLeft + column), static_cast<float>(editor::kPreviewTop + row),
                         static_cast<std::int16_t>(pixels[row][column]));
+  // The display shows its default colours but for two; the table still reads
+  // 0..15, as after a start, and is not what is kept.
   auto& table = editor::State().PaletteTable;
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<float>(i);
-  table[6] = 20;
-  table[15] = 63;
+  screen::SetPaletteEntry(3, 5);
+  screen::SetPaletteEntry(15, 0);
   const screen::DisplayState before = screen::Display();
 
   const mode_t umaskBefore = umask(022);  // the usual one: others could read a file made under it
-  std::optional<RecoveryPair> pair = KeepRecoveryPair(Folder(), kChristmasEve);
+  std::optional<RecoveryPair> pair = Keep(Folder(), host::window::ShownWork());
   umask(umaskBefore);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->image, Folder() + "/recovered-20261224T071503Z-01.tvk");
   EXPECT_EQ(pair->palette, Folder() + "/recovered-20261224T071503Z-01.pal");
   EXPECT_EQ(Contents(pair->image), testing_files::ImageFileModel(pixels));
   EXPECT_EQ(Contents(pair->palette),
-            "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n20\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n63\r\n");
+            "0\r\n1\r\n2\r\n5\r\n4\r\n5\r\n20\r\n7\r\n56\r\n57\r\n58\r\n59\r\n60\r\n61\r\n62\r\n0\r\n");
   EXPECT_EQ(fs::status(Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
   for (const std::string& file : {pair->image, pair->palette})
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
+      << "a temporary file was left";
 
   // Nothing reached the screen; a second pair of the same second gets a name
-  // of its own.
+  // of its own, and a pair written again holds the new work.
   EXPECT_EQ(screen::Display().picture, before.picture);
-  std::optional<RecoveryPair> second = KeepRecoveryPair(Folder(), kChristmasEve);
+  std::optional<RecoveryPair> second = Keep(Folder(), host::window::Work{});
   ASSERT_TRUE(second);
   EXPECT_EQ(second->image, Folder() + "/recovered-20261224T071503Z-02.tvk");
   EXPECT_EQ(NewestRecoveryPair(Folder())->image, second->image);
+  ASSERT_TRUE(WriteRecoveryPair(*pair, host::window::Work{}));
+  EXPECT_EQ(Contents(pair->image), Contents(second->image));
+  host::window::RemoveRecoveryPair(*second);
+  EXPECT_FALSE(fs::exists(second->image) || fs::exists(second->palette));
+  EXPECT_EQ(NewestRecoveryPair(Folder())->image, pair->image);
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -169,7 +187,7 @@ TEST_F(Recovery, AFolderThatIsNotTheUsersOwnIsNotUsed) {
       continue;
     }
     EXPECT_EQ(host::window::MakeRecoveryFolder(Folder()), Folder() + row.reason) << row.what;
-    EXPECT_FALSE(KeepRecoveryPair(Folder(), kChristmasEve)) << row.what;
+    EXPECT_FALSE(NewRecoveryPair(Folder(), kChristmasEve)) << row.what;
     const fs::path holds = fs::is_symlink(Folder()) ? elsewhere : fs::path(Folder());
     if (fs::is_directory(holds)) {
       EXPECT_TRUE(fs::is_empty(holds)) << row.what << ": something was kept";
@@ -181,31 +199,23 @@ TEST_F(Recovery, AFolderThatIsNotTheUsersOwnIsNotUsed) {
   fs::remove_all("state");
 }
 
-// At an error's end the window program says in one line why nothing is kept.
+// The run's end says why unsaved work could not be kept, and keeps nothing.
 TEST_F(Recovery, TheRunsEndSaysWhyAFolderIsNotUsed) {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const std::string saved = state ? state : "";
-  setenv("XDG_STATE_HOME", (fs::current_path() / "state").c_str(), 1);
   fs::create_directories(Folder());
   chmod(Folder().c_str(), 0777);
-  testing::internal::CaptureStderr();
-  host::window::KeepIconOnError(1);
-  const std::string said = testing::internal::GetCapturedStderr();
-  if (state) setenv("XDG_STATE_HOME", saved.c_str(), 1); else unsetenv("XDG_STATE_HOME");
-  EXPECT_EQ(said, "tarvik: the icon is not kept: " + Folder() + " is writable by others\n");
+  host::window::StartKeepingWork(Folder());
+  host::window::KeptWork kept = host::window::FinishKeepingWork(host::window::Work{}, true);
+  EXPECT_FALSE(kept.pair);
+  EXPECT_EQ(kept.fault, Folder() + " is writable by others");
   EXPECT_TRUE(fs::is_empty(Folder()));
 }
 
-// The files' own errors are raised by the system's file code; none of its
-// reports reaches the screen.
-TEST_F(Recovery, AFileThatCannotBeWrittenKeepsNothingAndSaysNothing) {
-  const screen::DisplayState before = screen::Display();
+TEST_F(Recovery, AFileThatCannotBeWrittenKeepsNothing) {
   std::ofstream("state") << "a file, not a folder";
-  EXPECT_FALSE(KeepRecoveryPair(Folder(), kChristmasEve));
-  // A folder no file can be made in, even by root: the file code raises.
+  EXPECT_FALSE(NewRecoveryPair(Folder(), kChristmasEve));
+  // A folder no file can be made in, even by root.
   ASSERT_TRUE(fs::is_directory("/proc/self"));
-  EXPECT_FALSE(KeepRecoveryPair("/proc/self", kChristmasEve));
-  EXPECT_EQ(screen::Display().picture, before.picture);
+  EXPECT_FALSE(WriteRecoveryPair({"/proc/self/a.tvk", "/proc/self/a.pal"}, host::window::Work{}));
 }
 
 TEST_F(Recovery, TheNewestCompletePairIsFound) {
@@ -246,13 +256,21 @@ TEST(TitleForImage, NamesTheImageAsTheEditorDoes) {
   const screen::DisplayState before = screen::Display();
   struct Row {
     const char* typed;
+    bool unsaved, notice;
     const char* title;
-  } rows[] = {{"", "Tarvik"},
-              {"face", "FACE.TVK - Tarvik"},
-              {"myimagefile", "MYIMAGEF.ILE - Tarvik"},
-              {"icons\\face.pic", "ICONS\\FACE.PIC - Tarvik"},
-              {"a+b", "Tarvik"}};  // a name no command could have used
-  for (const Row& row : rows) EXPECT_EQ(host::window::TitleForImage(row.typed), row.title) << row.typed;
+  } rows[] = {{"", false, false, "Tarvik"},
+              {"face", false, false, "FACE.TVK - Tarvik"},
+              {"myimagefile", false, false, "MYIMAGEF.ILE - Tarvik"},
+              {"icons\\face.pic", false, false, "ICONS\\FACE.PIC - Tarvik"},
+              {"a+b", false, false, "Tarvik"},  // a name no command could have used
+              {"face", true, false, "FACE.TVK * - Tarvik"},
+              {"", true, false, "* - Tarvik"},
+              {"", false, true, "Tarvik - unsaved work kept: tarvik --recover"},
+              {"", true, true, "* - Tarvik - unsaved work kept: tarvik --recover"},
+              {"face", true, true, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"}};
+  for (const Row& row : rows)
+    EXPECT_EQ(host::window::TitleForImage(row.typed, row.unsaved, row.notice), row.title)
+        << row.typed << ", unsaved " << row.unsaved << ", notice " << row.notice;
   EXPECT_EQ(screen::Display().picture, before.picture);
 }
 

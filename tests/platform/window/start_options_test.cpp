@@ -40,13 +40,16 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(parsed.fault, "");
   EXPECT_EQ(parsed.options.scaleMode, scaling::ScaleMode::PixelPerfect);
   EXPECT_TRUE(Parse({"-h"}).options.help);
+  EXPECT_TRUE(Parse({"--recover", "--list"}).options.list);
+  EXPECT_TRUE(Parse({"--discard", "--recover"}).options.discard);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
-        {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}})
+        {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}, {"--list"},
+        {"--discard", "face"}, {"--recover", "--list", "--discard"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Closing the window ends the program as EXIT does, with exit code 0, in the
-# main loop, at a prompt and at the wait for a key after a report. No window
+# main loop and at a prompt; at the wait for a key after a report it ends the
+# run the report ended, with exit code 1. No window
 # manager runs under Xvfb, so the test sends the close request itself.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 [[ -x $CLOSE_WINDOW ]] || fail "$CLOSE_WINDOW is not built"
@@ -14,10 +15,10 @@ printf 'move 420 244\ndown\npass\nkey Enter\nscreenshot report.png\n' >"$WORK/re
 (cd "$WORK" && "$REPLAY" prompt.script >/dev/null && "$REPLAY" --console report.script >/dev/null) ||
   fail "the scripted host could not draw the pictures"
 
-close_and_expect_exit() {  # what
+close_and_expect_exit() {  # what [exit code]
   "$CLOSE_WINDOW" "$WID" || fail "$1: the close request could not be sent"
   wait_tarvik
-  [[ $EXIT_CODE == 0 ]] || fail "$1: closing gave exit code $EXIT_CODE"
+  [[ $EXIT_CODE == "${2:-0}" ]] || fail "$1: closing gave exit code $EXIT_CODE"
 }
 
 start_tarvik "$WORK/main-loop.txt"
@@ -39,5 +40,5 @@ focus
 xd key Return  # an empty name: the report, then the wait for a key
 wait_for_picture "$WORK/report.png"
 running || fail "the editor did not wait for a key"
-close_and_expect_exit "at the wait for a key"
+close_and_expect_exit "at the wait for a key" 1
 echo "window close: ok"

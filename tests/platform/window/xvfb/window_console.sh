@@ -34,7 +34,7 @@ wait_for_picture "$WORK/replay.png"
 running || fail "the editor did not wait for a key after the report"
 xd key space
 wait_tarvik
-[[ $EXIT_CODE == 0 ]] || fail "the end after a key gave exit code $EXIT_CODE"
+[[ $EXIT_CODE == 1 ]] || fail "the end after a key gave exit code $EXIT_CODE"
 
 # The standard output is a socket, as a desktop launcher's journal is: no
 # redirection either, so the window shows the report and waits.
@@ -75,7 +75,7 @@ for out in "$WORK/report.txt" "pipe:$WORK/piped.txt"; do
   start_tarvik "$out"
   save_with_empty_name
   wait_tarvik
-  [[ $EXIT_CODE == 0 ]] || fail "the end on an error gave exit code $EXIT_CODE"
+  [[ $EXIT_CODE == 1 ]] || fail "the end on an error gave exit code $EXIT_CODE"
   file=${out#pipe:}
   cmp "$file" "$WORK/replay-report.txt" || fail "the report in $(basename "$file") is not the error's report"
 done

@@ -26,8 +26,8 @@ save_image_named() {  # NAME, then Enter
 
 temporaries() { ls -A "$WORK" | grep '^\.tarvik-save-' || true; }
 
-# What each way of ending gives: closing and SIGTERM end the program as EXIT
-# does; SIGHUP and SIGKILL end it by the signal.
+# What each way of ending gives: closing, SIGTERM and SIGHUP end the program
+# as EXIT does; SIGKILL ends it by the signal.
 end_by() {  # close|TERM|HUP|KILL
   case $1 in
     close) "$CLOSE_WINDOW" "$WID" || fail "the close request could not be sent" ;;
@@ -36,8 +36,7 @@ end_by() {  # close|TERM|HUP|KILL
 }
 expected_exit() {
   case $1 in
-    close | TERM) echo 0 ;;
-    HUP) echo $((128 + 1)) ;;
+    close | TERM | HUP) echo 0 ;;
     KILL) echo $((128 + 9)) ;;
   esac
 }

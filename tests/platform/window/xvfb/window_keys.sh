@@ -43,5 +43,5 @@ wait_for_picture "$WORK/break.png"
 running || fail "the editor did not wait for a key after the break"
 xd key Return
 wait_tarvik
-[[ $EXIT_CODE == 0 ]] || fail "the end on a break gave exit code $EXIT_CODE"
+[[ $EXIT_CODE == 1 ]] || fail "the end on a break gave exit code $EXIT_CODE"
 echo "window keys: ok"

@@ -81,9 +81,11 @@ expect_title 'ICONS\FACE.TVK - Tarvik'
 "$CLOSE_WINDOW" "$WID"
 wait_tarvik
 
-# A FILE that is not there fails as LOAD IMAGE of it does.
+# A FILE that is not there fails as LOAD IMAGE of it does, with exit code 1.
+code=0
 (cd "$WORK" && env SDL_AUDIODRIVER=dummy timeout 20 "$TARVIK" icons/missing.tvk >"$WORK/report.txt" 2>/dev/null) ||
-  fail "the run with a missing FILE did not end by itself with exit code 0"
+  code=$?
+[[ $code == 1 ]] || fail "the run with a missing FILE did not end by itself with exit code 1, but $code"
 cmp "$WORK/report.txt" "$WORK/missing-report.txt" || fail "the report was: $(cat "$WORK/report.txt")"
 [[ -z $(ls "$ICONS" | grep -vx -e FACE.TVK -e WARM -e COPY.TVK) ]] || fail "the drive changed: $(ls "$ICONS")"
 echo "window open: ok"

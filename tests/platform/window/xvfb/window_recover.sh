@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # No icon lost to a slip: a LOAD of a missing file ends the run, as it must,
-# but first the image and the palette are kept in the recovery folder; the
+# but the image and the colours shown are kept in the recovery folder; the
 # next start says so, and --recover opens them to the same picture.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 
@@ -34,7 +34,7 @@ focus
 xd type --delay 20 nosuch
 xd key Return
 wait_tarvik
-[[ $EXIT_CODE == 0 ]] || fail "the end on the error gave exit code $EXIT_CODE"
+[[ $EXIT_CODE == 1 ]] || fail "the end on the error gave exit code $EXIT_CODE"
 grep -q "^File not found" <(tr -d '\r' <"$WORK/stdout.txt") || fail "the report was not LOAD's: $(cat "$WORK/stdout.txt")"
 
 # One line on the standard error names the two files; the user's folder is
@@ -50,16 +50,20 @@ grep -qF "$image" "$WORK/stderr.txt" && grep -qF "$palette" "$WORK/stderr.txt" |
 [[ $(stat -c %a "$KEPT") == 700 ]] || fail "the recovery folder is open to others: $(stat -c %a "$KEPT")"
 
 # The files in the editor's formats: 407 bytes with the marker, and the
-# palette table as SAVE PALETTE writes it (attribute 3 at 5).
+# colours shown, as SAVE PALETTE writes numbers: attribute 3 at 5, the others
+# the default palette's.
 [[ $(stat -c %s "$image") == 407 && $(head -c 1 "$image" | od -An -tx1 | tr -d ' ') == fd ]] ||
   fail "the kept image is not an image file: $(od -An -tx1 "$image" | head -n 1)"
-printf '0\r\n1\r\n2\r\n5\r\n' >"$WORK/expected-palette"
-for value in $(seq 4 15); do printf '%d\r\n' "$value" >>"$WORK/expected-palette"; done
+printf '%d\r\n' 0 1 2 5 4 5 20 7 56 57 58 59 60 61 62 63 >"$WORK/expected-palette"
 cmp "$palette" "$WORK/expected-palette" || fail "the kept palette holds: $(od -c "$palette" | head)"
 
-# The next start says a recovered icon exists (no display: it ends there).
-(cd "$DRIVE" && env -u DISPLAY SDL_VIDEODRIVER=x11 "$TARVIK" >/dev/null 2>"$WORK/next.txt") || true
-grep -qF "a recovered icon is kept in $image" "$WORK/next.txt" || fail "the next start said: $(cat "$WORK/next.txt")"
+# The next start says unsaved work was kept.
+(cd "$DRIVE" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" >/dev/null 2>"$WORK/next.txt") &
+TARVIK_PID=$!
+find_window
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+grep -qF "unsaved work was kept in $image" "$WORK/next.txt" || fail "the next start said: $(cat "$WORK/next.txt")"
 
 # --recover opens the pair: the grid and the preview show the picture as it
 # was before the slip, and the whole window what LOAD IMAGE and LOAD PALETTE

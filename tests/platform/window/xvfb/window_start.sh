@@ -47,17 +47,18 @@ XDG_STATE_HOME=$WORK/state timeout 20 "$TARVIK" --recover >"$WORK/out" 2>"$WORK/
 [[ $CODE == 1 && $(cat "$WORK/err") == "tarvik: no recovered icon in $WORK/state/tarvik" ]] ||
   fail "--recover with nothing kept gave exit code $CODE: $(cat "$WORK/err")"
 
-# No display to open: the start-up failure's message and exit code 0, and no
-# wait for a key. SDL's offscreen driver, which it would take silently, does
-# not count as a display.
-expected=$'\r\nError during run-time initialization\r\n'
+# No display to open: one line that says what to do, exit code 1, nothing of
+# the video drivers' own, and no wait for a key. SDL's offscreen driver, which
+# it would take silently, does not count as a display.
+expected="tarvik: no display: set DISPLAY or WAYLAND_DISPLAY, or use tarvik-replay"
 for setting in "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER" \
                "env DISPLAY=:9999 WAYLAND_DISPLAY=nowhere-$$ SDL_VIDEODRIVER=x11" \
                "env -u WAYLAND_DISPLAY DISPLAY=:9999 SDL_VIDEODRIVER=wayland,x11"; do
   CODE=0
   # shellcheck disable=SC2086
   timeout 20 $setting SDL_AUDIODRIVER=dummy "$TARVIK" >"$WORK/out" 2>"$WORK/err" </dev/null || CODE=$?
-  [[ $CODE == 0 ]] || fail "$setting: exit code $CODE"
-  [[ $(cat "$WORK/out"; echo .) == "$expected." ]] || fail "$setting: wrote $(od -c "$WORK/out" | head -3)"
+  [[ $CODE == 1 ]] || fail "$setting: exit code $CODE"
+  [[ ! -s $WORK/out ]] || fail "$setting: wrote $(od -c "$WORK/out" | head -3)"
+  [[ $(cat "$WORK/err") == "$expected" ]] || fail "$setting: said $(cat "$WORK/err")"
 done
 echo "window start: ok"

@@ -1,0 +1,258 @@
+// The run's work and whether it differs from what was last saved or loaded,
+// as the window notes it between passes; and the copy the writer keeps of it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "editor/editor_state.h"
+#include "editor/layout.h"
+#include "files/scratch_directory.h"
+#include "screen/display/display.h"
+#include "screen/drawing/drawing.h"
+#include "support/test_host.h"
+#include "window/recovery.h"
+#include "window/unsaved_work.h"
+#include "window/work_keeper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::window::Work;
+
+// A pass as the editor runs it: its sample, the latch it starts with.
+void Pass(std::int16_t left, std::int16_t x, std::int16_t y, float latch = editor::kLatchClear) {
+  editor::State().ClickLatch = latch;
+  host::window::NoteWorkAtPass();  // the pass reads the mouse...
+  editor::State().MouseSample = {left, 0, x, y};  // ...and takes this sample
+}
+
+// A pass that runs the command at (x, y): its handler latches, as every
+// command does.
+void Command(std::int16_t x, std::int16_t y) {
+  Pass(-1, x, y);
+  editor::State().ClickLatch = editor::kLatchSet;
+}
+
+void PaintPreview(std::int16_t attribute) {
+  screen::PlotPixel(static_cast<std::int16_t>(editor::kPreviewLeft + 3), static_cast<std::int16_t>(editor::kPreviewTop + 4),
+                    attribute);
+}
+
+struct Noted {
+  int calls = 0;
+  Work work;
+  bool differs = false;
+};
+Noted noted;
+void Note(const Work& work, bool differs) {
+  ++noted.calls;
+  noted.work = work;
+  noted.differs = differs;
+}
+
+class UnsavedWork : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_host::InstallTestHost();
+    testing_host::EnterGraphicsMode();
+    editor::State() = editor::EditorState{};
+    host::window::ForgetWork();
+    host::window::SetWorkChangedAction(Note);
+    noted = Noted{};
+  }
+  void TearDown() override { host::window::SetWorkChangedAction(nullptr); }
+};
+
+// Each step is a pass (with what happened before it) and whether the work
+// then differs. A command counts once its pass is over: the next pass reads
+// the mouse.
+TEST_F(UnsavedWork, FollowsTheSavesAndLoadsTheLastPassFinished) {
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    bool differs;
+  } steps[] = {
+      {"the first pass", [] {}, false},
+      {"a cell painted", [] { PaintPreview(9); }, true},
+      {"a press held on SAVE IMAGE from before", [] { Pass(-1, 430, 244, editor::kLatchSet); }, true},
+      {"SAVE IMAGE", [] { Command(430, 244); }, false},
+      {"a colour stepped", [] { screen::SetPaletteEntry(2, 40); }, true},
+      {"LOAD IMAGE: the image alone", [] { Command(430, 271); }, true},
+      {"SAVE PALETTE", [] { Command(430, 187); }, false},
+      {"another cell, with the right button", [] { PaintPreview(4), Pass(0, 430, 244); }, true},
+      {"the left button up on SAVE IMAGE", [] { Pass(0, 430, 244); }, true},
+      {"painted back as saved", [] { PaintPreview(9); }, false},
+      {"a colour stepped back and forth", [] {
+         screen::SetPaletteEntry(2, 41);
+         screen::SetPaletteEntry(2, 40);
+       }, false},
+      {"painted again", [] { PaintPreview(1); }, true},
+      {"NEW", [] { Command(400, 160); }, false},
+      {"painted after NEW", [] { PaintPreview(2); }, true},
+      {"LOAD PALETTE: the colours alone", [] { Command(430, 215); }, true},
+  };
+  for (const Step& step : steps) {
+    step.before();
+    host::window::NoteWorkAtPass();
+    EXPECT_EQ(host::window::WorkDiffersFromLastFile(), step.differs) << step.what;
+    EXPECT_EQ(noted.differs, step.differs) << step.what;
+    EXPECT_EQ(noted.work, host::window::ShownWork()) << step.what;
+  }
+}
+
+TEST_F(UnsavedWork, TheWorkIsWhatSaveWouldWriteAndTheColoursShown) {
+  PaintPreview(9);
+  screen::SetPaletteEntry(6, 6);
+  Work work = host::window::ShownWork();
+  // The block's width in bits and its height, then the planes of each row:
+  // attribute 9 (planes 0 and 3) at column 3 of row 4.
+  EXPECT_EQ(work.image[0], 20 * 1);
+  EXPECT_EQ(work.image[2], 20);
+  const std::size_t row4 = 4 + 4 * 4 * 3;
+  for (std::size_t plane = 0; plane < 4; ++plane)
+    EXPECT_EQ(work.image[row4 + plane * 3], plane == 0 || plane == 3 ? 0x10 : 0) << plane;
+  std::array<screen::ColourValue, screen::kAttributeCount> colours = screen::kDefaultPalette;
+  colours[6] = 6;
+  EXPECT_EQ(work.colours, colours);
+}
+
+// Nothing is noted before the first pass, on the text screen, or when
+// nothing changed; the end notes the work as it stands.
+TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
+  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  host::window::NoteWorkAtEnd();
+  EXPECT_EQ(noted.calls, 0);
+  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  host::window::NoteWorkAtPass();
+  EXPECT_EQ(noted.calls, 1);
+  screen::Display().changed = false;
+  host::window::NoteWorkAtPass();
+  EXPECT_EQ(noted.calls, 1);
+  // A change a busy pass (one of a drag) may leave for later is still seen
+  // by the next quiet one, though the display has been shown in between.
+  PaintPreview(5);
+  host::window::NoteWorkAtPass(false);
+  screen::Display().changed = false;
+  host::window::NoteWorkAtPass(true);
+  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
+  EXPECT_EQ(noted.work, host::window::ShownWork());
+  PaintPreview(3);
+  host::window::NoteWorkAtEnd();
+  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
+  EXPECT_EQ(host::window::NotedWork(), host::window::ShownWork());
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits up to five seconds for the condition.
+bool Eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+class WorkKeeper : public files_testing::ScratchDirectory {
+ protected:
+  std::string Folder() { return (fs::current_path() / "state" / "tarvik").string(); }
+  static Work WorkOf(std::uint8_t byte, screen::ColourValue colour) {
+    Work work;
+    work.image.fill(byte);
+    work.colours.fill(colour);
+    return work;
+  }
+  // What a pair holding the work reads, written by the recovery's own writer
+  // into a folder of its own.
+  std::string Expected(const Work& work, bool image) {
+    const std::string other = (fs::current_path() / "expected").string();
+    host::window::RecoveryPair pair = *host::window::NewRecoveryPair(other, 0);
+    host::window::WriteRecoveryPair(pair, work);
+    std::string bytes = Contents(image ? pair.image : pair.palette);
+    fs::remove_all(other);
+    return bytes;
+  }
+};
+
+TEST_F(WorkKeeper, KeepsTheNewestUnsavedWorkAndRemovesItOnceSaved) {
+  host::window::StartKeepingWork(Folder());
+  const Work first = WorkOf(1, 5), second = WorkOf(2, 7);
+  host::window::OfferWork(first, true);
+  std::optional<host::window::RecoveryPair> pair;
+  ASSERT_TRUE(Eventually([&] { return (pair = host::window::NewestRecoveryPair(Folder())).has_value(); }));
+  host::window::OfferWork(second, true);
+  const std::string secondImage = Expected(second, true);
+  EXPECT_TRUE(Eventually([&] { return Contents(pair->image) == secondImage; }));
+  EXPECT_EQ(Contents(pair->palette), Expected(second, false));
+  EXPECT_EQ(host::window::KeptPairs(Folder()).size(), 1u);
+  host::window::OfferWork(second, false);  // saved
+  EXPECT_TRUE(Eventually([&] { return fs::is_empty(Folder()); }));
+
+  // The end writes the last work itself, under the run's one name.
+  const Work last = WorkOf(3, 9);
+  host::window::KeptWork kept = host::window::FinishKeepingWork(last, true);
+  ASSERT_TRUE(kept.pair);
+  EXPECT_EQ(kept.fault, "");
+  EXPECT_EQ(Contents(kept.pair->image), Expected(last, true));
+  EXPECT_EQ(Contents(kept.pair->palette), Expected(last, false));
+}
+
+TEST_F(WorkKeeper, ARunWithNothingUnsavedLeavesNothing) {
+  host::window::StartKeepingWork(Folder());
+  host::window::OfferWork(WorkOf(1, 1), true);
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(1, 1), false);
+  EXPECT_FALSE(kept.pair);
+  EXPECT_EQ(kept.fault, "");
+  EXPECT_TRUE(!fs::exists(Folder()) || fs::is_empty(Folder()));
+  // Nor a run that never noted work.
+  host::window::StartKeepingWork(Folder());
+  EXPECT_FALSE(host::window::FinishKeepingWork(Work{}, false).pair);
+  EXPECT_TRUE(!fs::exists(Folder()) || fs::is_empty(Folder()));
+}
+
+// A new pair removes those last written more than 30 days ago.
+TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
+  ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+  const std::time_t now = std::time(nullptr);
+  constexpr std::time_t kDay = 24 * 60 * 60;
+  struct Row {
+    const char* stem;
+    std::time_t age;
+    bool stays;
+  } rows[] = {{"recovered-20260101T000000Z-01", 31 * kDay, false},
+              {"recovered-20260102T000000Z-01", 30 * kDay - 60, true},
+              {"recovered-20260103T000000Z-01", 2 * kDay, true}};
+  for (const Row& row : rows) {
+    for (const char* extension : {".tvk", ".pal"}) {
+      const std::string path = Folder() + "/" + row.stem + extension;
+      std::ofstream(path) << "x";
+      struct timespec times[2] = {{now - row.age, 0}, {now - row.age, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+  }
+  host::window::StartKeepingWork(Folder());
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(1, 1), true);
+  ASSERT_TRUE(kept.pair);
+  for (const Row& row : rows) {
+    EXPECT_EQ(fs::exists(Folder() + "/" + row.stem + ".tvk"), row.stays) << row.stem;
+    EXPECT_EQ(fs::exists(Folder() + "/" + row.stem + ".pal"), row.stays) << row.stem;
+  }
+  std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs.back().files.image, kept.pair->image);  // oldest name first
+  EXPECT_EQ(pairs.front().written, now - rows[1].age);
+}
+
+}  // namespace
