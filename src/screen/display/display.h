@@ -62,6 +62,9 @@ struct DisplayState {
   // Set by every operation that changes what is shown; a host that presents
   // the display clears it after each upload.
   bool changed = true;
+  // The picture rows written since the editor's history last looked, so that
+  // it compares only those after a press (the history clears them).
+  std::array<bool, kPictureHeight> rowWritten{};
 };
 
 namespace display_detail {
@@ -74,6 +77,10 @@ inline DisplayState& Display() { return display_detail::theDisplay; }
 
 inline Attribute& PixelAt(DisplayState& display, int x, int y) {
   return display.picture[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
+}
+
+inline void NoteRowsWritten(DisplayState& display, int top, int bottom) {
+  for (int y = top; y <= bottom; ++y) display.rowWritten[static_cast<std::size_t>(y)] = true;
 }
 
 struct Rgb {

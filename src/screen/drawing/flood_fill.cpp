@@ -171,6 +171,7 @@ struct Fill {
 
   bool Paint(Attribute* row, int from, int to) {
     const bool changed = PaintPart(row, from, to, paint);
+    if (changed) display.rowWritten[static_cast<std::size_t>((row - picture) / kPictureWidth)] = true;
     painted = painted || changed;
     return changed;
   }
