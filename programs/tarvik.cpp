@@ -8,11 +8,13 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "last_resort.h"
 #include "posix/signals.h"
 #include "replay/recorder.h"
 #include "runtime/errors.h"
 #include "window/recovery.h"
+#include "window/events.h"
 #include "window/start_options.h"
 #include "window/window_host.h"
 #include "window/window_session.h"
@@ -20,11 +22,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvik [--drive DIR] [--palette FILE] [FILE] [--record FILE [--record-files DIR]]\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--no-undo] [FILE] [--record FILE [--record-files DIR]]\n"
     "       tarvik --recover [--drive DIR]\n"
     "       tarvik --help | --version\n";
 constexpr const char* kHelp =
-    "usage: tarvik [--drive DIR] [--palette FILE] [FILE]\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--no-undo] [FILE]\n"
     "       tarvik --recover [--drive DIR]\n"
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
     "edited with the mouse; file names are typed at the prompt. Alt+Enter switches\n"
@@ -37,6 +39,7 @@ constexpr const char* kHelp =
     "                  that of the palette, else the current folder); every name\n"
     "                  typed at a prompt is found there, and FILE and the palette\n"
     "                  must lie in it\n"
+    "  --no-undo       Ctrl+Z and Ctrl+Y are keys as any other, not undo and redo\n"
     "  --recover       open the newest icon kept when a run ended on an error\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
@@ -97,6 +100,8 @@ int main(int argc, char** argv) try {
   host::posix::PrepareSignals();  // after the window's own handling of SIGINT and SIGTERM
   host::window::SetRunEndingAction(host::window::KeepIconOnError);
   host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText(), plan.files);
+  host::window::Input().historyKeys = !parsed.options.noUndo;
+  editor::InstallHistory();
   int exitCode = editor::RunEditor(plan.files);
   host::replay::EndRecording();
   host::window::CloseWindowSession();

@@ -13,6 +13,7 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool recover = false;
+  bool noUndo = false;  // --no-undo: Ctrl-Z and Ctrl-Y go to the type-ahead as other keys
   std::string drive;    // --drive DIR, as given
   std::string palette;  // --palette FILE, as given
   std::string image;    // FILE, as given
@@ -24,7 +25,7 @@ struct ParsedStart {
 };
 
 // Reads the words after the program's name: --drive DIR, --palette FILE (or
-// --drive=DIR, --palette=FILE), --recover, --help, --version, at most one
+// --drive=DIR, --palette=FILE), --recover, --no-undo, --help, --version, at most one
 // FILE, and "--" before a FILE that begins with "-".
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 
