@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/history.h"
 #include "editor/replay_fixture.h"
+#include "editor/editor.h"
+#include "mouse/mouse.h"
+#include "support/test_host.h"
 #include "support/image_file_model.h"
 
 using namespace testing_editor;
@@ -269,4 +273,89 @@ TEST(History, RandomStepsUndosAndRedosAgreeWithReplayingTheKeptSteps) {
       EXPECT_EQ(found.palette, expected.palette) << "checkpoint " << k;
     }
   }
+}
+
+namespace {
+
+// The editor driven pass by pass on the test host, the history watching, so
+// that what it says can be asked between passes as a title would.
+struct Driven {
+  Driven() {
+    testing_host::InstallTestHost();
+    mouse::MouseReset();
+    editor::RestartEditor();
+    editor::InstallHistory();
+    Pass({false, false, 600, 250});
+  }
+  static void Pass(const host::MouseReading& reading) {
+    testing_host::CurrentTestHost().readings.push_back(reading);
+    editor::RunMainLoopPass();
+  }
+  // A press and a release, then a pass that takes nothing.
+  static void Press(int x, int y, const std::string& typedAhead = "") {
+    testing_host::TypeAhead(typedAhead);
+    const auto px = static_cast<std::int16_t>(x), py = static_cast<std::int16_t>(y);
+    Pass({true, false, px, py});
+    Pass({false, false, px, py});
+    Pass({false, false, 600, 250});
+  }
+};
+
+enum class Do { PaintRed, PaintCell, Increase, SaveImage, SavePalette, New, LoadImage, Undo, Redo };
+
+void Carry(Do what) {
+  switch (what) {
+    case Do::PaintRed:
+      Driven::Press(testing_layout::StripX(4), testing_layout::kStripY);
+      Driven::Press(CellX(1), CellY(1));
+      break;
+    case Do::PaintCell: Driven::Press(CellX(2), CellY(2)); break;
+    case Do::Increase:
+      Driven::Press(testing_layout::StripX(3), testing_layout::kStripY);
+      Driven::Press(kIncreaseX, kArrowY);
+      break;
+    case Do::SaveImage: Driven::Press(kSaveImageX, kSaveImageY, "a\r"); break;
+    case Do::SavePalette: Driven::Press(kSavePaletteX, kSavePaletteY, "p\r"); break;
+    case Do::New:
+      testing_host::CurrentTestHost().readings.push_back({true, false, kNewX, kNewY});
+      while (editor::RunMainLoopPass()) {
+      }
+      editor::RestartEditor();
+      Driven::Pass({false, false, kNewX, kNewY});
+      Driven::Pass({false, false, 600, 250});
+      break;
+    case Do::LoadImage: Driven::Press(kLoadImageX, kLoadImageY, "a\r"); break;
+    case Do::Undo: editor::UndoStep(); break;
+    case Do::Redo: editor::RedoStep(); break;
+  }
+}
+
+}  // namespace
+
+// The title's mark asks whether the work differs from the last save or load:
+// an undo back to the saved state clears it, an undo past it sets it again.
+TEST(History, TheWorkDiffersFromTheLastSaveOrLoadFollowsUndoAndRedo) {
+  using enum Do;
+  const std::vector<std::pair<std::vector<Do>, bool>> cases = {
+      {{}, false},
+      {{PaintRed}, true},
+      {{PaintRed, Undo, Undo}, false},
+      {{PaintRed, SaveImage}, false},
+      {{PaintRed, SaveImage, Undo}, true},
+      {{PaintRed, SaveImage, Undo, Redo}, false},
+      {{PaintRed, SaveImage, PaintCell, Undo}, false},
+      {{Increase}, true},
+      {{Increase, SaveImage}, true},
+      {{Increase, SavePalette}, false},
+      {{PaintRed, SaveImage, New}, true},
+      {{PaintRed, SaveImage, New, LoadImage}, false},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    std::filesystem::current_path(testing_replay::MakeScratchDirectory());
+    Driven driven;
+    for (Do what : cases[k].first) Carry(what);
+    EXPECT_EQ(editor::DiffersFromLastSaveOrLoad(), cases[k].second) << "case " << k;
+  }
+  std::filesystem::current_path(before);
 }
