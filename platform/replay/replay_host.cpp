@@ -216,7 +216,7 @@ int RunReplay(std::string_view text, const ScriptSettings& settings, const Repla
   replay.options = options;
   replay.options.console = options.console || settings.console;
   Install(kReplayHost);
-  editor::InstallHistory();
+  if (options.history) editor::InstallHistory();
   int exitCode = editor::RunEditor(settings.start);
   CheckWhatIsLeft();
   std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "editor/history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -143,22 +144,59 @@ struct History {
 
 History history;
 
-// Takes the rows written since the last look into the kept picture without
-// making a step of them.
-void KeepWrittenRows() {
+// Calls piece(offset) for each piece of the picture written since the last
+// look, and forgets that it was written.
+template <typename Piece>
+void ForEachWrittenPiece(Piece piece) {
   DisplayState& display = screen::Display();
-  for (int y = 0; y < screen::kPictureHeight; ++y) {
-    if (!display.rowWritten[static_cast<std::size_t>(y)]) continue;
-    display.rowWritten[static_cast<std::size_t>(y)] = false;
-    const std::size_t at = static_cast<std::size_t>(y) * screen::kPictureWidth;
-    std::memcpy(&history.picture[at], &display.picture[at], screen::kPictureWidth);
+  // Four rows at a time: after a press nearly all are unwritten.
+  std::uint16_t* rows = display.rowWritten.data();
+  static_assert(std::tuple_size_v<decltype(display.rowWritten)> % 4 == 0);
+  for (int y = 0; y < screen::kPictureHeight; y += 4) {
+    const int count = std::min(4, screen::kPictureHeight - y);
+    std::uint64_t four = 0;
+    std::memcpy(&four, rows + y, sizeof four);
+    if (four == 0) continue;
+    for (int k = 0; k < count; ++k) {
+      for (unsigned bits = rows[y + k]; bits != 0; bits &= bits - 1) {
+        const int x = __builtin_ctz(bits) * screen::kWrittenPiece;
+        piece(static_cast<std::size_t>(y + k) * screen::kPictureWidth + static_cast<std::size_t>(x));
+      }
+      rows[y + k] = 0;
+    }
   }
 }
 
+// Bit i set where byte i of the two 64-byte pieces differs.
+std::uint64_t DifferingBytes(const Attribute* a, const Attribute* b) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  std::uint64_t mask = 0;
+  for (int w = 0; w < 8; ++w) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + 8 * w, 8);
+    std::memcpy(&y, b + 8 * w, 8);
+    const std::uint64_t d = x ^ y;
+    if (d == 0) continue;
+    // The top bit of each byte that is not zero, gathered into 8 bits.
+    const std::uint64_t tops = (((d & kLow7) + kLow7) | d) & ~kLow7;
+    mask |= ((tops >> 7) * 0x0102040810204080ULL >> 56) << (8 * w);
+  }
+  return mask;
+}
+
+// Takes what was written since the last look into the kept picture without
+// making a step of it.
+void KeepWrittenPieces() {
+  const DisplayState& display = screen::Display();
+  ForEachWrittenPiece([&](std::size_t at) {
+    std::memcpy(&history.picture[at], &display.picture[at], screen::kWrittenPiece);
+  });
+}
+
+// File fields change only in file commands, whose prompts the history sees.
 void KeepEverything() {
-  KeepWrittenRows();
+  KeepWrittenPieces();
   history.surroundings = TakeSurroundings();
-  if (!FileFieldsEqual(history.files)) TakeFileFields(history.files);
 }
 
 void AppendRun(std::vector<std::uint8_t>& runs, std::size_t at, std::size_t length) {
@@ -174,29 +212,22 @@ void AppendRun(std::vector<std::uint8_t>& runs, std::size_t at, std::size_t leng
   std::memcpy(&history.picture[at], &screen::Display().picture[at], length);
 }
 
-// The written rows' differences from the kept picture, as runs; the kept
+// The written pieces' differences from the kept picture, as runs; the kept
 // picture takes them.
 void CollectRuns(std::vector<std::uint8_t>& runs) {
-  DisplayState& display = screen::Display();
-  for (int y = 0; y < screen::kPictureHeight; ++y) {
-    if (!display.rowWritten[static_cast<std::size_t>(y)]) continue;
-    display.rowWritten[static_cast<std::size_t>(y)] = false;
-    const std::size_t rowStart = static_cast<std::size_t>(y) * screen::kPictureWidth;
-    const Attribute* now = &display.picture[rowStart];
-    const Attribute* kept = &history.picture[rowStart];
-    if (std::memcmp(now, kept, screen::kPictureWidth) == 0) continue;
-    std::size_t x = 0;
-    while (x < screen::kPictureWidth) {
-      if (now[x] == kept[x]) {
-        ++x;
-        continue;
-      }
-      std::size_t end = x + 1;
-      while (end < screen::kPictureWidth && now[end] != kept[end]) ++end;
-      AppendRun(runs, rowStart + x, end - x);
-      x = end;
+  const DisplayState& display = screen::Display();
+  constexpr std::size_t kPiece = screen::kWrittenPiece;
+  static_assert(kPiece == 64);
+  ForEachWrittenPiece([&](std::size_t at) {
+    std::uint64_t differing = DifferingBytes(&display.picture[at], &history.picture[at]);
+    while (differing != 0) {
+      const int start = __builtin_ctzll(differing);
+      const std::uint64_t from = differing >> start;
+      const int length = from == ~std::uint64_t{0} ? 64 : __builtin_ctzll(~from);
+      AppendRun(runs, at + static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+      differing = length + start >= 64 ? 0 : differing & ~(((std::uint64_t{1} << length) - 1) << start);
     }
-  }
+  });
 }
 
 void DropOldest() {
@@ -233,17 +264,19 @@ void Settle() {
   }
   Step step;
   step.before = history.surroundings;
-  CollectRuns(step.runs);
+  static std::vector<std::uint8_t> runs;  // grown once, copied to each step at its size
+  runs.clear();
+  CollectRuns(runs);
   step.after = TakeSurroundings();
-  if (!FileFieldsEqual(history.files)) {
+  if (history.promptOpened && !FileFieldsEqual(history.files)) {
     step.filesBefore = std::make_unique<FileFields>(history.files);
     TakeFileFields(history.files);
     step.filesAfter = std::make_unique<FileFields>(history.files);
   }
   history.surroundings = step.after;
   if (history.promptOpened) NoteSaveOrLoad(history.promptRegion);
-  if (step.runs.empty() && !step.filesBefore && step.before == step.after) return;
-  step.runs.shrink_to_fit();
+  if (runs.empty() && !step.filesBefore && step.before == step.after) return;
+  step.runs.assign(runs.begin(), runs.end());
   AddStep(std::move(step));
 }
 
@@ -266,7 +299,7 @@ void Start() {
   history.started = true;
   const DisplayState& display = screen::Display();
   history.picture.assign(display.picture.begin(), display.picture.end());
-  screen::Display().rowWritten.fill(false);
+  screen::Display().rowWritten.fill(0);
   history.surroundings = TakeSurroundings();
   TakeFileFields(history.files);
   history.reference = Work{TakePreview(), display.palette};

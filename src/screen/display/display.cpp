@@ -31,7 +31,7 @@ void SetGraphicsMode(std::int16_t mode) {
   if (mode != kGraphicsMode) Refuse();
   display.kind = ScreenKind::Graphics;
   display.picture.fill(0);
-  display.rowWritten.fill(true);
+  NoteRowsWritten(display, 0, kPictureHeight - 1);
   display.windowTop = 1;
   display.windowBottom = kTextRows - 1;
   display.cursor = TextCursor{1, 1};
@@ -46,7 +46,7 @@ void SetGraphicsMode(std::int16_t mode) {
 void ClearScreen() {
   if (display.kind == ScreenKind::Graphics) {
     display.picture.fill(0);
-    display.rowWritten.fill(true);
+    NoteRowsWritten(display, 0, kPictureHeight - 1);
   } else {
     ClearTextCells(display);
   }

@@ -20,7 +20,7 @@ void DrawRow(int y, int xFrom, int xTo, Attribute attribute) {
   if (left > right) return;
   DisplayState& display = Display();
   std::memset(&PixelAt(display, left, y), attribute, static_cast<std::size_t>(right - left + 1));
-  NoteRowsWritten(display, y, y);
+  NotePixelsWritten(display, y, left, right);
   display.changed = true;
 }
 
