@@ -34,12 +34,14 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(parsed.options.image, "-face");
   EXPECT_TRUE(Parse({"--recover", "--drive", "d"}).options.recover);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"--no-undo", "face"}).options.noUndo);
+  EXPECT_FALSE(Parse({"face"}).options.noUndo);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
   for (std::initializer_list<const char*> words :
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h"},
-        {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
+        {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"}, {"--no-undo=1"},
         {""}, {"icons/"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
