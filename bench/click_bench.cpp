@@ -2,6 +2,7 @@
 // cell and brings the preview up to date, set against the fill of that one
 // 9 by 9 cell alone (goal: at most 15 times it) and against a press on a
 // place of no region, the pass's floor (goal: at most 2 times it).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "best_time.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "mouse/mouse.h"
 #include "none/none_host.h"
 #include "replay/replay_host.h"
@@ -67,6 +69,46 @@ void BM_ClickRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A paint press and its release, two passes, as a host with the history
+// installed runs them against the same without it (goal: at most 1.3 times);
+// the colour alternates with each sweep, so every press is a step. And the
+// memory 1000 such steps keep.
+void PressAndRelease(int n) {
+  none::NoneHost& host = none::CurrentNoneHost();
+  editor::State().CurrentColour = (n / 400) % 2 == 0 ? 4.0f : 9.0f;
+  const auto x = static_cast<std::int16_t>(15 + 10 * (n % 20)), y = static_cast<std::int16_t>(20 + 10 * ((n / 20) % 20));
+  host.readings.push_back({.left = true, .right = false, .x = x, .y = y});
+  editor::RunMainLoopPass();
+  host.readings.push_back({.left = false, .right = false, .x = x, .y = y});
+  editor::RunMainLoopPass();
+}
+
+void BM_HistoryClickRatio(benchmark::State& state) {
+  StartEditor();
+  const host::Host plain = host::Current();
+  for (auto _ : state) {
+    double without = 1e300, with = 1e300;
+    for (int round = 0; round < 5; ++round) {
+      host::Install(plain);
+      without = std::min(without, bench::BestBatchNanoseconds(100, 400, PressAndRelease));
+      editor::InstallHistory();
+      with = std::min(with, bench::BestBatchNanoseconds(100, 400, PressAndRelease));
+    }
+    host::Install(plain);
+    editor::InstallHistory();
+    for (int n = 0; n < 1000; ++n) PressAndRelease(n);
+    PressAndRelease(1000);  // the last step is settled at the next reading
+    state.counters["press_us"] = without / 1000;
+    state.counters["press_with_history_us"] = with / 1000;
+    state.counters["history_per_plain"] = with / without;
+    state.counters["steps_kept"] = static_cast<double>(editor::HistorySteps());
+    state.counters["kb_for_1000_steps"] = static_cast<double>(editor::HistoryBytes()) / 1024 * 1000 /
+                                          static_cast<double>(editor::HistorySteps());
+    host::Install(plain);
+  }
+}
+BENCHMARK(BM_HistoryClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The same presses in the scripted host, where each is a press and a release
 // read from the script: paint presses walking the grid (a strip box between
 // sweeps alternates the colour, so every press repaints its cell) set against
@@ -102,5 +144,28 @@ void BM_ReplayPressRatio(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReplayPressRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same paint presses with the history watching against without it
+// (goal: at most 1.3 times).
+void BM_ReplayHistoryRatio(benchmark::State& state) {
+  const std::string paint = PressScript(true);
+  const host::replay::ScriptSettings settings = host::replay::CheckScript(paint);
+  const auto run = [&](bool history) {
+    host::replay::ReplayOptions options;
+    options.history = history;
+    return [&, options](int) { host::replay::RunReplay(paint, settings, options); };
+  };
+  for (auto _ : state) {
+    double without = 1e300, with = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      without = std::min(without, bench::BestNanoseconds(1, run(false)));
+      with = std::min(with, bench::BestNanoseconds(1, run(true)));
+    }
+    state.counters["replay_press_us"] = without / kScriptPresses / 1000;
+    state.counters["replay_press_with_history_us"] = with / kScriptPresses / 1000;
+    state.counters["replay_history_per_plain"] = with / without;
+  }
+}
+BENCHMARK(BM_ReplayHistoryRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "last_resort.h"
 #include "posix/signals.h"
 #include "replay/recorder.h"
 #include "standard_options.h"
 #include "version.h"
 #include "window/recovery.h"
+#include "window/events.h"
 #include "window/start_options.h"
 #include "window/window.h"
 #include "window/window_host.h"
@@ -26,8 +28,8 @@ namespace {
 
 constexpr const char* kProgram = "tarvik";
 constexpr const char* kUsage =
-    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [FILE] [--record FILE [--record-files DIR]]\n"
-    "       tarvik --recover [--drive DIR] [--scale-mode MODE] | --recover --list | --recover --discard\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [--no-undo] [FILE] [--record FILE [--record-files DIR]]\n"
+    "       tarvik --recover [--drive DIR] [--scale-mode MODE] [--no-undo] | --recover --list | --recover --discard\n"
     "       tarvik -h | --help | --version\n";
 // Printed after the usage.
 constexpr const char* kHelp =
@@ -42,6 +44,7 @@ constexpr const char* kHelp =
     "                  mixed), pixel-perfect (whole multiples) or nearest\n"
     "  --recover       open the newest unsaved work kept; with --list, list the kept\n"
     "                  work and its times; with --discard, remove it\n"
+    "  --no-undo       Ctrl+Z and Ctrl+Y are keys as any other, not undo and redo\n"
     "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
     "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
     "  -h, --help      show this text\n"
@@ -113,6 +116,8 @@ int main(int argc, char** argv) try {
   if (!parsed.options.recover) host::window::AnnounceKeptWork(recoveryFolder);
   host::window::BeginKeepingWork(recoveryFolder);
   host::replay::BeginRecording(host::Current(), kVersion, host::window::WindowSizeText(), plan.files);
+  host::window::Input().historyKeys = !parsed.options.noUndo;
+  editor::InstallHistory();
   editor::RunEditor(plan.files);  // its exit code is always 0
   host::replay::EndRecording();
   host::window::CloseWindowSession();

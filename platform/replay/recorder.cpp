@@ -9,6 +9,7 @@
 
 #include "drive_files.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "editor/hit_regions.h"
 #include "files/file_names.h"
 #include "runtime/errors.h"
@@ -309,6 +310,13 @@ void RunEnding(int endState) {
   recorder.inner.RunEnding(endState);
 }
 
+// An undo or redo the platform did between passes, before the next reading.
+void RecordHistoryAction(editor::HistoryAction action) {
+  if (!recorder.open || recorder.ended) return;
+  BeginLine(action == editor::HistoryAction::Undo ? "undo" : "redo");
+  recorder.last = LastLine::Other;
+}
+
 const Host kRecordingHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
                           DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
 
@@ -379,6 +387,7 @@ void BeginRecording(const Host& inner, const std::string& version, const std::st
   while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
   WriteHeader(name, windowSize);
   Install(kRecordingHost);
+  editor::SetHistoryListener(RecordHistoryAction);
   RecordStartFile(start.image, true, start.hostPaths);
   RecordStartFile(start.palette, false, start.hostPaths);
 }

@@ -5,6 +5,7 @@
 //
 // Each mouse reading a main-loop pass took is a line: runs of the same
 // reading are one `pass N`, changes `move`, `down`, `up`, `rdown`, `rup`.
+// Each undo and redo done between passes is an `undo` or `redo` line.
 // Each key the editor took, typed ahead or at a prompt, is a `key` line or a
 // `type` line; keys that were already waiting when the editor asked are one
 // `type` line, as a replay then gives them. Every line is on the disk as soon

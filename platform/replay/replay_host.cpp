@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "runtime/errors.h"
 #include "screen/text/text.h"
 #include "screen_sum.h"
@@ -123,6 +124,9 @@ void CarryOut(const Command& command) {
     case CommandKind::RightUp: replay.pointer.right = false; break;
     case CommandKind::Key: replay.typeAhead.push_back(command.key); break;
     case CommandKind::Type: TypeText(command.text); break;
+    // Nothing to undo, or a press under way: nothing happens, as with the keys.
+    case CommandKind::Undo: editor::UndoStep(); break;
+    case CommandKind::Redo: editor::RedoStep(); break;
     case CommandKind::Dump: WriteDump(command.text, LineNumber(), replay.options.check); break;
     case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber(), replay.options.check); break;
     case CommandKind::ExpectFile: Expect(FileDifference(command.text, command.sum)); break;
@@ -212,6 +216,7 @@ int RunReplay(std::string_view text, const ScriptSettings& settings, const Repla
   replay.options = options;
   replay.options.console = options.console || settings.console;
   Install(kReplayHost);
+  if (options.history) editor::InstallHistory();
   int exitCode = editor::RunEditor(settings.start);
   CheckWhatIsLeft();
   std::fflush(stdout);

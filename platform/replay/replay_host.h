@@ -12,6 +12,7 @@ namespace host::replay {
 struct ReplayOptions {
   bool console = false;  // standard input and output count as the console
   bool check = false;    // the recorder's notes are checked (--check)
+  bool history = true;   // the history watches, for `undo` and `redo` (off: they do nothing)
 };
 
 // What a check found: one line for each saved file and for the end screen.

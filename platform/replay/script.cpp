@@ -95,7 +95,7 @@ struct LineParse {
 const std::vector<std::string>& Verbs() {
   static const std::vector<std::string> verbs = {
       "nomouse", "console", "open-image", "open-palette", "open-recovered-image", "open-recovered-palette", "move", "down", "up", "rdown", "rup", "pass", "click", "press", "release",
-      "key", "type", "dump", "screenshot", "expect-file", "expect-screen"};
+      "key", "type", "undo", "redo", "dump", "screenshot", "expect-file", "expect-screen"};
   return verbs;
 }
 
@@ -201,6 +201,9 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
     if (name.empty()) parse.Refuse("expected a key name");
     if (!KeyFromName(name, key)) parse.Refuse("not a key name" + DidYouMean(NearestKeyNames(name)));
     parse.Add(CommandKind::Key).key = key;
+  } else if (is("undo") || is("redo")) {
+    if (words.count != 1) parse.Refuse("expected " + std::string(verb) + " alone");
+    parse.Add(is("undo") ? CommandKind::Undo : CommandKind::Redo);
   } else if (is("type")) {
     // The text is the rest of the line after one blank, blanks included.
     parse.Add(CommandKind::Type).text = rest.size() > verb.size() + 1 ? rest.substr(verb.size() + 1) : "";

@@ -19,6 +19,7 @@ namespace host::replay {
 
 enum class CommandKind : std::uint8_t {
   Move, Down, Up, RightDown, RightUp, Pass, Key, Type, Dump, Screenshot, ExpectFile, ExpectScreen,
+  Undo, Redo,  // between passes, as Ctrl-Z and Ctrl-Y in the main loop
   // The recorder's notes, which only --check acts on.
   StartNote,   // a file in the folder at the start
   SavedNote,   // a file the run saved

@@ -95,6 +95,12 @@ EMSCRIPTEN_KEEPALIVE void tarvik_pointer(double x, double y, double shownWidth, 
 EMSCRIPTEN_KEEPALIVE int tarvik_key_down(const char* key, const char* code, int modifiers) {
   host::web::BrowserKey press{key, code, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0, (modifiers & kShift) != 0,
                             (modifiers & kMeta) != 0, (modifiers & kAltGraph) != 0, (modifiers & kNumLock) != 0};
+  // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, in the main loop only; the
+  // letters are the layout's.
+  const std::string_view letter = press.key;
+  const bool z = letter == "z" || letter == "Z", y = letter == "y" || letter == "Y";
+  const bool history = press.ctrl && !press.alt && !press.meta && !press.altGraph && (z || (y && !press.shift));
+  if (history && host::web::AskForHistoryStep(y || press.shift)) return 1;
   bool taken = host::web::KeyPressed(host::web::Input().keyboard, press);
   host::web::RingForDroppedKeys();
   return taken ? 1 : 0;
@@ -120,6 +126,12 @@ EMSCRIPTEN_KEEPALIVE const int* tarvik_picture_area() {
   area = {shown.x, shown.y, shown.w, shown.h};
   return area.data();
 }
+
+// The panel's Undo (0) and Redo (1); 1 when the editor takes it.
+EMSCRIPTEN_KEEPALIVE int tarvik_history_step(int redo) { return host::web::AskForHistoryStep(redo != 0) ? 1 : 0; }
+
+// The page's setting "Undo with Ctrl+Z and Ctrl+Y".
+EMSCRIPTEN_KEEPALIVE void tarvik_set_undo(int on) { host::web::SetUndoOn(on != 0); }
 
 EMSCRIPTEN_KEEPALIVE double tarvik_passes() { return static_cast<double>(host::web::Input().passes); }
 

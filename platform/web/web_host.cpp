@@ -3,6 +3,7 @@
 #include "browser.h"
 #include "presentation.h"
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
 #include "runtime/errors.h"
@@ -43,15 +44,26 @@ void WaitForEvent(RunPhase phase) {
 
 bool MouseInstalled() { return true; }
 
+bool undoOn = true;
+
+// Between passes; the screen shows the result at the next wait.
+void DoHistoryRequests() {
+  for (; !input.historyRequests.empty(); input.historyRequests.pop_front())
+    input.historyRequests.front() ? editor::RedoStep() : editor::UndoStep();
+}
+
 MouseReading ReadMouse() {
   for (;;) {
+    DoHistoryRequests();
     if (!input.changes.empty()) {
       input.pointer = input.changes.front();
       input.changes.pop_front();
       break;
     }
     if (!MayWait(readings, input.pointer)) break;
+    input.inMainLoop = true;
     WaitForEvent(RunPhase::Waiting);
+    input.inMainLoop = false;
   }
   NoteReading(readings, input.pointer);
   ++input.passes;
@@ -127,6 +139,15 @@ void RingForDroppedKeys() {
 
 const Host& WebHost() { return kWebHost; }
 
+void SetUndoOn(bool on) { undoOn = on; }
+bool UndoOn() { return undoOn; }
+
+bool AskForHistoryStep(bool redo) {
+  if (!undoOn || !input.inMainLoop) return false;
+  input.historyRequests.push_back(redo);
+  return true;
+}
+
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
 void RunEditorInPage(const RunHooks& hooks) {
@@ -134,6 +155,7 @@ void RunEditorInPage(const RunHooks& hooks) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
     if (hooks.begin) hooks.begin();
+    editor::InstallHistory();
     editor::RunEditor();
     if (hooks.end) hooks.end();
     PresentDisplay();

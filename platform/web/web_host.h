@@ -22,7 +22,20 @@ struct InputState {
   // gets a main-loop pass of its own however quickly they came.
   std::deque<MouseReading> changes;
   unsigned long long passes = 0;  // main-loop passes (mouse samples) so far
+  // Undo and redo asked for while the editor waited in its main loop, in
+  // order (true for a redo), done before the next reading.
+  std::deque<bool> historyRequests;
+  bool inMainLoop = false;  // the editor waits for a mouse reading
 };
+
+// The page's setting: whether Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (and the
+// panel's buttons) undo and redo; off, the keys are typed ahead as before.
+void SetUndoOn(bool on);
+bool UndoOn();
+
+// An undo (or a redo) asked for by a key or a button; false, and nothing
+// kept, when undo is off or the editor is not in its main loop.
+bool AskForHistoryStep(bool redo);
 
 InputState& Input();
 

@@ -1,5 +1,7 @@
 #include "events.h"
 
+#include <optional>
+
 #include "bell.h"
 #include "window.h"
 
@@ -38,7 +40,24 @@ bool IsAltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT) != 0;
 }
 
+// Ctrl-Z undoes; Ctrl-Y and Ctrl-Shift-Z redo. Alt and the GUI key make
+// other keys of them.
+std::optional<bool> HistoryRequest(const SDL_KeyboardEvent& event) {
+  const std::uint16_t mod = event.keysym.mod;
+  if ((mod & KMOD_CTRL) == 0 || (mod & (KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+  if (event.keysym.sym == SDLK_z) return (mod & KMOD_SHIFT) != 0;
+  if (event.keysym.sym == SDLK_y && (mod & KMOD_SHIFT) == 0) return true;
+  return std::nullopt;
+}
+
 void TakeKeyPress(const SDL_KeyboardEvent& event) {
+  if (input.historyKeys && input.inMainLoop) {
+    if (const std::optional<bool> redo = HistoryRequest(event)) {
+      input.historyRequests.push_back(*redo);
+      input.keyboard.swallowText = true;
+      return;
+    }
+  }
   if (IsAltEnter(event)) {
     if (event.repeat == 0) ToggleFullScreen();
     input.keyboard.swallowText = true;

@@ -75,6 +75,8 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       options.help = true;
     } else if (word == "--version") {
       options.version = true;
+    } else if (word == "--no-undo") {
+      options.noUndo = true;
     } else if (word == "--recover") {
       options.recover = true;
     } else if (word == "--list") {

@@ -16,6 +16,7 @@ struct StartOptions {
   bool recover = false;
   bool list = false;     // --recover --list
   bool discard = false;  // --recover --discard
+  bool noUndo = false;  // --no-undo: Ctrl-Z and Ctrl-Y go to the type-ahead as other keys
   std::string drive;    // --drive DIR, as given
   std::string palette;  // --palette FILE, as given
   std::string image;    // FILE, as given
@@ -29,8 +30,8 @@ struct ParsedStart {
 
 // Reads the words after the program's name: --drive DIR, --palette FILE,
 // --scale-mode sharp|pixel-perfect|nearest (or --drive=DIR and so on),
-// --recover, -h/--help, --version, at most one FILE, and "--" before a FILE
-// that begins with "-"; --list or --discard only after --recover.
+// --recover, --no-undo, -h/--help, --version, at most one FILE, and "--"
+// before a FILE that begins with "-"; --list or --discard only after --recover.
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 
 struct StartPlan {

@@ -6,6 +6,7 @@
 #include "unsaved_work.h"
 #include "window.h"
 #include "window_title.h"
+#include "editor/history.h"
 #include "host/mouse_wait.h"
 #include "runtime/errors.h"
 
@@ -31,11 +32,16 @@ MouseReading ReadMouse() {
   SDL_Event event;
   // Events are taken until one changes the reading, so that every press and
   // release, however quick, is seen by a pass of its own.
+  Input().inMainLoop = true;
   while (wait ? SDL_WaitEvent(&event) == 1 : NextQueuedEvent(event)) {
-    if (TakeEvent(event) || Input().quitRequested) break;
+    if (TakeEvent(event) || Input().quitRequested || !Input().historyRequests.empty()) break;
     PresentDisplay();
   }
+  Input().inMainLoop = false;
   EndIfClosed();
+  // Between passes: the screen shows the result at the next reading.
+  for (const bool redo : Input().historyRequests) redo ? editor::RedoStep() : editor::UndoStep();
+  Input().historyRequests.clear();
   NoteReading(readings, Input().pointer);
   return readings.last;
 }

@@ -171,6 +171,24 @@ function startTarvik() {
     wake();
   });
 
+  // The panel's Undo and Redo: as the keys, for touch and for those who do
+  // not know them. Off, the keys are typed ahead as any other.
+  const undoButton = document.getElementById('undo');
+  const redoButton = document.getElementById('redo');
+  const undoOn = document.getElementById('undo-on');
+  function historyStep(redo) {
+    if (!module) return;
+    if (module._tarvik_history_step(redo ? 1 : 0)) wake();
+    canvas.focus();  // keys go on to the editor without a click on its screen
+  }
+  undoButton.addEventListener('click', () => historyStep(false));
+  redoButton.addEventListener('click', () => historyStep(true));
+  undoOn.addEventListener('change', () => {
+    undoButton.disabled = redoButton.disabled = !undoOn.checked;
+    if (module) module._tarvik_set_undo(undoOn.checked ? 1 : 0);
+    canvas.focus();
+  });
+
   document.getElementById('restart-button').addEventListener('click', () => {
     restart.hidden = true;
     tarvik.phase = 0;
@@ -221,6 +239,8 @@ function startTarvik() {
     onRuntimeInitialized() {
       module = this;
       tarvik.module = this;
+      module._tarvik_set_undo(undoOn.checked ? 1 : 0);  // a checkbox the browser kept unchecked
+      undoButton.disabled = redoButton.disabled = !undoOn.checked;
       fit();
     },
     print: (text) => console.log(text),

@@ -39,6 +39,7 @@ void DrawCells(int row, int column, std::string_view codes) {
           *pixel++ = (bits & (0x80 >> bit)) ? foreground : kTextBackground;
       }
     }
+    NoteRowsWritten(display, (row - 1) * kCellHeight, row * kCellHeight - 1);
   }
   display.changed = true;
 }
@@ -54,6 +55,7 @@ void BlankRows(int firstRow, int lastRow) {
     std::fill(display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(firstRow)),
               display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(lastRow + 1)),
               kTextBackground);
+    NoteRowsWritten(display, (firstRow - 1) * kCellHeight, lastRow * kCellHeight - 1);
   }
   display.changed = true;
 }
@@ -70,6 +72,7 @@ void ScrollTextWindow() {
     std::copy(display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(top + 1)),
               display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(bottom + 1)),
               display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(top)));
+    NoteRowsWritten(display, (top - 1) * kCellHeight, bottom * kCellHeight - 1);
   }
   BlankRows(bottom, bottom);
 }

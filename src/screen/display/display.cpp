@@ -31,6 +31,7 @@ void SetGraphicsMode(std::int16_t mode) {
   if (mode != kGraphicsMode) Refuse();
   display.kind = ScreenKind::Graphics;
   display.picture.fill(0);
+  NoteRowsWritten(display, 0, kPictureHeight - 1);
   display.windowTop = 1;
   display.windowBottom = kTextRows - 1;
   display.cursor = TextCursor{1, 1};
@@ -43,10 +44,12 @@ void SetGraphicsMode(std::int16_t mode) {
 }
 
 void ClearScreen() {
-  if (display.kind == ScreenKind::Graphics)
+  if (display.kind == ScreenKind::Graphics) {
     display.picture.fill(0);
-  else
+    NoteRowsWritten(display, 0, kPictureHeight - 1);
+  } else {
     ClearTextCells(display);
+  }
   display.cursor = TextCursor{1, 1};
   display.changed = true;
   if (display.keyLabelLine) DrawKeyLabelLine();

@@ -17,6 +17,9 @@ constexpr int kTextRows = 25;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 14;
 
+constexpr int kWrittenPiece = 64;  // pixels of a row whose writing is noted as one
+constexpr std::uint16_t kWholeRowWritten = (1u << (kPictureWidth / kWrittenPiece)) - 1;
+
 constexpr int kGraphicsMode = 9;  // the only mode the system uses
 constexpr int kAttributeCount = 16;
 constexpr int kColourValueCount = 64;
@@ -62,6 +65,11 @@ struct DisplayState {
   // Set by every operation that changes what is shown; a host that presents
   // the display clears it after each upload.
   bool changed = true;
+  // The parts of the picture written since the editor's history last looked,
+  // so that it compares only those after a press (the history clears them):
+  // for each row, a bit for each piece of kWrittenPiece pixels (two more
+  // rows, never written, so that four rows are read at once).
+  std::array<std::uint16_t, kPictureHeight + 2> rowWritten{};
 };
 
 namespace display_detail {
@@ -74,6 +82,16 @@ inline DisplayState& Display() { return display_detail::theDisplay; }
 
 inline Attribute& PixelAt(DisplayState& display, int x, int y) {
   return display.picture[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
+}
+
+inline void NoteRowsWritten(DisplayState& display, int top, int bottom) {
+  for (int y = top; y <= bottom; ++y) display.rowWritten[static_cast<std::size_t>(y)] = kWholeRowWritten;
+}
+
+// Pixels left..right of row y, all on the picture.
+inline void NotePixelsWritten(DisplayState& display, int y, int left, int right) {
+  const unsigned first = static_cast<unsigned>(left) / kWrittenPiece, last = static_cast<unsigned>(right) / kWrittenPiece;
+  display.rowWritten[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(((2u << last) - 1) & ~((1u << first) - 1));
 }
 
 struct Rgb {

@@ -184,6 +184,7 @@ void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> bu
     Attribute* row = &PixelAt(display, x, y + j);
     for (int i = 0; i < width; ++i) row[i] = Combine(action, row[i], rowAttributes[static_cast<std::size_t>(i)]);
   }
+  NoteRowsWritten(display, y, y + height - 1);
   display.changed = true;
 }
 

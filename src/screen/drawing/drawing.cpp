@@ -20,6 +20,7 @@ void DrawRow(int y, int xFrom, int xTo, Attribute attribute) {
   if (left > right) return;
   DisplayState& display = Display();
   std::memset(&PixelAt(display, left, y), attribute, static_cast<std::size_t>(right - left + 1));
+  NotePixelsWritten(display, y, left, right);
   display.changed = true;
 }
 
@@ -30,6 +31,7 @@ void DrawColumn(int x, int yFrom, int yTo, Attribute attribute) {
   if (top > bottom) return;
   DisplayState& display = Display();
   for (int y = top; y <= bottom; ++y) PixelAt(display, x, y) = attribute;
+  NoteRowsWritten(display, top, bottom);
   display.changed = true;
 }
 

@@ -171,6 +171,7 @@ struct Fill {
 
   bool Paint(Attribute* row, int from, int to) {
     const bool changed = PaintPart(row, from, to, paint);
+    if (changed) NotePixelsWritten(display, static_cast<int>((row - picture) / kPictureWidth), from, to);
     painted = painted || changed;
     return changed;
   }

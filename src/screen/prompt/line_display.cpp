@@ -58,6 +58,7 @@ void DrawCursorMark(std::uint8_t code) {
       pixel = static_cast<Attribute>(pixel ^ display.foreground);
     }
   }
+  NoteRowsWritten(display, top, top + kCellHeight - 1);
   display.changed = true;
 }
 

@@ -98,7 +98,7 @@ TEST(ReplayLanguage, RefusesBadPlacesAndLinesBeforeAnythingRuns) {
   const char* bad[] = {"click strip 15", "click strip", "press cell 20 0", "press cell 1", "move save-image 3",
                        "click nowhere", "press", "release now", "move 1 2 3", "expect-file FACE.TVK abc",
                        "expect-screen 12", "console now", "key", "click 1 2 3 4 5 6 7 8 9 10",
-                       "open-image A.TVK", "open-recovered-palette kept.pal"};
+                       "open-image A.TVK", "open-recovered-palette kept.pal", "undo 2", "redo now"};
   for (std::string line : bad) {
     ReplayResult result = RunScript("dump first.bin\n" + line + "\n");
     EXPECT_EQ(result.exitCode, 2) << line;

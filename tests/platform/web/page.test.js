@@ -452,3 +452,54 @@ test('with nothing happening for 5 seconds the page schedules no work', async ()
   assert.equal(end.RecalcStyleCount, start.RecalcStyleCount);
   await tab.close();
 });
+
+test('Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the panel\'s buttons undo and redo as the replay does', async () => {
+  const tab = await page.open(browser, address);
+  const presses = [clickLine(strip(4)), clickLine(cell(2, 3)), clickLine(cell(5, 5))];
+  for (const point of [strip(4), cell(2, 3), cell(5, 5)]) await page.click(tab, point);
+  const shots = replay('history', [...presses, 'screenshot two.png', 'undo', 'screenshot one.png', 'undo',
+                                   'screenshot none.png']);
+  const screen = (name) => page.assertScreenIs(tab, path.join(shots, name));
+  const withKeys = async (modifiers, key) => {
+    for (const modifier of modifiers) await tab.keyboard.down(modifier);
+    await tab.keyboard.press(key);
+    for (const modifier of modifiers.reverse()) await tab.keyboard.up(modifier);
+    await page.whenWaiting(tab);
+  };
+  const button = async (id) => {
+    await tab.click(id);
+    await page.whenWaiting(tab);
+  };
+  await screen('two.png');
+  await withKeys(['Control'], 'z');
+  await screen('one.png');
+  await button('#undo');
+  await screen('none.png');
+  await button('#redo');
+  await screen('one.png');
+  await withKeys(['Control', 'Shift'], 'Z');
+  await screen('two.png');
+  await withKeys(['Control'], 'z');
+  await withKeys(['Control'], 'y');
+  await screen('two.png');
+  await button('#undo');
+  await screen('one.png');
+
+  // The run's script holds the undos and redos and replays to this screen.
+  const { bytes } = await page.downloadBy(tab, '#download-run', path.join(scratch, 'history-downloads'));
+  const lines = bytes.toString('latin1').split('\n');
+  assert.equal(lines.filter((line) => line === 'undo').length, 4);
+  assert.equal(lines.filter((line) => line === 'redo').length, 3);
+  const replayed = replay('history-run', Buffer.concat([bytes, Buffer.from('screenshot end.png\n')]));
+  assert.deepEqual(fs.readFileSync(path.join(replayed, 'end.png')), fs.readFileSync(path.join(shots, 'one.png')));
+
+  // Off, the buttons do nothing and Ctrl+Z is typed ahead: the prompt takes it.
+  await tab.click('#undo-on');
+  assert.equal(await tab.$eval('#undo', (undo) => undo.disabled), true);
+  await withKeys(['Control'], 'z');
+  await page.click(tab, saveImage);
+  const prompt = replay('history-off', [...presses, 'undo', 'key Ctrl-Z', 'move 420 244', 'down', 'pass',
+                                        'screenshot prompt.png'], { console: true });
+  await page.assertScreenIs(tab, path.join(prompt, 'prompt.png'));
+  await tab.close();
+});

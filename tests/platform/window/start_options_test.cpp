@@ -42,6 +42,8 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_TRUE(Parse({"-h"}).options.help);
   EXPECT_TRUE(Parse({"--recover", "--list"}).options.list);
   EXPECT_TRUE(Parse({"--discard", "--recover"}).options.discard);
+  EXPECT_TRUE(Parse({"--no-undo", "face"}).options.noUndo);
+  EXPECT_FALSE(Parse({"face"}).options.noUndo);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
@@ -49,7 +51,7 @@ TEST(ParseStartOptions, RefusesWhatItCannotMean) {
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
         {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}, {"--list"},
-        {"--discard", "face"}, {"--recover", "--list", "--discard"}})
+        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 

@@ -1,0 +1,361 @@
+// Undo and redo in the scripted host: each kind of step taken back and given
+// again to the pixel, and long random runs against a model that replays only
+// the steps still done, from the start.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/history.h"
+#include "editor/replay_fixture.h"
+#include "editor/editor.h"
+#include "mouse/mouse.h"
+#include "support/test_host.h"
+#include "support/image_file_model.h"
+
+using namespace testing_editor;
+using testing_layout::CellX;
+using testing_layout::CellY;
+using testing_layout::StripAttribute;
+using testing_replay::Dump;
+using testing_replay::ReadDump;
+using testing_replay::ReadFileBytes;
+using testing_replay::ReplayResult;
+using testing_replay::RunScript;
+
+namespace {
+
+std::string SaveImageAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kSaveImageX, kSaveImageY); }
+std::string LoadImageAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kLoadImageX, kLoadImageY); }
+std::string SavePaletteAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kSavePaletteX, kSavePaletteY); }
+std::string LoadPaletteAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kLoadPaletteX, kLoadPaletteY); }
+std::string Increase() { return Click(kIncreaseX, kArrowY); }
+std::string Decrease() { return Click(kDecreaseX, kArrowY); }
+std::string Take(const std::string& name) { return "dump " + name + ".bin\nscreenshot " + name + ".png\n"; }
+
+void ExpectSameTaken(const std::string& directory, const std::string& a, const std::string& b, const std::string& what) {
+  const Dump first = ReadDump(directory + "/" + a + ".bin"), second = ReadDump(directory + "/" + b + ".bin");
+  EXPECT_TRUE(first.picture == second.picture) << what << ": the pictures of " << a << " and " << b << " differ";
+  EXPECT_EQ(first.palette, second.palette) << what << ": " << a << " and " << b;
+  EXPECT_EQ(first.border, second.border) << what;
+  EXPECT_TRUE(ReadFileBytes(directory + "/" + a + ".png") == ReadFileBytes(directory + "/" + b + ".png"))
+      << what << ": the screenshots of " << a << " and " << b << " differ";
+}
+
+// A 20 by 20 image with every attribute, 7 (the outline's, which no cell
+// takes) among them.
+testing_files::ImagePixels EveryAttribute() {
+  testing_files::ImagePixels rows{};
+  for (int j = 0; j < 20; ++j)
+    for (int i = 0; i < 20; ++i) rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = (i + j) % 16;
+  return rows;
+}
+
+testing_files::ImagePixels AllOnes() {
+  testing_files::ImagePixels rows{};
+  for (auto& row : rows) row.fill(1);
+  return rows;
+}
+
+void WriteImages(const std::string& directory) {
+  testing_replay::WriteFileBytes(directory + "/EVERY.TVK", testing_files::ImageFileModel(EveryAttribute()));
+  testing_replay::WriteFileBytes(directory + "/ONES.TVK", testing_files::ImageFileModel(AllOnes()));
+}
+
+struct StepCase {
+  std::string name;
+  std::string before;  // brings the editor to the state the step starts from
+  std::string step;    // the step itself
+  std::string next;    // presses whose outcome depends on the state before the step
+};
+
+}  // namespace
+
+// After an undo the screen is the one before the step, after a redo the one
+// after it; undone, the next presses give what a run that never made the step
+// gives.
+TEST(History, EachKindOfStepIsUndoneAndRedoneToThePixel) {
+  const std::string paintRed = ClickStripBox(4) + ClickCell(3, 3);
+  const std::string next = ClickCell(5, 6) + Increase() + ClickCell(3, 3);
+  const std::vector<StepCase> cases = {
+      {"paint", paintRed + ClickStripBox(2), ClickCell(3, 4), next},
+      {"paint over a painted cell", paintRed + ClickStripBox(9), ClickCell(3, 3), next},
+      {"drag over many cells", paintRed, "move 25 30\ndown\npass\nmove 95 30\npass\nmove 95 150\npass\nup\npass\n", next},
+      {"strip pick", paintRed, ClickStripBox(12), next},
+      {"palette step over 7", ClickStripBox(6) + ClickCell(0, 0), Increase(), Increase() + Decrease() + Decrease()},
+      {"palette step down over 7", ClickStripBox(6) + Increase() + ClickCell(0, 0), Decrease(), Decrease() + Increase()},
+      {"NEW", paintRed + Increase() + Increase(), Click(kNewX, kNewY), next},
+      {"LOAD IMAGE", paintRed + SaveImageAs("a") + ClickStripBox(1) + ClickCell(9, 9), LoadImageAs("a"), next},
+      {"LOAD PALETTE", ClickStripBox(3) + Increase() + SavePaletteAs("p") + Increase() + Increase(),
+       LoadPaletteAs("p"), Increase() + ClickStripBox(5) + Decrease()},
+      // The second load leaves pixels that cells of attribute 7 (from the
+      // first) did not take; the paint brings the whole preview up to date;
+      // undone, the next paint must do that again.
+      {"paint after a load the grid does not follow", LoadImageAs("every") + LoadImageAs("ones") + ClickStripBox(2),
+       ClickCell(0, 0),
+       ClickStripBox(3) + ClickCell(4, 4)},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = testing_replay::MakeScratchDirectory();
+    WriteImages(directory);
+    const std::string script = c.before + Take("before") + c.step + Take("after") + "undo\n" + Take("undone") +
+                               "redo\n" + Take("redone") + "undo\n" + c.next + Take("next");
+    ReplayResult run = RunScript(script, false, directory);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectSameTaken(directory, "before", "undone", c.name);
+    ExpectSameTaken(directory, "after", "redone", c.name);
+    const Dump before = ReadDump(directory + "/before.bin"), after = ReadDump(directory + "/after.bin");
+    EXPECT_FALSE(before.picture == after.picture && before.palette == after.palette) << "the step changed nothing";
+
+    const std::string never = testing_replay::MakeScratchDirectory();
+    WriteImages(never);
+    ReplayResult without = RunScript(c.before + c.next + Take("next"), false, never);
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    std::filesystem::copy_file(never + "/next.bin", directory + "/never.bin");
+    std::filesystem::copy_file(never + "/next.png", directory + "/never.png");
+    ExpectSameTaken(directory, "next", "never", c.name);
+  }
+}
+
+TEST(History, APressThatChangesNothingIsNoStep) {
+  // The second pick of the same box and a paint in the colour a cell has
+  // change nothing: the undo takes back the paint before them.
+  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + ClickCell(2, 2) + Take("two") +
+                             ClickStripBox(4) + ClickCell(2, 2) + Click(600, 250) + "undo\n" + Take("one_undone");
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectSameTaken(run.directory, "painted", "one_undone", "no step");
+}
+
+TEST(History, SavesAreNeverUndoneAndTheirFileStays) {
+  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + SaveImageAs("kept") +
+                             "undo\n" + Take("undone");
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The undo took back the paint, not the save, and the file holds the paint.
+  testing_files::ImagePixels painted{};
+  painted[1][1] = 4;
+  EXPECT_EQ(ReadFileBytes(run.directory + "/KEPT.TVK"), testing_files::ImageFileModel(painted));
+  const Dump undone = ReadDump(run.directory + "/undone.bin");
+  EXPECT_TRUE(undone.picture == RunForDump(ClickStripBox(4) + "dump end.bin\n").picture);
+}
+
+TEST(History, UndoAndRedoWithNothingToDoAndDuringAPressChangeNothing) {
+  const std::string script = "undo\nredo\n" + Take("start") + ClickStripBox(4) + "move 25 30\ndown\npass\nundo\n" +
+                             "move 35 30\npass\nup\npass\n" + Take("painted") + "redo\n" + Take("no_redo") +
+                             "undo\nundo\nundo\n" + Take("all_undone");
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectSameTaken(run.directory, "painted", "no_redo", "redo with nothing undone");
+  ExpectSameTaken(run.directory, "start", "all_undone", "more undos than steps");
+  const Dump painted = ReadDump(run.directory + "/painted.bin");
+  // Cells (1, 1) and (2, 1), painted before and after the undo asked for during the drag.
+  EXPECT_EQ(testing_picture::At(painted.picture, 227, 17), 4) << "the undo during the drag took back nothing";
+  EXPECT_EQ(testing_picture::At(painted.picture, 228, 17), 4);
+}
+
+TEST(History, ANewStepAfterAnUndoDropsTheRedo) {
+  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + ClickCell(2, 2) + "undo\n" + ClickCell(3, 3) +
+                             Take("new_step") + "redo\n" + Take("no_redo");
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectSameTaken(run.directory, "new_step", "no_redo", "redo after a new step");
+  const Dump d = ReadDump(run.directory + "/new_step.bin");
+  EXPECT_EQ(testing_picture::At(d.picture, 228, 18), 0) << "cell (2, 2) stays undone";
+}
+
+TEST(History, AFailedLoadEndsTheRunBeforeAnyUndo) {
+  ReplayResult run = RunScript(ClickStripBox(4) + ClickCell(1, 1) + LoadImageAs("missing") + "undo\n" + Take("never"));
+  EXPECT_NE(run.out, "") << "the load's report";
+  EXPECT_FALSE(std::filesystem::exists(run.directory + "/never.bin"));
+}
+
+namespace {
+
+// What decides whether a press changes anything: the cells' colours, the
+// current colour and the palette table.
+struct EditorModel {
+  std::array<int, 400> cells{};
+  int colour = 0;
+  std::array<int, 16> values{};
+  EditorModel() {
+    for (int i = 0; i < 16; ++i) values[static_cast<std::size_t>(i)] = i;
+  }
+};
+
+// One random press that surely changes something, applied to the model.
+std::string RandomStep(std::mt19937& random, EditorModel& model) {
+  for (;;) {
+    const int kind = static_cast<int>(random() % 20);
+    if (kind < 10) {
+      const int i = static_cast<int>(random() % 20), j = static_cast<int>(random() % 20);
+      int& cell = model.cells[static_cast<std::size_t>(i * 20 + j)];
+      if (cell == model.colour) continue;
+      cell = model.colour;
+      return ClickCell(i, j);
+    }
+    if (kind < 14) {
+      const int k = static_cast<int>(random() % 15);
+      if (StripAttribute(k) == model.colour) continue;
+      model.colour = StripAttribute(k);
+      return ClickStripBox(k);
+    }
+    int& value = model.values[static_cast<std::size_t>(model.colour)];
+    if (kind < 17) {
+      if (value == 63) continue;
+      value = value + 1 == 7 ? 8 : value + 1;
+      return Increase();
+    }
+    if (kind < 19) {
+      if (value == 0) continue;
+      value = value - 1 == 7 ? 6 : value - 1;
+      return Decrease();
+    }
+    bool painted = false;
+    for (int cell : model.cells) painted = painted || cell != 0;
+    if (!painted) continue;
+    const int colour = model.colour;
+    model = EditorModel{};
+    model.colour = colour;
+    return Click(kNewX, kNewY);
+  }
+}
+
+}  // namespace
+
+TEST(History, RandomStepsUndosAndRedosAgreeWithReplayingTheKeptSteps) {
+  for (unsigned seed : {27u, 2700u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<std::pair<std::string, EditorModel>> done, undone;  // each step with the model after it
+    EditorModel model;
+    std::string script;
+    std::vector<std::string> modelScripts;  // the kept steps at each checkpoint
+    for (int n = 0; n < 90; ++n) {
+      const int what = static_cast<int>(random() % 10);
+      if (what < 2) {
+        script += "undo\n";
+        if (!done.empty()) {
+          undone.push_back(done.back());
+          done.pop_back();
+        }
+      } else if (what < 3) {
+        script += "redo\n";
+        if (!undone.empty()) {
+          done.push_back(undone.back());
+          undone.pop_back();
+        }
+      } else {
+        EditorModel next = done.empty() ? EditorModel{} : done.back().second;
+        const std::string step = RandomStep(random, next);
+        script += step;
+        done.emplace_back(step, next);
+        undone.clear();
+      }
+      model = done.empty() ? EditorModel{} : done.back().second;
+      if (what < 3 || n % 6 == 0) {
+        std::string kept;
+        for (const auto& [step, after] : done) kept += step;
+        script += "dump at" + std::to_string(modelScripts.size()) + ".bin\n";
+        modelScripts.push_back(kept);
+      }
+    }
+    ReplayResult run = RunScript(script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (std::size_t k = 0; k < modelScripts.size(); ++k) {
+      const Dump found = ReadDump(run.directory + "/at" + std::to_string(k) + ".bin");
+      const Dump expected = RunForDump(modelScripts[k] + "dump end.bin\n");
+      EXPECT_TRUE(found.picture == expected.picture) << "checkpoint " << k;
+      EXPECT_EQ(found.palette, expected.palette) << "checkpoint " << k;
+    }
+  }
+}
+
+namespace {
+
+// The editor driven pass by pass on the test host, the history watching, so
+// that what it says can be asked between passes as a title would.
+struct Driven {
+  Driven() {
+    testing_host::InstallTestHost();
+    mouse::MouseReset();
+    editor::RestartEditor();
+    editor::InstallHistory();
+    Pass({false, false, 600, 250});
+  }
+  static void Pass(const host::MouseReading& reading) {
+    testing_host::CurrentTestHost().readings.push_back(reading);
+    editor::RunMainLoopPass();
+  }
+  // A press and a release, then a pass that takes nothing.
+  static void Press(int x, int y, const std::string& typedAhead = "") {
+    testing_host::TypeAhead(typedAhead);
+    const auto px = static_cast<std::int16_t>(x), py = static_cast<std::int16_t>(y);
+    Pass({true, false, px, py});
+    Pass({false, false, px, py});
+    Pass({false, false, 600, 250});
+  }
+};
+
+enum class Do { PaintRed, PaintCell, Increase, SaveImage, SavePalette, New, LoadImage, Undo, Redo };
+
+void Carry(Do what) {
+  switch (what) {
+    case Do::PaintRed:
+      Driven::Press(testing_layout::StripX(4), testing_layout::kStripY);
+      Driven::Press(CellX(1), CellY(1));
+      break;
+    case Do::PaintCell: Driven::Press(CellX(2), CellY(2)); break;
+    case Do::Increase:
+      Driven::Press(testing_layout::StripX(3), testing_layout::kStripY);
+      Driven::Press(kIncreaseX, kArrowY);
+      break;
+    case Do::SaveImage: Driven::Press(kSaveImageX, kSaveImageY, "a\r"); break;
+    case Do::SavePalette: Driven::Press(kSavePaletteX, kSavePaletteY, "p\r"); break;
+    case Do::New:
+      testing_host::CurrentTestHost().readings.push_back({true, false, kNewX, kNewY});
+      while (editor::RunMainLoopPass()) {
+      }
+      editor::RestartEditor();
+      Driven::Pass({false, false, kNewX, kNewY});
+      Driven::Pass({false, false, 600, 250});
+      break;
+    case Do::LoadImage: Driven::Press(kLoadImageX, kLoadImageY, "a\r"); break;
+    case Do::Undo: editor::UndoStep(); break;
+    case Do::Redo: editor::RedoStep(); break;
+  }
+}
+
+}  // namespace
+
+// The title's mark asks whether the work differs from the last save or load:
+// an undo back to the saved state clears it, an undo past it sets it again.
+TEST(History, TheWorkDiffersFromTheLastSaveOrLoadFollowsUndoAndRedo) {
+  using enum Do;
+  const std::vector<std::pair<std::vector<Do>, bool>> cases = {
+      {{}, false},
+      {{PaintRed}, true},
+      {{PaintRed, Undo, Undo}, false},
+      {{PaintRed, SaveImage}, false},
+      {{PaintRed, SaveImage, Undo}, true},
+      {{PaintRed, SaveImage, Undo, Redo}, false},
+      {{PaintRed, SaveImage, PaintCell, Undo}, false},
+      {{Increase}, true},
+      {{Increase, SaveImage}, true},
+      {{Increase, SavePalette}, false},
+      {{PaintRed, SaveImage, New}, true},
+      {{PaintRed, SaveImage, New, LoadImage}, false},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    std::filesystem::current_path(testing_replay::MakeScratchDirectory());
+    Driven driven;
+    for (Do what : cases[k].first) Carry(what);
+    EXPECT_EQ(editor::DiffersFromLastSaveOrLoad(), cases[k].second) << "case " << k;
+  }
+  std::filesystem::current_path(before);
+}
