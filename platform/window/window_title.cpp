@@ -1,5 +1,6 @@
 #include "window_title.h"
 
+#include "long_names.h"
 #include "quietly.h"
 #include "window.h"
 #include "editor/editor_state.h"
@@ -19,6 +20,7 @@ std::string TitleForImage(std::string_view typedName) {
   // A name the editor has loaded or saved resolves; any other shows no name.
   if (!RunQuietly([&] { fullName = files::ResolveFileName(typedName, files::NameUse::ImageFile); }))
     return kWindowTitle;
+  fullName = LongNameOf(fullName);  // spaceship.tvk, not its alias
   if (fullName.starts_with(kDrivePrefix)) fullName.erase(0, kDrivePrefix.size());
   return fullName + " - " + kWindowTitle;
 }

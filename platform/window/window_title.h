@@ -1,5 +1,6 @@
 // The window's title: "Tarvik" and the image last loaded or saved, named as
-// the editor names it (FACE.TVK for a name typed as face).
+// the editor names it (FACE.TVK for a name typed as face), or by its long
+// name when that is an alias (spaceship.tvk for SPACES~1.TVK).
 #pragma once
 
 #include <string>
