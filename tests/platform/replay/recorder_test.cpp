@@ -356,6 +356,28 @@ TEST_F(RecorderTest, TheHeaderGivesEachLongNameItsAliasAndACheckComparesThem) {
   }
 }
 
+// A long name's alias depends on the names beside it on its way: a check's
+// copy shows them as the folder did, so the script's alias finds its file.
+TEST_F(RecorderTest, ACheckKeepsTheAliasesOnTheWayToAStartFile) {
+  testing_host::TestHost& h = host();
+  fs::create_directories(recorded_ / "long fobs");  // LONGFO~1, before "long folder"
+  fs::create_directories(recorded_ / "long folder");
+  testing_replay::WriteFileBytes((recorded_ / "long folder" / "spaceship-a.tvk").string(), "not this one");
+  testing_replay::WriteFileBytes((recorded_ / "long folder" / "spaceship.tvk").string(), StartImage());
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "out\r");
+  editor::StartFiles start;
+  start.image = "LONGFO~2\\SPACES~2.TVK";
+  const std::string script = RecordRun(recorded_, {}, start);
+  EXPECT_TRUE(Contains(script, "# opened at start long folder/spaceship.tvk, 407 bytes")) << script;
+  fs::remove(recorded_ / "OUT.TVK");
+  ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, recorded_.string());
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
+}
+
 TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
   testing_host::TestHost& h = host();
   Click(h, testing_layout::StripX(2), testing_layout::kStripY);
