@@ -90,20 +90,34 @@ int KindOrder(EntryKind kind) {
   return 2;
 }
 
-// The first alias of the host name that is not taken; empty when every
-// number is.
-std::string FreeAlias(std::string_view hostName, const std::set<std::string>& taken) {
+// The numbers an alias's stem and ending have been found taken below, for
+// each length of the number: a folder of many names of one stem numbers
+// them in one pass, not one pass each.
+using NumbersTried = std::map<std::pair<std::string, std::string>, unsigned long>;
+
+// The first alias of the host name that is not taken (the smallest number);
+// empty when every number is.
+std::string FreeAlias(std::string_view hostName, const std::set<std::string>& taken, NumbersTried& tried) {
   const std::size_t dot = hostName.rfind('.');
   const std::string stem = AliasCharactersOf(hostName.substr(0, dot));
   std::string extension = dot == std::string_view::npos ? std::string() : AliasCharactersOf(hostName.substr(dot + 1));
   extension.resize(std::min(extension.size(), kExtensionChars));
   const std::string ending = extension.empty() ? std::string() : "." + extension;
-  for (unsigned long number = 1;; ++number) {
-    const std::string mark = kAliasMark + std::to_string(number);
-    if (mark.size() > kNamePartChars) return {};
-    std::string alias = stem.substr(0, kNamePartChars - mark.size()) + mark + ending;
-    if (taken.count(alias) == 0) return alias;
+  unsigned long first = 1;
+  for (std::size_t digits = 1; digits + 1 <= kNamePartChars; ++digits) {
+    const unsigned long end = first * 10;
+    const std::string kept = stem.substr(0, kNamePartChars - 1 - digits);
+    unsigned long& below = tried[{kept, ending}];
+    for (unsigned long number = std::max(below, first); number < end; ++number) {
+      std::string alias = kept + kAliasMark + std::to_string(number) + ending;
+      if (taken.count(alias) != 0) continue;
+      below = number + 1;
+      return alias;
+    }
+    below = std::max(below, end);
+    first = end;
   }
+  return {};
 }
 
 }  // namespace
@@ -138,8 +152,9 @@ std::vector<std::string> AliasesOf(std::span<const FolderEntry> entries) {
     return kindA != kindB ? kindA < kindB : entries[a].hostName < entries[b].hostName;
   });
   std::vector<std::string> aliases(entries.size());
+  NumbersTried tried;
   for (std::size_t i : unreached) {
-    aliases[i] = FreeAlias(entries[i].hostName, taken);
+    aliases[i] = FreeAlias(entries[i].hostName, taken, tried);
     if (!aliases[i].empty()) taken.insert(aliases[i]);
   }
   return aliases;

@@ -90,6 +90,16 @@ TEST(ShortAliases, NumbersFromTenShortenTheStem) {
   expected.push_back("ICONS~10.TVK");
   expected.push_back("ICONS~11.TVK");
   EXPECT_EQ(ShownNames(folder), expected);
+
+  // Stems alike in 5 characters share the numbers from 10 on.
+  folder.clear();
+  expected.clear();
+  for (char sixth : {'f', 'g'}) {
+    for (int i = 0; i < 10; ++i) folder.push_back(File(std::string("abcde") + sixth + "-no" + std::to_string(i) + ".tvk"));
+    for (int i = 1; i <= 9; ++i) expected.push_back(std::string("ABCDE") + static_cast<char>(sixth - 32) + "~" + std::to_string(i) + ".TVK");
+    expected.push_back(sixth == 'f' ? "ABCDE~10.TVK" : "ABCDE~11.TVK");
+  }
+  EXPECT_EQ(ShownNames(folder), expected);
 }
 
 TEST(ShortAliases, ASpellingItsCaseVariantHidesGetsAnAlias) {
