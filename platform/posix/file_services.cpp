@@ -1,5 +1,6 @@
 #include "host/file_services.h"
 
+#include "files/short_aliases.h"
 #include "host_names.h"
 #include "new_files.h"
 
@@ -154,46 +155,50 @@ std::vector<std::string> HostComponents(std::string_view fullName) {
   return components;
 }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view entry, std::string_view component) {
-  if (entry.size() != component.size()) return false;
-  for (std::size_t i = 0; i < entry.size(); ++i)
-    if (UpperCase(entry[i]) != component[i]) return false;
-  return true;
+files::EntryKind KindOf(int directory, const dirent& entry) {
+  unsigned char type = entry.d_type;
+  if (type == DT_UNKNOWN) {
+    struct stat status {};
+    if (fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+      type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+  }
+  return type == DT_REG ? files::EntryKind::RegularFile : type == DT_DIR ? files::EntryKind::Folder : files::EntryKind::Other;
 }
 
-// The entry of the directory that stands for the (upper-case) component: its
-// exact spelling if present, else the first other spelling in byte order;
-// empty when there is none.
-std::string FindEntry(int directory, const std::string& component, Purpose purpose) {
+// The directory's entries but "." and "..", as far as they could be read;
+// `error` is the errno of a refusal, 0 when every entry was read.
+std::vector<files::FolderEntry> ListEntries(int directory, int& error) {
+  std::vector<files::FolderEntry> entries;
   int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) Refuse(DirectoryRefusal(errno, purpose));
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    int error = errno;
-    close(listing);
-    Refuse(DirectoryRefusal(error, purpose));
+  DIR* folder = listing < 0 ? nullptr : fdopendir(listing);
+  if (folder == nullptr) {
+    error = errno;
+    if (listing >= 0) close(listing);
+    return entries;
   }
-  std::string found;
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(entries);
+    const dirent* entry = readdir(folder);
     if (entry == nullptr) break;
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    const std::string editorName = posix::EditorSpellingOf(name);
-    if (!SameIgnoringCase(editorName, component)) continue;
-    if (editorName == component) {
-      found = name;
-      break;
-    }
-    if (found.empty() || name < found) found = name;
+    entries.push_back({std::string(name), posix::EditorSpellingOf(name), KindOf(directory, *entry)});
   }
-  int error = errno;
-  closedir(entries);
-  if (error != 0 && posix::EditorSpellingOf(found) != component) Refuse(DirectoryRefusal(error, purpose));
-  return found;
+  error = errno;
+  closedir(folder);
+  return entries;
+}
+
+// The entry of the directory that stands for the (upper-case) component, by
+// its name or its alias; empty when there is none.
+std::string FindEntry(int directory, const std::string& component, Purpose purpose) {
+  int error = 0;
+  const std::vector<files::FolderEntry> entries = ListEntries(directory, error);
+  const std::size_t found = files::FindFolderEntry(entries, component);
+  // A listing cut short may have hidden the exact spelling.
+  if (error != 0 && (found == files::kNoEntry || entries[found].editorName != component))
+    Refuse(DirectoryRefusal(error, purpose));
+  return found == files::kNoEntry ? std::string() : entries[found].hostName;
 }
 
 int OpenStartingDirectory() {
@@ -363,6 +368,28 @@ void FinishWriting(OutputFile& file) {
 }  // namespace host
 
 namespace host {
+
+std::string FindHostEntry(std::string_view folder, std::string_view component) {
+  Descriptor directory(open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return {};
+  int error = 0;
+  const std::vector<files::FolderEntry> entries = ListEntries(directory.fd, error);
+  const std::size_t found = files::FindFolderEntry(entries, component);
+  return found == files::kNoEntry ? std::string() : entries[found].hostName;
+}
+
+std::vector<ShownEntry> ShownEntriesOf(std::string_view folder) {
+  std::vector<ShownEntry> shown;
+  Descriptor directory(open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return shown;
+  int error = 0;
+  const std::vector<files::FolderEntry> entries = ListEntries(directory.fd, error);
+  const std::vector<std::string> names = files::DriveNamesOf(entries);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    shown.push_back({entries[i].hostName, names[i], !names[i].empty() && names[i] != entries[i].editorName});
+  return shown;
+}
+
 namespace {
 
 // A host path cut at its last "/": the directory that holds the entry and the

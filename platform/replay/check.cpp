@@ -222,8 +222,30 @@ std::string StartFileInFolder(const std::string& name, bool hostPath, files::Nam
   return HostPathOf(FullStartName(name, use));
 }
 
+// What stands beside a start file's name in one folder on its way: its
+// folders, made empty, and (below the folder itself, whose files are copied
+// already) its regular files, copied; links and the rest stay out.
+void CopyEntriesBeside(const fs::path& folder, const fs::path& scratch) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+  if (!listing) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing.get())) names.emplace_back(entry->d_name);
+  for (const std::string& name : names) {
+    const fs::path path = folder / name;
+    struct stat status {};
+    if (name == "." || name == ".." || lstat(path.c_str(), &status) != 0) continue;
+    std::error_code ignored;
+    if (S_ISDIR(status.st_mode))
+      fs::create_directory(scratch / path, ignored);
+    else if (S_ISREG(status.st_mode) && folder != "." && !fs::exists(fs::symlink_status(scratch / path, ignored)))
+      CopyRegularFile(path.string(), scratch / path, scratch);
+  }
+}
+
 // Files opened at start may lie in the folder's folders (--drive with a
-// FILE below it), which the copy of its own files leaves out.
+// FILE below it), which the copy of its own files leaves out. The copy of
+// each folder on the way shows the same names as the folder, so that a long
+// name there has the alias it had: an alias depends on the names beside it.
 void CopyStartFiles(const editor::StartFiles& start, const fs::path& scratch) {
   for (auto [name, use] : {std::pair{&start.image, files::NameUse::ImageFile}, {&start.palette, files::NameUse::PaletteFile}}) {
     const std::string file = StartFileInFolder(*name, start.hostPaths, use);
@@ -233,6 +255,10 @@ void CopyStartFiles(const editor::StartFiles& start, const fs::path& scratch) {
     if (error) CannotCopy(file, scratch, error.value());
     struct stat status {};
     if (lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) CopyRegularFile(file, scratch / file, scratch);
+    if (start.hostPaths) continue;  // a recovered pair's name has no alias
+    fs::path folder = ".";
+    CopyEntriesBeside(folder, scratch);
+    for (const fs::path& part : fs::path(file).parent_path()) CopyEntriesBeside(folder /= part, scratch);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/file_services.h"
 #include "sha256.h"
-#include "word_match.h"
 
 namespace host::replay {
 namespace {
@@ -33,19 +33,6 @@ void ForEachEntry(const char* directory, Each each) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") each(std::string(name));
   }
-}
-
-// The entry standing for the upper-case component: its exact spelling if
-// present, else the first other spelling in byte order.
-std::string FindEntry(const std::string& directory, const std::string& component) {
-  std::string found;
-  bool exact = false;
-  ForEachEntry(directory.c_str(), [&](std::string name) {
-    if (exact || !SameIgnoringCase(name, component)) return;
-    exact = name == component;
-    if (exact || found.empty() || name < found) found = std::move(name);
-  });
-  return found;
 }
 
 // Files are read through stdio and folders through POSIX calls, not streams
@@ -134,6 +121,12 @@ std::vector<DriveFile> ListDrive(const std::string& skip) {
     files.push_back(std::move(file));
   });
   std::sort(files.begin(), files.end(), [](const DriveFile& a, const DriveFile& b) { return a.name < b.name; });
+  for (const ShownEntry& entry : ShownEntriesOf(".")) {
+    if (!entry.alias) continue;
+    auto file = std::lower_bound(files.begin(), files.end(), entry.hostName,
+                                 [](const DriveFile& each, const std::string& name) { return each.name < name; });
+    if (file != files.end() && file->name == entry.hostName) file->alias = entry.driveName;
+  }
   return files;
 }
 
@@ -158,7 +151,7 @@ DriveWalk WalkDrive(std::string_view fullName) {
     rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
     if (!component.empty() && component.back() == '.') component.pop_back();  // "FACE." is FACE
     if (component.empty() || component == "..") return {};
-    std::string entry = FindEntry(directory, component);
+    std::string entry = FindHostEntry(directory, component);
     if (entry.empty()) return {};
     directory += "/" + entry;
     walk.relative += (walk.relative.empty() ? "" : "/") + entry;

@@ -14,10 +14,11 @@ struct DriveFile {
   std::string name;  // relative to the folder
   std::uintmax_t size = 0;
   std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
+  std::string alias; // the short name drive C: shows a long name under; empty for a name of its own
 };
 
 // The folder's own regular files (not its folders, nor links), by name, all
-// but the file `skip` names (none when empty).
+// but the file `skip` names (none when empty), each with its alias.
 std::vector<DriveFile> ListDrive(const std::string& skip);
 
 // The file's size and SHA-256 sum; false when it cannot be read.
@@ -43,8 +44,8 @@ int MakeFolders(const std::string& folder);
 
 // The host path, relative to the folder and with "/" between its parts, of
 // the existing file a full name stands for, found as the file services find
-// it: each component without regard to case, the upper-case spelling first,
-// and none a link. Empty when there is none.
+// it: each component by its name without regard to case, the upper-case
+// spelling first, or by its alias, and none a link. Empty when there is none.
 std::string HostPathOf(std::string_view fullName);
 
 // The host path of the link met on the way to the file a full name stands

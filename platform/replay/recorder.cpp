@@ -111,7 +111,8 @@ std::string Now() {
 
 std::string FileLine(const std::string& what, const DriveFile& file) {
   std::string line = "# " + what + " " + file.name + ", " + std::to_string(file.size) + " bytes, ";
-  return line + (file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum);
+  line += file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum;
+  return file.alias.empty() ? line : line + std::string(kAliasNote) + file.alias;
 }
 
 void WriteHeader(const std::string& version, const std::string& windowSize) {

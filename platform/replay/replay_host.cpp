@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "drive_files.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "runtime/errors.h"
@@ -89,6 +90,13 @@ void NoteCommand(const Command& command) {
     case CommandKind::StartNote: {
       std::string difference = FileDifference(command.text, command.sum);
       if (!difference.empty()) replay.findings.warnings.push_back("not as at the recording's start: " + difference);
+      if (!command.alias.empty()) {
+        const std::string shown = HostPathOf("C:\\" + command.alias);
+        if (shown != command.text)
+          replay.findings.warnings.push_back("not as at the recording's start: drive C: shows " + command.alias +
+                                             (shown.empty() ? " for no file" : " for " + shown) + ", not for " +
+                                             command.text);
+      }
       break;
     }
     case CommandKind::SavedNote: {

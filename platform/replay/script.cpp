@@ -100,8 +100,9 @@ const std::vector<std::string>& Verbs() {
 }
 
 // The recorder's notes, which only --check reads: "# file NAME, N bytes,
-// sha256 SUM" (a file at the start), "# saved NAME, N bytes, sha256 SUM" and
-// "# screen at the end: sha256 SUM".
+// sha256 SUM" (a file at the start; a long name's ends with ", drive C:
+// shows it as ALIAS"), "# saved NAME, N bytes, sha256 SUM" and "# screen at
+// the end: sha256 SUM".
 constexpr std::string_view kSavedNote = "# saved ";
 constexpr std::string_view kScreenNote = "# screen at the end: sha256 ";
 constexpr std::string_view kStartNote = "# file ";
@@ -114,12 +115,18 @@ void ParseNote(std::string_view line, LineParse& parse) {
   const bool saved = line.starts_with(kSavedNote);
   if (!saved && !line.starts_with(kStartNote)) return;
   const std::size_t nameAt = saved ? kSavedNote.size() : kStartNote.size();
+  std::string_view alias;
+  if (std::size_t aliasAt = line.rfind(kAliasNote); !saved && aliasAt != std::string_view::npos) {
+    alias = line.substr(aliasAt + kAliasNote.size());
+    line = line.substr(0, aliasAt);
+  }
   std::size_t sumAt = line.rfind(", sha256 ");
   std::size_t sizeAt = sumAt == std::string_view::npos ? sumAt : line.rfind(", ", sumAt - 1);
   if (sizeAt == std::string_view::npos || sizeAt <= nameAt || !IsSum(line.substr(sumAt + 9))) return;
   Command& note = parse.Add(saved ? CommandKind::SavedNote : CommandKind::StartNote);
   note.text = line.substr(nameAt, sizeAt - nameAt);
   note.sum = LowerSum(line.substr(sumAt + 9));
+  note.alias = alias;
 }
 
 // An `open-` line: the start file it names, the rest of the line after one

@@ -37,7 +37,11 @@ struct Command {
   Key key{};            // Key
   std::string text;     // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote: the file name
   std::string sum;      // ExpectFile, ExpectScreen and the notes: the SHA-256 sum, hexadecimal
+  std::string alias;    // StartNote: the alias drive C: showed the file under; empty for none
 };
+
+// Ends a recorder's file note when drive C: shows the file under an alias.
+inline constexpr std::string_view kAliasNote = ", drive C: shows it as ";
 
 // The commands one line stands for (`click` is five).
 struct LineCommands {

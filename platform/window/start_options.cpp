@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/file_services.h"
 #include "recovery.h"
 
 namespace host::window {
@@ -41,6 +42,15 @@ std::optional<fs::path> FolderOf(const std::string& file) {
   return folder;
 }
 
+// A part of a path as the drive shows it: as it stands when the name rules
+// reach it so, else its alias (a long name); as it stands too when the
+// folder holds no such entry, so that opening it fails as the name does.
+std::string PartOnDrive(const fs::path& folder, const std::string& part) {
+  for (const host::ShownEntry& entry : host::ShownEntriesOf(folder.string()))
+    if (entry.hostName == part && !entry.driveName.empty()) return entry.driveName;
+  return part;
+}
+
 // The file's name on the drive: its folders below the drive's, then its own
 // name, joined by backslashes; none when it lies outside.
 std::optional<std::string> NameOnDrive(const fs::path& drive, const std::string& file) {
@@ -49,9 +59,13 @@ std::optional<std::string> NameOnDrive(const fs::path& drive, const std::string&
   fs::path below = folder->lexically_relative(drive);
   if (below.empty() || *below.begin() == "..") return std::nullopt;
   std::string name;
-  for (const fs::path& part : below)
-    if (part != ".") name += part.string() + "\\";
-  return name + fs::path(file).filename().string();
+  fs::path along = drive;
+  for (const fs::path& part : below) {
+    if (part == ".") continue;
+    name += PartOnDrive(along, part.string()) + "\\";
+    along /= part;
+  }
+  return name + PartOnDrive(*folder, fs::path(file).filename().string());
 }
 
 bool NamesAFile(const std::string& file) { return !file.empty() && !fs::path(file).filename().empty(); }

@@ -42,7 +42,8 @@ struct StartPlan {
 
 // Drive C: is --drive, else the folder of FILE, else that of the palette,
 // else the current folder. A FILE or palette is then named by its place on
-// the drive (sub\face.tvk) and must lie inside it. --recover opens the newest
+// the drive (sub\face.tvk), a long name by its alias (SPACES~1.TVK for
+// spaceship.tvk), and must lie inside it. --recover opens the newest
 // pair of the recovery folder by its host paths.
 StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder);
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "long_names.h"
 #include "quietly.h"
 #include "unsaved_work.h"
 #include "window.h"
@@ -31,6 +32,7 @@ std::string ShownName(std::string_view typedName) {
   std::string fullName;
   // A name the editor has loaded or saved resolves; any other shows no name.
   if (!RunQuietly([&] { fullName = files::ResolveFileName(typedName, files::NameUse::ImageFile); })) return {};
+  fullName = LongNameOf(fullName);  // spaceship.tvk, not its alias
   if (fullName.starts_with(kDrivePrefix)) fullName.erase(0, kDrivePrefix.size());
   return fullName;
 }

@@ -1,7 +1,8 @@
 // The window's title: "Tarvik" and the image last loaded or saved, named as
-// the editor names it (FACE.TVK for a name typed as face), with a mark while
-// the work differs from what was last saved or loaded, and a notice of work
-// kept by an earlier run.
+// the editor names it (FACE.TVK for a name typed as face), or by its long
+// name when that is an alias (spaceship.tvk for SPACES~1.TVK), with a mark
+// while the work differs from what was last saved or loaded, and a notice of
+// work kept by an earlier run.
 #pragma once
 
 #include <string>

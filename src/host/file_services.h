@@ -8,6 +8,11 @@
 // is created gets the upper-case name. Nothing outside the starting directory
 // is reached through a name.
 //
+// An entry whose name those rules cannot reach as it stands (a long name
+// such as spaceship.tvk) is found under its short alias, SPACES~1.TVK, by
+// the rule of files/short_aliases.h; reading or saving the alias reads or
+// replaces the entry under its long name.
+//
 // Every refusal raises the error whose message the user is to see (through
 // runtime::RaiseError); nothing is returned as a failure. A function that
 // raises has already released what it held.
@@ -17,7 +22,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/errors.h"
 
@@ -103,6 +110,25 @@ void FinishWriting(OutputFile& file);
 
 // Drops the save before its owner does.
 inline void AbandonWriting(OutputFile& file) { file.Abandon(); }
+
+// The entry of the host folder `folder` (a host path; "." is the current
+// folder) that an upper-case component stands for, as the names above find
+// it, by its own name or its alias; empty when there is none or the folder
+// cannot be read. Never fails.
+std::string FindHostEntry(std::string_view folder, std::string_view component);
+
+// An entry of a host folder and the name drive C: shows it under: the
+// editor's spelling of its name when that reaches it, else its alias; empty
+// when the drive does not show it.
+struct ShownEntry {
+  std::string hostName;
+  std::string driveName;
+  bool alias = false;  // the drive name is an alias
+};
+
+// Every entry of the host folder `folder` but "." and ".."; none when it
+// cannot be read. Never fails.
+std::vector<ShownEntry> ShownEntriesOf(std::string_view folder);
 
 // The same opening for a host path as another program names a file (the
 // converter's command line): the path is taken as it stands, relative to the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "editor/replay_fixture.h"
 #include "support/image_file_model.h"
@@ -124,6 +126,48 @@ TEST(LoadImage, AShortFileEndsWithBadFileModeBelowThePrompt) {
   testing_layout::DrawText(expected, 21, 1, "Bad file mode in module TARVIK   at address 0000:0000", 7);
   testing_layout::DrawText(expected, 23, 1, "Hit any key to return to system", 7);
   EXPECT_TRUE(PicturesEqual(expected, testing_replay::ReadDump(directory + "/end.bin").picture, "short"));
+}
+
+// A long host name is loaded and saved through its alias: the long-named
+// file is read and replaced, and nothing else in the folder changes.
+TEST(LongNames, LoadAndSaveThroughAnAliasReachTheLongNamedFileAlone) {
+  testing_files::ImagePixels ship{}, station{}, dotted{};
+  ship[2][3] = 12;
+  station[0][0] = 5;
+  dotted[19][19] = 9;
+  const std::map<std::string, std::string> folder = {
+      {"spaceship.tvk", ImageFileModel(ship)}, {"spacestation.tvk", ImageFileModel(station)},
+      {"ab.c.tvk", ImageFileModel(dotted)},   {"FACE.TVK", ImageFileModel({})},
+      {"notes about icons.txt", "not an image"}};
+  struct Row {
+    std::string alias, file;
+    testing_files::ImagePixels pixels;
+    int row, column;  // of the pixel the loaded image already has
+  } rows[] = {{"spaces~1", "spaceship.tvk", ship, 2, 3},
+              {"SPACES~2.TVK", "spacestation.tvk", station, 0, 0},
+              {"abc~1", "ab.c.tvk", dotted, 19, 19}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.alias);
+    std::string directory = testing_replay::MakeScratchDirectory();
+    for (const auto& [name, bytes] : folder) WriteFileBytes(directory + "/" + name, bytes);
+    std::string script = LoadImageAs(row.alias) + "dump loaded.bin\n" + ClickStripBox(3) + ClickCell(10, 11) +
+                         SaveImageAs(row.alias);
+    testing_replay::ReplayResult result = RunScript(script, false, directory);
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    testing_layout::Picture expected = StartupPicture();
+    PaintCellModel(expected, row.column, row.row, row.pixels[row.row][row.column]);
+    EXPECT_TRUE(PicturesEqual(expected, testing_replay::ReadDump(directory + "/loaded.bin").picture, "loaded"));
+
+    testing_files::ImagePixels saved = row.pixels;
+    saved[11][10] = 3;
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"spaceship.tvk", "spacestation.tvk", "ab.c.tvk", "FACE.TVK",
+                                           "notes about icons.txt", "script.txt", "loaded.bin", "stderr.txt",
+                                           "stdout.bin"}));
+    for (const auto& [name, bytes] : folder)
+      EXPECT_EQ(ReadFileBytes(directory + "/" + name), name == row.file ? ImageFileModel(saved) : bytes) << name;
+  }
 }
 
 TEST(SavePalette, TheStartUpTableIsFiftyFourBytesAndLoadsBackIntoTheDisplay) {

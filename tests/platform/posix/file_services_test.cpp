@@ -247,6 +247,58 @@ TEST_F(FileServices, NamesInUnicodeAreSpelledAsTheEditorShowsThem) {
   EXPECT_EQ(LoadedFill("\x81" "BER"), -1000 - Code(ErrorCode::FileNotFound));
 }
 
+// A long name is found under its alias: a load reads the long-named file, a
+// save replaces it whole under its long name (its permissions kept) and adds
+// nothing, and an alias no entry has is a new name, created as typed.
+TEST_F(FileServices, LongNamesAreReadAndReplacedThroughTheirAliases) {
+  WriteHostFile("spaceship.tvk", ImageFileOf(1));
+  WriteHostFile("ab.c.tvk", ImageFileOf(2));
+  WriteHostFile("FACE.TVK", ImageFileOf(3));
+  WriteHostFile("warm colours.pal", "1\r\n");
+  std::filesystem::create_directory("Long Folder Name");
+  WriteHostFile("Long Folder Name/older-icon.tvk", ImageFileOf(7));
+  chmod("spaceship.tvk", 0640);
+  struct stat before {};
+  ASSERT_EQ(stat("spaceship.tvk", &before), 0);
+
+  EXPECT_EQ(LoadedFill("spaces~1"), 1);
+  EXPECT_EQ(LoadedFill("C:\\ABC~1.TVK"), 2);
+  EXPECT_EQ(LoadedFill("longfo~1\\older-~1"), 7);
+  ASSERT_EQ(SaveImageFilledWith("SPACES~1.TVK", 4), kReturned);
+  ASSERT_EQ(SaveStartUpPalette("warmco~1.pal"), kReturned);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"FACE.TVK", "Long Folder Name", "ab.c.tvk", "spaceship.tvk",
+                                                 "warm colours.pal"}));
+  EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(4));
+  EXPECT_EQ(ReadHostFile("ab.c.tvk"), ImageFileOf(2));
+  EXPECT_EQ(ReadHostFile("FACE.TVK"), ImageFileOf(3));
+  EXPECT_EQ(ReadHostFile("warm colours.pal").size(), 54u);
+  struct stat after {};
+  ASSERT_EQ(stat("spaceship.tvk", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+
+  EXPECT_EQ(LoadedFill("SPACES~2"), -1000 - Code(ErrorCode::FileNotFound));
+  ASSERT_EQ(SaveImageFilledWith("spaces~2", 5), kReturned);
+  EXPECT_EQ(ReadHostFile("SPACES~2.TVK"), ImageFileOf(5));
+  EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(4));
+}
+
+// In a host that names files in UTF-8, a long name beyond ASCII, or one with
+// a character the PC character set lacks, is reached by its alias too.
+TEST_F(FileServices, LongUnicodeNamesAreReachedThroughTheirAliases) {
+  struct InUnicode {
+    InUnicode() { host::posix::NameFilesInUnicode(true); }
+    ~InUnicode() { host::posix::NameFilesInUnicode(false); }
+  } inUnicode;
+  WriteHostFile("\xC3\xBC" "ber-long.tvk", ImageFileOf(1));      // über-long.tvk
+  WriteHostFile("\xE6\x97\xA5" ".tvk", ImageFileOf(2));         // a character the PC set lacks
+  EXPECT_EQ(LoadedFill("_BER-L~1"), 1);
+  EXPECT_EQ(LoadedFill("_~1"), 2);
+  ASSERT_EQ(SaveImageFilledWith("_~1", 3), kReturned);
+  EXPECT_EQ(ReadHostFile("\xE6\x97\xA5" ".tvk"), ImageFileOf(3));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"\xC3\xBC" "ber-long.tvk", "\xE6\x97\xA5" ".tvk"}));
+}
+
 TEST_F(FileServices, SavingKeepsTheOldFilesPermissions) {
   WriteHostFile("FACE.TVK", ImageFileOf(1));
   chmod("FACE.TVK", 0640);

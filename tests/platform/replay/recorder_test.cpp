@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "replay/recorder.h"
+#include "replay/sha256.h"
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/replay_run.h"
@@ -252,6 +253,10 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
       {"in the drive", "FACE.TVK", "P.PAL", false, false, "open-image face", "open-palette p.pal"},
       {"in the drive, copied", "FACE.TVK", "P.PAL", false, true, "open-image face", "open-palette p.pal"},
       {"below the drive (--drive)", "SUB/FACE.TVK", "", false, false, "open-image sub\\face", ""},
+      {"a long name, by its alias", "spaceship.tvk", "warm colours.pal", false, false, "open-image SPACES~1.TVK",
+       "open-palette WARMCO~1.PAL"},
+      {"a long name below the drive, copied", "long folder/spaceship.tvk", "", false, true,
+       "open-image LONGFO~1\\SPACES~1.TVK", ""},
       {"the recovered pair", keptImage, keptPalette, true, false, "open-recovered-image " + keptImage,
        "open-recovered-palette " + keptPalette},
       {"the recovered pair, copied", keptImage, keptPalette, true, true,
@@ -267,8 +272,9 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
     if (!c.palette.empty()) testing_replay::WriteFileBytes((files / c.palette).string(), StartPalette());
     editor::StartFiles start;
     start.hostPaths = c.recovered;
-    start.image = c.recovered ? c.image : (c.image == "FACE.TVK" ? "face" : "sub\\face");
-    start.palette = c.recovered ? c.palette : (c.palette.empty() ? "" : "p.pal");
+    // As the window names them to the editor: the names of the script's lines.
+    start.image = c.recovered ? c.image : c.imageLine.substr(std::string_view("open-image ").size());
+    start.palette = c.recovered || c.palette.empty() ? c.palette : c.paletteLine.substr(std::string_view("open-palette ").size());
     // A cell painted beside the opened one; the image and the palette saved.
     Click(h, testing_layout::StripX(2), testing_layout::kStripY);
     Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
@@ -311,6 +317,65 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
     EXPECT_EQ(without.exitCode, 1) << without.err;
     EXPECT_TRUE(Contains(without.err, "differs: ")) << without.err;
   }
+}
+
+// The header names a long-named file by its host name and the alias the
+// editor saw; a check whose folder shows that alias for another file says so.
+TEST_F(RecorderTest, TheHeaderGivesEachLongNameItsAliasAndACheckComparesThem) {
+  testing_host::TestHost& h = host();
+  testing_replay::WriteFileBytes((recorded_ / "spaceship.tvk").string(), StartImage());
+  testing_replay::WriteFileBytes((recorded_ / "FACE.TVK").string(), StartImage());
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "spaces~1\r");
+  editor::StartFiles start;
+  start.image = "SPACES~1.TVK";
+  const std::string script = RecordRun(recorded_, {}, start);
+  const std::string sum = "407 bytes, sha256 " + host::replay::Sha256Hex(StartImage());
+  EXPECT_TRUE(Contains(script, "# file FACE.TVK, " + sum + "\n")) << script;
+  EXPECT_TRUE(Contains(script, "# file spaceship.tvk, " + sum + ", drive C: shows it as SPACES~1.TVK\n")) << script;
+  EXPECT_TRUE(Contains(script, "open-image SPACES~1.TVK\n# opened at start spaceship.tvk, " + sum + "\n")) << script;
+  EXPECT_TRUE(Contains(script, "# saved spaceship.tvk, ")) << script;
+  EXPECT_FALSE(fs::exists(recorded_ / "SPACES~1.TVK"));
+
+  for (bool shifted : {false, true}) {
+    SCOPED_TRACE(shifted ? "another file takes the alias" : "the same folder");
+    const std::string folder = testing_replay::MakeScratchDirectory();
+    testing_replay::WriteFileBytes(folder + "/spaceship.tvk", StartImage());
+    testing_replay::WriteFileBytes(folder + "/FACE.TVK", StartImage());
+    if (shifted) testing_replay::WriteFileBytes(folder + "/spaceship-a.tvk", StartImage());
+    ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, folder);
+    // Shifted, the replay loads and saves spaceship-a.tvk instead.
+    EXPECT_EQ(checked.exitCode, shifted ? 1 : 0) << checked.err;
+    EXPECT_TRUE(Contains(checked.err, shifted ? "differs: " : "same: spaceship.tvk")) << checked.err;
+    EXPECT_EQ(Contains(checked.err, "not as at the recording's start: drive C: shows SPACES~1.TVK for "
+                                    "spaceship-a.tvk, not for spaceship.tvk"),
+              shifted)
+        << checked.err;
+  }
+}
+
+// A long name's alias depends on the names beside it on its way: a check's
+// copy shows them as the folder did, so the script's alias finds its file.
+TEST_F(RecorderTest, ACheckKeepsTheAliasesOnTheWayToAStartFile) {
+  testing_host::TestHost& h = host();
+  fs::create_directories(recorded_ / "long fobs");  // LONGFO~1, before "long folder"
+  fs::create_directories(recorded_ / "long folder");
+  testing_replay::WriteFileBytes((recorded_ / "long folder" / "spaceship-a.tvk").string(), "not this one");
+  testing_replay::WriteFileBytes((recorded_ / "long folder" / "spaceship.tvk").string(), StartImage());
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "out\r");
+  editor::StartFiles start;
+  start.image = "LONGFO~2\\SPACES~2.TVK";
+  const std::string script = RecordRun(recorded_, {}, start);
+  EXPECT_TRUE(Contains(script, "# opened at start long folder/spaceship.tvk, 407 bytes")) << script;
+  fs::remove(recorded_ / "OUT.TVK");
+  ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, recorded_.string());
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
 }
 
 TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {

@@ -97,6 +97,23 @@ TEST_F(PlanStartTest, TheDriveNamesFilesByTheirPlaceOnIt) {
   EXPECT_EQ(plan.files.image, "icons\\sub\\face.tvk");
 }
 
+// Each part of the path that the name rules cannot reach is named by its
+// alias; the others, and a missing file, stay as given.
+TEST_F(PlanStartTest, ALongNameIsNamedByItsAlias) {
+  Make("icons/My Icon Set/spaceship.tvk");
+  Make("icons/My Icon Set/space station.tvk");
+  Make("icons/ab.c.tvk");
+  Make("icons/warm colours.pal");
+  StartPlan plan = Plan({"icons/ab.c.tvk", "--palette", "icons/warm colours.pal"});
+  EXPECT_EQ(plan.fault, "");
+  EXPECT_EQ(plan.files.image, "ABC~1.TVK");
+  EXPECT_EQ(plan.files.palette, "WARMCO~1.PAL");
+  plan = Plan({"--drive", ".", "icons/My Icon Set/spaceship.tvk", "--palette", "icons/My Icon Set/not-there-yet.pal"});
+  EXPECT_EQ(plan.fault, "");
+  EXPECT_EQ(plan.files.image, "icons\\MYICON~1\\SPACES~2.TVK");
+  EXPECT_EQ(plan.files.palette, "icons\\MYICON~1\\not-there-yet.pal");
+}
+
 TEST_F(PlanStartTest, AFileOutsideTheDriveOrAMissingFolderIsRefused) {
   Make("icons/face.tvk");
   Make("other/warm");
