@@ -16,12 +16,17 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"to-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--out-dir", "--quiet"}},
     {"from-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
                   "--out-dir", "--quiet"}},
+    {"from-ico", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--size", "--out-dir", "--quiet"}},
+    {"from-cur", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--size", "--out-dir", "--quiet"}},
     {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
     {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
                 "--quiet"}},
     {"export-palette", {"--first", "--reduce", "--format", "--out-dir", "--quiet"}},
     {"import-palette", {"--first", "--reduce", "--out-dir", "--quiet"}},
-    {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours"}},
+    {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+              "--size"}},
     {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
 };
 
@@ -59,6 +64,7 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
   else if (name == "--match-colours") o.rule = IndexRule::MatchColours;
   else if (name == "--fit") o.icon.fit = true;
   else if (name == "--labels") o.labels = true;
+  else if (name == "--size") o.iconSide = WholeNumber(name, value, 1, kLargestIconSide);
   else if (name == "--columns") o.columns = WholeNumber(name, value, 1, kLargestColumns);
   else if (name == "--out-dir") line.outDir = value;
   else if (name == "--format") {

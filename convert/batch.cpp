@@ -23,6 +23,8 @@ using Conversion = std::function<void(const std::string& in, const std::string& 
 const std::map<std::string, Conversion> kConversions = {
     {"to-png", ToPng},
     {"from-png", FromPng},
+    {"from-ico", FromIcon},
+    {"from-cur", FromIcon},
     {"to-ico", ToIcon},
     {"to-cur",
      [](const std::string& in, const std::string& out, const Options& options) {
@@ -121,7 +123,7 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
 std::string BatchOutputName(const std::string& command, const std::string& input, const Options& options) {
   const OutputKind kind = OutputKindOf(command);
   if (command == "export-palette") return Stem(input) + "." + options.format;
-  if (command == "from-png" || command == "import-palette") {
+  if (kind.batchExtension == ".TVK" || command == "import-palette") {
     const std::string part = EditorNamePart(Stem(input));
     return part.empty() ? std::string() : part + kind.batchExtension;
   }

@@ -46,7 +46,7 @@ OutputKind OutputKindOf(const std::string& command) {
   if (command == "to-ico") return {{".ico"}, ".ico"};
   if (command == "to-cur") return {{".cur"}, ".cur"};
   if (command == "export-palette") return {{".gpl", ".pal", ".hex"}, ""};  // the batch's is --format's
-  if (command == "from-png") return {{".tvk"}, ".TVK"};
+  if (command == "from-png" || command == "from-ico" || command == "from-cur") return {{".tvk"}, ".TVK"};
   if (command == "import-palette") return {{".pal"}, ".PAL"};
   return {};
 }
@@ -59,7 +59,7 @@ void RequireOutputExtension(const std::string& command, const std::string& out) 
   for (const std::string& e : kind.extensions) own = own || e == extension;
   for (const std::string& e : kFormatExtensions) other = other || e == extension;
   // The editor's files take any name; a palette export needs its format's.
-  const bool anyName = command == "from-png" || command == "import-palette";
+  const bool anyName = OutputKindOf(command).batchExtension == ".TVK" || command == "import-palette";
   if (own || (anyName && !other)) return;
   std::string wanted;
   for (const std::string& e : kind.extensions) wanted += (wanted.empty() ? "" : " or ") + e;
@@ -82,7 +82,11 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
 
 void FromPng(const std::string& in, const std::string& out, const Options& options) {
   RequireTransparentAttribute(options);
-  const PngImage png = LoadPng(in);
+  ImportPicture(LoadPng(in), in, out, options);
+}
+
+void ImportPicture(const PngImage& png, const std::string& in, const std::string& out, const Options& options) {
+  RequireTransparentAttribute(options);
   const ShownPalette palette = PaletteFor(options);
   ImportOptions import{options.rule, options.transparent, options.scale};
   WriteWholeFile(out, ImageFileBytes(Take(ImportPng(png, palette, import, PaletteName(options)), in)));

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
     "                      [--keep-indices | --match-colours] OUT\n"
+    "       tarvik-convert from-ico IN.ico [--size N] [the options of from-png] OUT  (from-cur IN.cur: the same)\n"
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"
     "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex  (to - or --out-dir: --format gpl|pal|hex)\n"
