@@ -4,6 +4,7 @@
 #include "convert_host.h"
 #include "formats/icon_read.h"
 #include "formats/png.h"
+#include "input_kinds.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -24,6 +25,7 @@ int InImage(int at, int side) { return at * kImageSide / side; }
 void FromIcon(const std::string& in, const std::string& out, const Options& options) {
   const std::vector<std::uint8_t> bytes =
       ReadWholeFile(in, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for an icon");
+  RequireInputKind(in, bytes, InputKind::Icon);
   const IconDirectory directory = Take(ReadIconDirectory(bytes), in);
   const int chosen = ChooseIconEntry(directory, options.iconSide);
   if (chosen < 0)

@@ -2,6 +2,7 @@
 
 #include "convert_host.h"
 #include "formats/exchange_palettes.h"
+#include "input_kinds.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -36,9 +37,10 @@ LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteCh
 }
 
 LoadedPalette LoadPalette(const std::string& path, const PaletteChoice& choice) {
-  return DecodePalette(ReadWholeFile(path, kLargestTextFile, PastLimit::Refuse,
-                                     "larger than 1 MiB, too large for a palette"),
-                       choice, path);
+  const std::vector<std::uint8_t> bytes =
+      ReadWholeFile(path, kLargestTextFile, PastLimit::Refuse, "larger than 1 MiB, too large for a palette");
+  RequireInputKind(path, bytes, InputKind::Palette);
+  return DecodePalette(bytes, choice, path);
 }
 
 LoadedPalette PaletteInForce(const std::string& path, const PaletteChoice& choice) {

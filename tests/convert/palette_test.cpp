@@ -267,7 +267,8 @@ TEST(ImportPalette, RefusesWhatIsNoPaletteOfSixteenColoursAndLeavesTheOutputAlon
       {jascTen, "names 16 colours but holds 10"},
       {"JASC-PAL\r\n0100\r\n1\r\n0 0 0\r\n1 1 1\r\n", "line 5: more colours than the 1 named"},
       {"ffffff\n12345\n", "line 2: expected a colour RRGGBB"},
-      {ImageFileModel({}), "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's"},
+      {"\x01\x02", "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's"},
+      {ImageFileModel({}), "this is the editor's image file; use to-png, to-ico or to-cur"},
       {"", "File not found"},
   };
   for (const Case& c : cases) {
