@@ -13,7 +13,7 @@ namespace {
 
 // The options each command takes.
 const std::map<std::string, std::vector<std::string>> kCommandOptions = {
-    {"to-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--out-dir", "--quiet"}},
+    {"to-png", {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--out-dir", "--quiet"}},
     {"from-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
                   "--out-dir", "--quiet"}},
     {"from-ico", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
@@ -135,6 +135,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   const auto has = [&](const char* option) { return std::find(given.begin(), given.end(), option) != given.end(); };
   if (has("--keep-indices") && has("--match-colours"))
     throw UsageFault{"--keep-indices and --match-colours ask for opposite rules"};
+  if (has("--scale") && has("--size")) throw UsageFault{"--scale and --size are two ways of one choice; give one"};
   if (has("--first") && has("--reduce")) throw UsageFault{"--first and --reduce are two ways of one choice; give one"};
   for (const std::string& file : line.files)
     if (file.empty()) throw UsageFault{line.command + ": a file name is empty"};

@@ -6,6 +6,7 @@
 #include "convert_host.h"
 #include "editor_files.h"
 #include "formats/exchange_palettes.h"
+#include "formats/fit.h"
 #include "formats/messages.h"
 #include "formats/png.h"
 #include "whole_files.h"
@@ -72,10 +73,20 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
   const Picture picture = ImagePicture(in);
   const Colours colours = ColoursOf(PaletteFor(options));
   const int scale = options.scale > 0 ? options.scale : 1;
-  const int side = kImageSide * scale;
+  int side = kImageSide * scale;
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(side) * side);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
+  if (options.iconSide > 0) {
+    if (options.iconSide < kImageSide && !options.icon.fit)
+      throw Failure{in, "the size " + std::to_string(options.iconSide) +
+                            " is smaller than the picture's 20; --fit reduces it"};
+    side = options.iconSide;
+    const FittedPicture fitted =
+        FitPicture(picture, side, static_cast<screen::Attribute>(options.transparent.value_or(0)));
+    indices.assign(fitted.pixels.begin(), fitted.pixels.end());
+  } else {
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
+  }
   WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
                            out));
 }

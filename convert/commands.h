@@ -20,7 +20,7 @@ struct Options {
   IndexRule rule = IndexRule::Decide;
   std::optional<int> transparent;
   IconRequest icon;
-  int iconSide = 0;    // from-ico --size: 0 for the entry nearest 20 by 20
+  int iconSide = 0;    // --size: from-ico's entry (0 for the nearest 20 by 20), to-png's side (0 for --scale's)
   std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
   int columns = 0;     // sheet: 0 for its own choice
   bool labels = false;

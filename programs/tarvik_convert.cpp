@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kProgram = "tarvik-convert";
 constexpr const char* kVersion = "tarvik-convert 1.0\n";
 constexpr const char* kUsage =
-    "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N] [--transparent A] OUT.png\n"
+    "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N | --size N [--fit]] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
     "                      [--keep-indices | --match-colours] OUT\n"
     "       tarvik-convert from-ico IN.ico [--size N] [the options of from-png] OUT  (from-cur IN.cur: the same)\n"
