@@ -23,10 +23,10 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
     {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
                 "--quiet"}},
-    {"export-palette", {"--first", "--reduce", "--format", "--out-dir", "--quiet"}},
-    {"import-palette", {"--first", "--reduce", "--out-dir", "--quiet"}},
+    {"export-palette", {"--first", "--reduce", "--order", "--format", "--out-dir", "--quiet"}},
+    {"import-palette", {"--first", "--reduce", "--order", "--out-dir", "--quiet"}},
     {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
-              "--size"}},
+              "--size", "--order"}},
     {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
 };
 
@@ -73,6 +73,11 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
     o.format = value;
   }
   else if (name == "--quiet") line.quiet = true;
+  else if (name == "--order") {
+    if (value != "file" && value != "nearest-default")
+      throw UsageFault{"--order takes file or nearest-default, not " + Quoted(value)};
+    o.choice.nearestDefault = value == "nearest-default";
+  }
   else if (name == "--sizes") {
     o.icon.sizes.clear();
     for (const std::string& size : CommaList(value)) {

@@ -1,10 +1,12 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "editor_files.h"
+#include "formats/colour_match.h"
 #include "formats/exchange_palettes.h"
 #include "formats/fit.h"
 #include "formats/messages.h"
@@ -33,6 +35,13 @@ std::string ExtensionOf(const std::string& path) {
 
 std::string PaletteName(const Options& options) {
   return options.palette.empty() ? "the default palette" : options.palette;
+}
+
+// A grey, or near one: its guns no more than one step of the display apart.
+bool LooksGrey(screen::ColourValue value) {
+  constexpr int kStep = 85;
+  const screen::Rgb c = screen::ColourValueToRgb(value);
+  return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < kStep;
 }
 
 void RequireTransparentAttribute(const Options& options) {
@@ -125,6 +134,16 @@ void ImportPalette(const std::string& in, const std::string& out, const Options&
   const LoadedPalette palette = LoadPalette(in, options.choice);
   WriteWholeFile(out, PaletteFileBytes(palette.values));
   for (const std::string& note : palette.notes) Note(in, note);
+  // Attribute 7 draws the layout's outlines and words; another program's
+  // order puts any colour there.
+  constexpr std::size_t kOutline = 7;
+  const screen::ColourValue outline = palette.values[kOutline];
+  if (palette.kind != kEditorPaletteKind && !LooksGrey(outline))
+    Note(in, "attribute 7, which draws the layout's outlines and words, becomes " + ColourValueText(outline) +
+                 ", far from grey; " +
+                 (options.choice.nearestDefault ? std::string("the palette has no colour near grey")
+                                                : "--order nearest-default gives each attribute the palette colour "
+                                                  "nearest its default colour"));
 }
 
 }  // namespace convert

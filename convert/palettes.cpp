@@ -8,8 +8,6 @@
 namespace convert {
 namespace {
 
-constexpr std::string_view kEditorKind = "the editor's palette file";
-
 bool LooksLikeExchange(std::span<const std::uint8_t> bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return LooksLikeExchangePalette(text);
@@ -31,7 +29,7 @@ LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteCh
                         "file); as the editor's palette file: " + failure.message};
   }
   LoadedPalette palette;
-  palette.kind = kEditorKind;
+  palette.kind = kEditorPaletteKind;
   palette.values = ShowPaletteValues(path, values);
   return palette;
 }

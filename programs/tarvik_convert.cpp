@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"
     "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex  (to - or --out-dir: --format gpl|pal|hex)\n"
-    "       tarvik-convert import-palette IN OUT\n"
+    "       tarvik-convert import-palette IN [--order file|nearest-default] OUT\n"
     "       tarvik-convert info FILE [--palette P]\n"
     "       tarvik-convert sheet IMAGE... [--columns N] [--scale S] [--palette P] [--labels] OUT.png\n"
     "Several inputs: every command but info and sheet takes IN... --out-dir DIR.\n"
