@@ -100,6 +100,7 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
   }
   const bool progress = !line.quiet && isatty(STDERR_FILENO);
   int failed = 0;
+  BeginWritingTogether();
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& in = line.files[i];
     const std::string& out = outputs[i];
@@ -114,6 +115,12 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
     } else {
       failed += RunOne(line, conversion, in, out);
     }
+  }
+  try {
+    FinishWritingTogether(line.outDir);
+  } catch (const Failure& failure) {
+    ReportFailure({failure.file, failure.message + "; the files not yet in place were not written"});
+    return 1;
   }
   return failed > 0 ? 1 : 0;
 }
