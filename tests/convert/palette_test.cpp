@@ -349,11 +349,16 @@ TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault
   EXPECT_EQ(RunConvert({"import-palette", "all.gpl", "--order", "nearest", "X.PAL"}, d).exitCode, 2);
 }
 
-TEST(ImportPalette, GimpsTangoPaletteByNearnessKeepsTheLayoutsGrey) {
+// The README's example: GIMP's map palette, 192 colours, by nearness keeps
+// the black background, the grey outlines and the white.
+TEST(ImportPalette, TheReadmesTopographicPaletteByNearnessKeepsTheLayoutReadable) {
   const std::string d = testing_replay::MakeScratchDirectory();
-  RunResult run = RunConvert({"import-palette", "/usr/share/gimp/2.0/palettes/Tango.gpl", "--order",
-                              "nearest-default", "TANGO.PAL"}, d);
+  RunResult run = RunConvert({"import-palette", "/usr/share/gimp/2.0/palettes/Topographic.gpl", "--order",
+                              "nearest-default", "TOPO.PAL"}, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("far from grey"), std::string::npos) << run.err;
-  EXPECT_EQ(ShownAfterLoading(d, "TANGO.PAL")[7], 7);
+  const std::array<int, 16> shown = ShownAfterLoading(d, "TOPO.PAL");
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(shown[7], 7);
+  EXPECT_EQ(shown[15], 63);
 }
