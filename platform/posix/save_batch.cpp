@@ -57,7 +57,7 @@ ErrorCode Refusal(int error) { return error == EIO ? ErrorCode::DeviceIoError : 
 // Every set-aside file's data on the disk: one sync of each file system
 // where the system has it, else a flush of each file.
 int SyncAll() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   std::vector<dev_t> synced;
   for (const Directory& directory : directories) {
     bool done = false;
