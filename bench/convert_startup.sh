@@ -43,7 +43,7 @@ PY
 { read -r batch batchUser batchSystem; read -r pil pilUser pilSystem; } < <(./spawn_timer 1 "$convert" to-png --quiet --out-dir out $(ls images/*.TVK) -- /usr/bin/python3 pil.py)
 echo "a thousand files: converter batch $(awk "BEGIN{printf \"%.1f\", $batch*1e3}") ms, Python PIL $(awk "BEGIN{printf \"%.1f\", $pil*1e3}") ms"
 awk "BEGIN{printf \"  ratio converter batch / PIL: %.2f (goal 0.5 or less)\n\", $batch/$pil}"
-# Each of the converter's saves is complete on the disk before the next
-# begins (a temporary file, flushed, renamed); PIL's are not. The CPU split
-# shows where the time goes.
+# The converter's batch is durable (every file written under a temporary
+# name, one sync of the file system, the renames, one sync of the folder);
+# PIL's saves are not. The CPU split shows where the time goes.
 awk "BEGIN{printf \"  user CPU: converter %.1f ms, PIL %.1f ms (ratio %.2f); system CPU: converter %.1f ms, PIL %.1f ms\n\", $batchUser*1e3, $pilUser*1e3, $batchUser/$pilUser, $batchSystem*1e3, $pilSystem*1e3}"

@@ -13,15 +13,20 @@ namespace {
 
 // The options each command takes.
 const std::map<std::string, std::vector<std::string>> kCommandOptions = {
-    {"to-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--out-dir", "--quiet"}},
+    {"to-png", {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--out-dir", "--quiet"}},
     {"from-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
                   "--out-dir", "--quiet"}},
+    {"from-ico", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--size", "--out-dir", "--quiet"}},
+    {"from-cur", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--size", "--out-dir", "--quiet"}},
     {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
     {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
                 "--quiet"}},
-    {"export-palette", {"--first", "--reduce", "--format", "--out-dir", "--quiet"}},
-    {"import-palette", {"--first", "--reduce", "--out-dir", "--quiet"}},
-    {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours"}},
+    {"export-palette", {"--first", "--reduce", "--order", "--format", "--out-dir", "--quiet"}},
+    {"import-palette", {"--first", "--reduce", "--order", "--out-dir", "--quiet"}},
+    {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+              "--size", "--order"}},
     {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
 };
 
@@ -59,6 +64,7 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
   else if (name == "--match-colours") o.rule = IndexRule::MatchColours;
   else if (name == "--fit") o.icon.fit = true;
   else if (name == "--labels") o.labels = true;
+  else if (name == "--size") o.iconSide = WholeNumber(name, value, 1, kLargestIconSide);
   else if (name == "--columns") o.columns = WholeNumber(name, value, 1, kLargestColumns);
   else if (name == "--out-dir") line.outDir = value;
   else if (name == "--format") {
@@ -67,6 +73,11 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
     o.format = value;
   }
   else if (name == "--quiet") line.quiet = true;
+  else if (name == "--order") {
+    if (value != "file" && value != "nearest-default")
+      throw UsageFault{"--order takes file or nearest-default, not " + Quoted(value)};
+    o.choice.nearestDefault = value == "nearest-default";
+  }
   else if (name == "--sizes") {
     o.icon.sizes.clear();
     for (const std::string& size : CommaList(value)) {
@@ -129,6 +140,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   const auto has = [&](const char* option) { return std::find(given.begin(), given.end(), option) != given.end(); };
   if (has("--keep-indices") && has("--match-colours"))
     throw UsageFault{"--keep-indices and --match-colours ask for opposite rules"};
+  if (has("--scale") && has("--size")) throw UsageFault{"--scale and --size are two ways of one choice; give one"};
   if (has("--first") && has("--reduce")) throw UsageFault{"--first and --reduce are two ways of one choice; give one"};
   for (const std::string& file : line.files)
     if (file.empty()) throw UsageFault{line.command + ": a file name is empty"};

@@ -23,6 +23,8 @@ using Conversion = std::function<void(const std::string& in, const std::string& 
 const std::map<std::string, Conversion> kConversions = {
     {"to-png", ToPng},
     {"from-png", FromPng},
+    {"from-ico", FromIcon},
+    {"from-cur", FromIcon},
     {"to-ico", ToIcon},
     {"to-cur",
      [](const std::string& in, const std::string& out, const Options& options) {
@@ -98,6 +100,7 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
   }
   const bool progress = !line.quiet && isatty(STDERR_FILENO);
   int failed = 0;
+  BeginWritingTogether();
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& in = line.files[i];
     const std::string& out = outputs[i];
@@ -113,6 +116,12 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
       failed += RunOne(line, conversion, in, out);
     }
   }
+  try {
+    FinishWritingTogether(line.outDir);
+  } catch (const Failure& failure) {
+    ReportFailure({failure.file, failure.message + "; the files not yet in place were not written"});
+    return 1;
+  }
   return failed > 0 ? 1 : 0;
 }
 
@@ -121,7 +130,7 @@ int RunBatch(const CommandLine& line, const Conversion& conversion) {
 std::string BatchOutputName(const std::string& command, const std::string& input, const Options& options) {
   const OutputKind kind = OutputKindOf(command);
   if (command == "export-palette") return Stem(input) + "." + options.format;
-  if (command == "from-png" || command == "import-palette") {
+  if (kind.batchExtension == ".TVK" || command == "import-palette") {
     const std::string part = EditorNamePart(Stem(input));
     return part.empty() ? std::string() : part + kind.batchExtension;
   }

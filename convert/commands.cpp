@@ -1,11 +1,14 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "editor_files.h"
+#include "formats/colour_match.h"
 #include "formats/exchange_palettes.h"
+#include "formats/fit.h"
 #include "formats/messages.h"
 #include "formats/png.h"
 #include "whole_files.h"
@@ -34,6 +37,13 @@ std::string PaletteName(const Options& options) {
   return options.palette.empty() ? "the default palette" : options.palette;
 }
 
+// A grey, or near one: its guns no more than one step of the display apart.
+bool LooksGrey(screen::ColourValue value) {
+  constexpr int kStep = 85;
+  const screen::Rgb c = screen::ColourValueToRgb(value);
+  return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < kStep;
+}
+
 void RequireTransparentAttribute(const Options& options) {
   if (options.transparent && (*options.transparent < 0 || *options.transparent >= screen::kAttributeCount))
     throw UsageFault{"--transparent takes an attribute 0 to 15"};
@@ -46,7 +56,7 @@ OutputKind OutputKindOf(const std::string& command) {
   if (command == "to-ico") return {{".ico"}, ".ico"};
   if (command == "to-cur") return {{".cur"}, ".cur"};
   if (command == "export-palette") return {{".gpl", ".pal", ".hex"}, ""};  // the batch's is --format's
-  if (command == "from-png") return {{".tvk"}, ".TVK"};
+  if (command == "from-png" || command == "from-ico" || command == "from-cur") return {{".tvk"}, ".TVK"};
   if (command == "import-palette") return {{".pal"}, ".PAL"};
   return {};
 }
@@ -59,7 +69,7 @@ void RequireOutputExtension(const std::string& command, const std::string& out) 
   for (const std::string& e : kind.extensions) own = own || e == extension;
   for (const std::string& e : kFormatExtensions) other = other || e == extension;
   // The editor's files take any name; a palette export needs its format's.
-  const bool anyName = command == "from-png" || command == "import-palette";
+  const bool anyName = OutputKindOf(command).batchExtension == ".TVK" || command == "import-palette";
   if (own || (anyName && !other)) return;
   std::string wanted;
   for (const std::string& e : kind.extensions) wanted += (wanted.empty() ? "" : " or ") + e;
@@ -72,17 +82,31 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
   const Picture picture = ImagePicture(in);
   const Colours colours = ColoursOf(PaletteFor(options));
   const int scale = options.scale > 0 ? options.scale : 1;
-  const int side = kImageSide * scale;
+  int side = kImageSide * scale;
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(side) * side);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
+  if (options.iconSide > 0) {
+    if (options.iconSide < kImageSide && !options.icon.fit)
+      throw Failure{in, "the size " + std::to_string(options.iconSide) +
+                            " is smaller than the picture's 20; --fit reduces it"};
+    side = options.iconSide;
+    const FittedPicture fitted =
+        FitPicture(picture, side, static_cast<screen::Attribute>(options.transparent.value_or(0)));
+    indices.assign(fitted.pixels.begin(), fitted.pixels.end());
+  } else {
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
+  }
   WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
                            out));
 }
 
 void FromPng(const std::string& in, const std::string& out, const Options& options) {
   RequireTransparentAttribute(options);
-  const PngImage png = LoadPng(in);
+  ImportPicture(LoadPng(in), in, out, options);
+}
+
+void ImportPicture(const PngImage& png, const std::string& in, const std::string& out, const Options& options) {
+  RequireTransparentAttribute(options);
   const ShownPalette palette = PaletteFor(options);
   ImportOptions import{options.rule, options.transparent, options.scale};
   WriteWholeFile(out, ImageFileBytes(Take(ImportPng(png, palette, import, PaletteName(options)), in)));
@@ -110,6 +134,16 @@ void ImportPalette(const std::string& in, const std::string& out, const Options&
   const LoadedPalette palette = LoadPalette(in, options.choice);
   WriteWholeFile(out, PaletteFileBytes(palette.values));
   for (const std::string& note : palette.notes) Note(in, note);
+  // Attribute 7 draws the layout's outlines and words; another program's
+  // order puts any colour there.
+  constexpr std::size_t kOutline = 7;
+  const screen::ColourValue outline = palette.values[kOutline];
+  if (palette.kind != kEditorPaletteKind && !LooksGrey(outline))
+    Note(in, "attribute 7, which draws the layout's outlines and words, becomes " + ColourValueText(outline) +
+                 ", far from grey; " +
+                 (options.choice.nearestDefault ? std::string("the palette has no colour near grey")
+                                                : "--order nearest-default gives each attribute the palette colour "
+                                                  "nearest its default colour"));
 }
 
 }  // namespace convert

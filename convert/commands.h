@@ -20,6 +20,7 @@ struct Options {
   IndexRule rule = IndexRule::Decide;
   std::optional<int> transparent;
   IconRequest icon;
+  int iconSide = 0;    // --size: from-ico's entry (0 for the nearest 20 by 20), to-png's side (0 for --scale's)
   std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
   int columns = 0;     // sheet: 0 for its own choice
   bool labels = false;
@@ -27,6 +28,10 @@ struct Options {
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);
 void FromPng(const std::string& in, const std::string& out, const Options& options);
+// from-ico and from-cur: an entry of the icon, taken as from-png takes a PNG.
+void FromIcon(const std::string& in, const std::string& out, const Options& options);
+// The picture, read from `in`, made into the image file `out` as from-png makes it.
+void ImportPicture(const PngImage& picture, const std::string& in, const std::string& out, const Options& options);
 void ToIcon(const std::string& in, const std::string& out, const Options& options);
 void ExportPalette(const std::string& in, const std::string& out, const Options& options);
 void ImportPalette(const std::string& in, const std::string& out, const Options& options);

@@ -1,6 +1,7 @@
 #include "conversion_steps.h"
 
 #include "convert_host.h"
+#include "input_kinds.h"
 #include "whole_files.h"
 
 namespace convert {
@@ -23,12 +24,18 @@ ShownPalette PaletteFor(const Options& options) {
 }
 
 PngImage LoadPng(const std::string& path) {
-  return Take(ReadPng(ReadWholeFile(path, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for a PNG")),
-              path);
+  const std::vector<std::uint8_t> bytes =
+      ReadWholeFile(path, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for a PNG");
+  RequireInputKind(path, bytes, InputKind::Png);
+  return Take(ReadPng(bytes), path);
 }
 
 Picture ImagePicture(const std::string& in) {
-  const ImageFileContents image = LoadImageFile(in);
+  // LOAD IMAGE reads no further than the header and the buffer.
+  const std::vector<std::uint8_t> bytes =
+      ReadWholeFile(in, files::kImageHeaderBytes + files::kBlockBufferBytes, PastLimit::Ignore);
+  RequireInputKind(in, bytes, InputKind::ImageFile);
+  const ImageFileContents image = DecodeImageFile(bytes, in);
   if (!image.isImageBlock)
     throw Failure{in, "the block is " + std::to_string(image.block.width) + " by " +
                           std::to_string(image.block.height) + ", not 20 by 20"};

@@ -5,6 +5,7 @@
 #include "editor_files.h"
 #include "formats/colour_match.h"
 #include "formats/exchange_palettes.h"
+#include "formats/icon_read.h"
 #include "formats/messages.h"
 #include "formats/png.h"
 #include "numbers/number_text.h"
@@ -119,10 +120,25 @@ std::string DescribePng(const std::string& file, std::span<const std::uint8_t> b
   return text + "import   " + rule + "\n";
 }
 
+std::string DescribeIcon(const std::string& file, std::span<const std::uint8_t> bytes, const Options& options) {
+  const IconDirectory directory = Take(ReadIconDirectory(bytes), file);
+  std::string text = std::string(directory.cursor ? "cursor file " : "icon file ") + Printable(file) + ", " +
+                     std::to_string(directory.entries.size()) +
+                     (directory.entries.size() == 1 ? " entry\n" : " entries\n");
+  for (std::size_t i = 0; i < directory.entries.size(); ++i)
+    text += "  " + std::to_string(i + 1) + ": " + IconEntryText(directory.entries[i], directory.cursor) + "\n";
+  const int chosen = ChooseIconEntry(directory, options.iconSide);
+  text += std::string(directory.cursor ? "from-cur" : "from-ico") + " takes ";
+  text += chosen < 0 ? "none of them (no square entry" + std::string(options.iconSide > 0 ? " of --size" : "") + ")\n"
+                     : "entry " + std::to_string(chosen + 1) + "\n";
+  return text;
+}
+
 }  // namespace
 
 void Info(const std::string& file, const Options& options) {
-  // Told by content: a PNG by its signature, an image file by its marker,
+  // Told by content: a PNG by its signature, an icon or a cursor by its
+  // directory's first words, an image file by its marker,
   // another program's palette by its first line; anything else is read as
   // the editor reads a palette file.
   const std::vector<std::uint8_t> bytes =
@@ -131,6 +147,8 @@ void Info(const std::string& file, const Options& options) {
   std::string text;
   if (IsPng(bytes))
     text = DescribePng(file, all, options);
+  else if (IsIconFile(bytes) || IsCursorFile(bytes))
+    text = DescribeIcon(file, all, options);
   else if (!bytes.empty() && bytes[0] == files::kImageMarker)
     text = DescribeImage(file, all.first(std::min(bytes.size(), files::kImageHeaderBytes + files::kBlockBufferBytes)));
   else if (bytes.size() > kLargestTextFile)

@@ -2,12 +2,11 @@
 
 #include "convert_host.h"
 #include "formats/exchange_palettes.h"
+#include "input_kinds.h"
 #include "whole_files.h"
 
 namespace convert {
 namespace {
-
-constexpr std::string_view kEditorKind = "the editor's palette file";
 
 bool LooksLikeExchange(std::span<const std::uint8_t> bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -30,15 +29,16 @@ LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteCh
                         "file); as the editor's palette file: " + failure.message};
   }
   LoadedPalette palette;
-  palette.kind = kEditorKind;
+  palette.kind = kEditorPaletteKind;
   palette.values = ShowPaletteValues(path, values);
   return palette;
 }
 
 LoadedPalette LoadPalette(const std::string& path, const PaletteChoice& choice) {
-  return DecodePalette(ReadWholeFile(path, kLargestTextFile, PastLimit::Refuse,
-                                     "larger than 1 MiB, too large for a palette"),
-                       choice, path);
+  const std::vector<std::uint8_t> bytes =
+      ReadWholeFile(path, kLargestTextFile, PastLimit::Refuse, "larger than 1 MiB, too large for a palette");
+  RequireInputKind(path, bytes, InputKind::Palette);
+  return DecodePalette(bytes, choice, path);
 }
 
 LoadedPalette PaletteInForce(const std::string& path, const PaletteChoice& choice) {

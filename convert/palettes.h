@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "editor_files.h"
 #include "formats/palette_fit.h"
@@ -12,6 +13,7 @@
 namespace convert {
 
 constexpr std::size_t kLargestTextFile = 1 << 20;  // far beyond any real palette
+constexpr std::string_view kEditorPaletteKind = "the editor's palette file";
 
 // Any palette: the editor's palette file, a GIMP or JASC palette, a hex list.
 // Text beyond kLargestTextFile is refused.

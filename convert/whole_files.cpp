@@ -47,7 +47,16 @@ bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t limit) {
   }
 }
 
+bool together = false;
+
 }  // namespace
+
+void BeginWritingTogether() { together = true; }
+
+void FinishWritingTogether(const std::string& where) {
+  together = false;
+  RunSystem(where, [] { host::FinishSetAside(); });
+}
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
@@ -82,7 +91,8 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
   RunSystem(path, [&] {
     host::OutputFile file = host::BeginWritingPath(path);
     host::WriteFileBytes(file, bytes);
-    host::FinishWriting(file);
+    if (together) host::SetAside(file);
+    else host::FinishWriting(file);
   });
 }
 

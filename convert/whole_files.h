@@ -24,6 +24,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
 // then, and after a failure, the old file stays as it was.
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// Between the two, files written are set aside and put in place together,
+// made durable by one sync for all (a batch of many files). A failure to
+// put them in place is a Failure naming `where`.
+void BeginWritingTogether();
+void FinishWritingTogether(const std::string& where);
+
 // Whether two names reach the same file: the same path, or an existing file
 // on the same device with the same inode.
 bool SameFile(const std::string& a, const std::string& b);

@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Run(convert::ToPng, "out.png", options);
   Run(convert::FromPng, "out.tvk", options);
+  Run(convert::FromIcon, "out.tvk", options);
   Run(convert::ToIcon, "out.ico", options);
   Run(convert::ExportPalette, "out.gpl", options);
   Run(convert::ImportPalette, "OUT.PAL", options);

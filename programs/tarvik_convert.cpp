@@ -20,13 +20,14 @@ namespace {
 constexpr const char* kProgram = "tarvik-convert";
 constexpr const char* kVersion = "tarvik-convert " TARVIK_VERSION "\n";
 constexpr const char* kUsage =
-    "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N] [--transparent A] OUT.png\n"
+    "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N | --size N [--fit]] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
     "                      [--keep-indices | --match-colours] OUT\n"
+    "       tarvik-convert from-ico IN.ico [--size N] [the options of from-png] OUT  (from-cur IN.cur: the same)\n"
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"
     "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex  (to - or --out-dir: --format gpl|pal|hex)\n"
-    "       tarvik-convert import-palette IN OUT\n"
+    "       tarvik-convert import-palette IN [--order file|nearest-default] OUT\n"
     "       tarvik-convert info FILE [--palette P]\n"
     "       tarvik-convert sheet IMAGE... [--columns N] [--scale S] [--palette P] [--labels] OUT.png\n"
     "       tarvik-convert -h | --help | --version\n"

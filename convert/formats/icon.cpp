@@ -1,5 +1,7 @@
 #include "icon.h"
 
+#include "fit.h"
+
 namespace convert {
 namespace {
 
@@ -34,28 +36,16 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 std::size_t RowBytes(int side, int bits) { return static_cast<std::size_t>((side * bits + 31) / 32 * 4); }
 
 Sized Resize(const Picture& picture, int side, const IconRequest& request) {
+  const FittedPicture fitted =
+      FitPicture(picture, side, static_cast<screen::Attribute>(request.transparent.value_or(0)));
   Sized sized;
   sized.side = side;
-  const screen::Attribute background = static_cast<screen::Attribute>(request.transparent.value_or(0));
-  sized.pixels.assign(static_cast<std::size_t>(side) * side, background);
-  // Whole multiples and smaller sizes sample the picture; other sizes centre it.
-  const bool sampled = side <= kImageSide || side % kImageSide == 0;
-  const int offset = sampled ? 0 : (side - kImageSide) / 2;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      int sx = x - offset, sy = y - offset;
-      if (sampled) {
-        sx = x * kImageSide / side;
-        sy = y * kImageSide / side;
-      }
-      if (sx >= 0 && sy >= 0 && sx < kImageSide && sy < kImageSide)
-        sized.pixels[static_cast<std::size_t>(y) * side + x] = picture[sy][sx];
-    }
+  sized.pixels = fitted.pixels;
   sized.transparent.resize(sized.pixels.size());
   for (std::size_t i = 0; i < sized.pixels.size(); ++i)
     sized.transparent[i] = request.transparent && sized.pixels[i] == *request.transparent;
-  sized.hotspotX = sampled ? request.hotspotX * side / kImageSide : request.hotspotX + offset;
-  sized.hotspotY = sampled ? request.hotspotY * side / kImageSide : request.hotspotY + offset;
+  sized.hotspotX = FittedPosition(fitted, request.hotspotX);
+  sized.hotspotY = FittedPosition(fitted, request.hotspotY);
   return sized;
 }
 
@@ -107,7 +97,7 @@ Decoded<std::vector<std::uint8_t>> EncodeIcon(const Picture& picture, const std:
   std::vector<Sized> sizes;
   for (int side : request.sizes) {
     if (side < kImageSide && !request.fit)
-      return Refusal{"the size " + std::to_string(side) + " is smaller than the picture's 20; --fit samples it down"};
+      return Refusal{"the size " + std::to_string(side) + " is smaller than the picture's 20; --fit reduces it"};
     sizes.push_back(Resize(picture, side, request));
     bitmaps.push_back(Bitmap(sizes.back(), colours, request));
   }

@@ -19,15 +19,14 @@ constexpr int kLargestIconSide = 256;
 
 struct IconRequest {
   std::vector<int> sizes{kImageSide};
-  bool fit = false;                // sizes below 20 are sampled down
+  bool fit = false;                // sizes below 20 are reduced
   std::optional<int> transparent;  // the attribute the mask leaves out
   bool cursor = false;
   int hotspotX = 0, hotspotY = 0;  // in the 20 by 20 picture, for a cursor
 };
 
-// Sizes of whole multiples of 20 are scaled up, other larger ones centred on
-// the transparent attribute (or attribute 0), smaller ones refused unless
-// `fit`.
+// Each size as FitPicture makes it, the margins of the transparent attribute
+// (or attribute 0); sizes below 20 are refused unless `fit`.
 Decoded<std::vector<std::uint8_t>> EncodeIcon(const Picture& picture, const std::array<screen::Rgb, 16>& colours,
                                               const IconRequest& request);
 

@@ -1,5 +1,7 @@
 #include "palette_fit.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +53,31 @@ std::vector<std::size_t> MostSpread(const std::vector<screen::Rgb>& colours, dou
   return picks;
 }
 
+// Each attribute's colour by nearness to its default colour: the nearest
+// pair of an attribute and a colour both still free is placed first (ties
+// to the lower attribute, then the earlier colour). -1 where no colour is
+// left.
+std::array<int, kAttributes> NearestDefaults(const std::vector<screen::Rgb>& colours) {
+  struct Pair {
+    double distance;
+    std::size_t attribute, colour;
+  };
+  std::vector<Pair> pairs;
+  for (std::size_t a = 0; a < kAttributes; ++a)
+    for (std::size_t c = 0; c < colours.size(); ++c)
+      pairs.push_back({Distance(screen::ColourValueToRgb(screen::kDefaultPalette[a]), colours[c]), a, c});
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.distance < y.distance; });
+  std::array<int, kAttributes> source{};
+  source.fill(-1);
+  std::vector<bool> used(colours.size(), false);
+  for (const Pair& pair : pairs)
+    if (source[pair.attribute] < 0 && !used[pair.colour]) {
+      source[pair.attribute] = static_cast<int>(pair.colour);
+      used[pair.colour] = true;
+    }
+  return source;
+}
+
 }  // namespace
 
 Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
@@ -75,7 +102,7 @@ Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const P
       colours.resize(static_cast<std::size_t>(choice.first));
       palette.notes.push_back("the first " + std::to_string(choice.first) + " colours taken (--first)");
     }
-  } else if (colours.size() > kAttributes) {
+  } else if (colours.size() > kAttributes && !(choice.nearestDefault && !choice.reduce)) {
     if (!choice.reduce)
       return Refusal{"a " + kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
                         ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most "
@@ -89,27 +116,50 @@ Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const P
         "on; a colour left out is at most " + OneDecimal(largestError) + " from the nearest one taken");
   }
 
+  // Which colour each attribute takes: in the file's order, or by nearness.
+  std::array<int, kAttributes> source{};
+  source.fill(-1);
+  if (choice.nearestDefault) {
+    source = NearestDefaults(colours);
+    palette.notes.push_back("colours placed by --order nearest-default: each attribute takes the colour nearest its "
+                            "default colour of those left");
+  } else {
+    for (std::size_t i = 0; i < colours.size(); ++i) source[i] = static_cast<int>(i);
+  }
+
   palette.values = screen::kDefaultPalette;
   std::size_t worst = 0;
   double worstError = 0;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const ColourMatch match = NearestColourValue(colours[i]);
-    palette.values[i] = match.value;
+  std::string kept;
+  std::size_t keptCount = 0;
+  for (std::size_t a = 0; a < kAttributes; ++a) {
+    if (source[a] < 0) {
+      kept += (kept.empty() ? "" : ", ") + std::to_string(a);
+      ++keptCount;
+      continue;
+    }
+    const ColourMatch match = NearestColourValue(colours[static_cast<std::size_t>(source[a])]);
+    palette.values[a] = match.value;
     if (match.error > worstError) {
-      worst = i;
+      worst = a;
       worstError = match.error;
     }
   }
   const std::size_t count = colours.size();
-  if (count < kAttributes)
+  if (count < kAttributes && !choice.nearestDefault)
     palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
                             (count == kAttributes - 1 ? "attribute 15 keeps"
                                                       : "attributes " + std::to_string(count) + " to 15 keep") +
                             " the default palette's colour values");
+  else if (count < kAttributes)
+    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
+                            (keptCount == 1 ? "attribute " + kept + " keeps" : "attributes " + kept + " keep") +
+                            " the default palette's colour values");
   if (worstError > 0)
     palette.notes.push_back("colours matched to the nearest colour values; the largest colour error is " +
-                            OneDecimal(worstError) + " (colour " + std::to_string(worst) + ", " +
-                            HexColour(colours[worst]) + ", became " + ColourValueText(palette.values[worst]) + ")");
+                            OneDecimal(worstError) + " (" + (choice.nearestDefault ? "attribute " : "colour ") +
+                            std::to_string(worst) + ", " + HexColour(colours[static_cast<std::size_t>(source[worst])]) +
+                            ", became " + ColourValueText(palette.values[worst]) + ")");
   return palette;
 }
 

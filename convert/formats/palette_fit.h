@@ -4,7 +4,8 @@
 // repeated colours are dropped first (the first one kept); more than 16 are
 // refused unless the first N are asked for, or the 16 most spread; each is
 // matched to the nearest colour value; attributes past the last colour keep
-// the default palette's values.
+// the default palette's values. Asked to, each attribute instead takes the
+// colour nearest its default colour, so that the layout keeps its look.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ namespace convert {
 struct PaletteChoice {
   int first = 0;        // --first N: take the first N colours; 0 for none
   bool reduce = false;  // --reduce: take the 16 most spread colours
+  bool nearestDefault = false;  // --order nearest-default: by nearness, not the file's order
 };
 
 struct LoadedPalette {

@@ -53,10 +53,10 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// A picture is a square whole multiple of 20 by 20 no larger than the largest
-// scale gives; the rows of anything else are never read.
+// A picture is no larger than the largest scale gives (an icon's entry of
+// any size among them); the rows of anything larger are never read.
 bool CanBePicture(const PngImage& image) {
-  return image.width == image.height && image.width % 20 == 0 && image.width > 0 && image.width <= kLargestPngSide;
+  return image.width > 0 && image.height > 0 && image.width <= kLargestPngSide && image.height <= kLargestPngSide;
 }
 
 void OnHeader(png_structp png, png_infop info) {

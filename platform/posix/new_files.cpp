@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace host::posix {
 namespace {
@@ -168,10 +171,24 @@ int CreateNamed(SaveUnderWay& save, mode_t mode) {
   });
 }
 
+// The directories cleaned while saves are set aside, by device and inode.
+bool cleanOnce = false;
+std::vector<std::pair<dev_t, ino_t>> cleaned;
+
+bool AlreadyCleaned(int directory) {
+  if (!cleanOnce) return false;
+  struct stat status {};
+  if (fstat(directory, &status) != 0) return false;
+  const std::pair<dev_t, ino_t> id{status.st_dev, status.st_ino};
+  if (std::find(cleaned.begin(), cleaned.end(), id) != cleaned.end()) return true;
+  cleaned.push_back(id);
+  return false;
+}
+
 }  // namespace
 
 int CreateNewFile(SaveUnderWay& save, mode_t mode) {
-  RemoveLeftTemporaries(save.directory);
+  if (!AlreadyCleaned(save.directory)) RemoveLeftTemporaries(save.directory);
   save.temporary = CreateUnnamed(save.directory, mode);
   // Refusals come from the named form, which reports them as saves always did.
   if (save.temporary < 0) {
@@ -200,6 +217,27 @@ void DropNewFile(SaveUnderWay& save) {
   save.temporaryName.clear();
   if (save.temporary >= 0) close(save.temporary);
   save.temporary = -1;
+}
+
+int NameTemporarily(SaveUnderWay& save) {
+  return save.temporaryName.empty() ? LinkUnderTemporaryName(save) : 0;
+}
+
+int RenameTemporary(int directory, const std::string& temporaryName, const std::string& entryName) {
+  if (renameat(directory, temporaryName.c_str(), directory, entryName.c_str()) != 0) return errno;
+  DisarmName(directory, temporaryName);
+  return 0;
+}
+
+void RemoveTemporary(int directory, const std::string& temporaryName) {
+  unlinkat(directory, temporaryName.c_str(), 0);
+  DisarmName(directory, temporaryName);
+}
+
+void CleanOncePerDirectory(bool once) {
+  if (once == cleanOnce) return;
+  cleanOnce = once;
+  cleaned.clear();
 }
 
 void AllowUnnamedFiles(bool allowed) { unnamedAllowed = allowed; }

@@ -43,6 +43,17 @@ int NameNewFile(SaveUnderWay& save);
 // fails.
 void DropNewFile(SaveUnderWay& save);
 
+// For saves set aside: gives the new file its temporary name if it has none
+// yet; later renames the temporary name to the entry's, or removes it (never
+// failing).
+int NameTemporarily(SaveUnderWay& save);
+int RenameTemporary(int directory, const std::string& temporaryName, const std::string& entryName);
+void RemoveTemporary(int directory, const std::string& temporaryName);
+
+// While saves are set aside each directory's left temporaries are removed
+// once, not at every save.
+void CleanOncePerDirectory(bool once);
+
 // Whether saves may use unnamed files where the system allows them. They
 // may; a test of the named form turns it off.
 void AllowUnnamedFiles(bool allowed);

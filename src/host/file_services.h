@@ -130,6 +130,17 @@ struct ShownEntry {
 // cannot be read. Never fails.
 std::vector<ShownEntry> ShownEntriesOf(std::string_view folder);
 
+// Saves finished as one, for a program that writes many files at once: each
+// written file is set aside under its temporary name in place of
+// FinishWriting, and FinishSetAside makes them all durable together (one
+// sync of the file system), puts each under its name and then syncs each
+// directory once. Until then every old file stays as it was; a crash
+// between leaves the old files and temporary files that the next save in
+// that directory removes. FinishSetAside raises the first refusal of a
+// file, dropping those not yet in place.
+void SetAside(OutputFile& file);
+void FinishSetAside();
+
 // The same opening for a host path as another program names a file (the
 // converter's command line): the path is taken as it stands, relative to the
 // current directory or absolute, links followed, with none of the drive's

@@ -228,8 +228,10 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
          WriteFileBytes(d + "/pal", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
        },
        {"--palette", "pal"}, "which no attribute of pal shows"},
-      {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); }, {},
+      {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "Some text\n0 0 0\n"); }, {},
        "not a PNG file"},
+      {"palette", [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); }, {},
+       "this is a GIMP palette; use import-palette"},
       {"tiny", [](const std::string& d) { WriteFileBytes(d + "/in.png", "\x89PNG"); }, {}, "not a PNG file"},
       {"empty", [](const std::string& d) { WriteFileBytes(d + "/in.png", ""); }, {}, "not a PNG file"},
       {"cut", [&](const std::string& d) { WriteFileBytes(d + "/in.png", validPng.substr(0, validPng.size() - 20)); }, {},

@@ -2,9 +2,12 @@
 // the standard streams: each output read back by readers the project does
 // not write (ImageMagick, Python PIL, GIMP).
 #include <gtest/gtest.h>
+
+#include <map>
 #include <png.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "convert/convert_support.h"
@@ -44,20 +47,36 @@ int Attribute(const Picture& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
 }
 
-// The icon of a side: whole multiples and smaller sides sample the picture,
-// other sides centre it on the transparent attribute; -1 where the mask
-// makes it transparent.
+// The icon of a side: larger sides enlarge the picture by the largest whole
+// factor, centred on the transparent attribute; smaller sides give each
+// output pixel the source pixels whose place scaled down falls in it, and
+// take the attribute most of them have, a tie going to the one less common
+// in the picture, then the lower; -1 where the mask makes it transparent.
 std::vector<int> IconModel(const Picture& picture, int side, int transparent) {
   std::vector<int> pixels;
-  const bool sampled = side <= 20 || side % 20 == 0;
-  const int offset = (side - 20) / 2;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      int a = transparent;
-      if (sampled) a = Attribute(picture, x * 20 / side, y * 20 / side);
-      else if (x >= offset && y >= offset && x < offset + 20 && y < offset + 20) a = Attribute(picture, x - offset, y - offset);
-      pixels.push_back(a == transparent ? -1 : a);
-    }
+  if (side >= 20) {
+    const int factor = side / 20, offset = (side - 20 * factor) / 2;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const int px = x - offset, py = y - offset;
+        const bool inside = px >= 0 && py >= 0 && px < 20 * factor && py < 20 * factor;
+        const int a = inside ? Attribute(picture, px / factor, py / factor) : transparent;
+        pixels.push_back(a == transparent ? -1 : a);
+      }
+    return pixels;
+  }
+  std::map<int, int> uses;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ++uses[Attribute(picture, x, y)];
+  std::vector<std::map<int, int>> cover(static_cast<std::size_t>(side * side));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ++cover[static_cast<std::size_t>(y * side / 20 * side + x * side / 20)][Attribute(picture, x, y)];
+  for (const auto& block : cover) {
+    int best = -1;
+    for (const auto& [a, n] : block)
+      if (best < 0 || n > block.at(best) || (n == block.at(best) && uses[a] < uses[best])) best = a;
+    pixels.push_back(best == transparent ? -1 : best);
+  }
   return pixels;
 }
 
@@ -100,7 +119,7 @@ TEST(Icons, EverySizeReadsBackThroughPilAndImageMagick) {
 
   RunResult small = RunConvert({"to-ico", "--sizes", "16", "FACE.TVK", "small.ico"}, d);
   EXPECT_EQ(small.exitCode, 1);
-  EXPECT_NE(small.err.find("smaller than the picture's 20; --fit samples it down"), std::string::npos) << small.err;
+  EXPECT_NE(small.err.find("smaller than the picture's 20; --fit reduces it"), std::string::npos) << small.err;
   EXPECT_FALSE(std::filesystem::exists(d + "/small.ico"));
 }
 
@@ -112,7 +131,7 @@ TEST(Icons, ACursorCarriesItsHotSpotAtEachSize) {
   ASSERT_GT(bytes.size(), 6u + 3 * 16);
   EXPECT_EQ(Word(bytes, 2), 2u);  // a cursor
   EXPECT_EQ(Word(bytes, 4), 3u);
-  const unsigned hotspots[][2] = {{3, 7}, {6, 14}, {9, 13}};  // scaled by 2; centred with 6 around
+  const unsigned hotspots[][2] = {{3, 7}, {6, 14}, {9, 13}};  // enlarged by 2; centred with 6 around
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(Word(bytes, 6 + 16 * i + 4), hotspots[i][0]) << i;
     EXPECT_EQ(Word(bytes, 6 + 16 * i + 6), hotspots[i][1]) << i;

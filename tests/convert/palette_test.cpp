@@ -211,9 +211,12 @@ TEST(ImportPalette, FewerThanSixteenColoursKeepTheDefaultPalettesValuesAndSaySo)
   RunResult run = RunConvert({"import-palette", "ten.gpl", "out"}, directory);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(directory + "/out"), PaletteFileModel(expected));
-  EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+  // The note, and the remark that attribute 7 became blue (colour value 1).
   EXPECT_TRUE(run.err.starts_with("ten.gpl: ")) << run.err;
   EXPECT_NE(run.err.find("10 colours"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\nten.gpl: attribute 7, which draws the layout's outlines and words, becomes colour value 1,"),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("attributes 10 to 15 keep the default palette's colour values"), std::string::npos) << run.err;
 }
 
@@ -267,7 +270,8 @@ TEST(ImportPalette, RefusesWhatIsNoPaletteOfSixteenColoursAndLeavesTheOutputAlon
       {jascTen, "names 16 colours but holds 10"},
       {"JASC-PAL\r\n0100\r\n1\r\n0 0 0\r\n1 1 1\r\n", "line 5: more colours than the 1 named"},
       {"ffffff\n12345\n", "line 2: expected a colour RRGGBB"},
-      {ImageFileModel({}), "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's"},
+      {"\x01\x02", "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's"},
+      {ImageFileModel({}), "this is the editor's image file; use to-png, to-ico or to-cur"},
       {"", "File not found"},
   };
   for (const Case& c : cases) {
@@ -283,4 +287,78 @@ TEST(ImportPalette, RefusesWhatIsNoPaletteOfSixteenColoursAndLeavesTheOutputAlon
     EXPECT_EQ(ReadFileBytes(directory + "/out"), "old") << c.says;
     EXPECT_EQ(Entries(directory), before) << c.says;
   }
+}
+
+namespace {
+
+std::string GimpLine(screen::Rgb c) {
+  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+}
+
+screen::Rgb Nudged(screen::Rgb c, int by) {
+  const auto nudge = [by](int v) { return static_cast<std::uint8_t>(v + by < 0 ? 0 : v + by > 255 ? 255 : v + by); };
+  return {nudge(c.r), nudge(c.g), nudge(c.b)};
+}
+
+}  // namespace
+
+TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  // The default colours, each a little off, in a shuffled order.
+  std::string shuffled = "GIMP Palette\n";
+  for (int k = 0; k < 16; ++k) shuffled += GimpLine(Nudged(ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((k * 7 + 3) % 16)]), k % 2 == 0 ? 4 : -4));
+  WriteFileBytes(d + "/shuffled.gpl", shuffled);
+  RunResult run = RunConvert({"import-palette", "shuffled.gpl", "--order", "nearest-default", "OUT.PAL"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.PAL"), PaletteFileModel(kModelDefaultPalette));
+  EXPECT_EQ(run.err.find("far from grey"), std::string::npos) << run.err;
+
+  // In the file's order the same palette puts colour 7, (7 * 7 + 3) % 16 = 4,
+  // red, at attribute 7: the remark names the option.
+  run = RunConvert({"import-palette", "shuffled.gpl", "FILE.PAL"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::array<int, 16> fileOrder{};
+  for (std::size_t k = 0; k < 16; ++k) fileOrder[k] = kModelDefaultPalette[(k * 7 + 3) % 16];
+  EXPECT_EQ(ReadFileBytes(d + "/FILE.PAL"), PaletteFileModel(fileOrder));
+  EXPECT_NE(run.err.find("shuffled.gpl: attribute 7, which draws the layout's outlines and words, becomes colour value "
+                         "4, #AA0000, far from grey; --order nearest-default gives each attribute the palette colour "
+                         "nearest its default colour\n"),
+            std::string::npos)
+      << run.err;
+
+  // Three colours go to the attributes whose defaults are nearest; the rest
+  // keep theirs. More than 16 need neither --first nor --reduce.
+  WriteFileBytes(d + "/three.gpl", "GIMP Palette\n" + GimpLine({10, 10, 190}) + GimpLine({160, 150, 160}) +
+                                       GimpLine({200, 20, 10}));
+  run = RunConvert({"import-palette", "three.gpl", "--order=nearest-default", "THREE.PAL"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::array<int, 16> three = kModelDefaultPalette;
+  three[1] = ModelNearest({10, 10, 190});
+  three[7] = ModelNearest({160, 150, 160});
+  three[4] = ModelNearest({200, 20, 10});
+  EXPECT_EQ(ReadFileBytes(d + "/THREE.PAL"), PaletteFileModel(three));
+  EXPECT_NE(run.err.find("3 colours; attributes 0, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15 keep the default"),
+            std::string::npos)
+      << run.err;
+  std::string many = "GIMP Palette\n";
+  for (int v = 63; v >= 0; --v) many += GimpLine(ModelRgb(v));
+  WriteFileBytes(d + "/all.gpl", many);
+  run = RunConvert({"import-palette", "all.gpl", "--order", "nearest-default", "ALL.PAL"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(d + "/ALL.PAL"), PaletteFileModel(kModelDefaultPalette));
+  EXPECT_EQ(RunConvert({"import-palette", "all.gpl", "--order", "nearest", "X.PAL"}, d).exitCode, 2);
+}
+
+// The README's example: GIMP's map palette, 192 colours, by nearness keeps
+// the black background, the grey outlines and the white.
+TEST(ImportPalette, TheReadmesTopographicPaletteByNearnessKeepsTheLayoutReadable) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  RunResult run = RunConvert({"import-palette", "/usr/share/gimp/2.0/palettes/Topographic.gpl", "--order",
+                              "nearest-default", "TOPO.PAL"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("far from grey"), std::string::npos) << run.err;
+  const std::array<int, 16> shown = ShownAfterLoading(d, "TOPO.PAL");
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(shown[7], 7);
+  EXPECT_EQ(shown[15], 63);
 }

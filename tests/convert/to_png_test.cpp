@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "convert/convert_support.h"
@@ -111,6 +112,42 @@ TEST(ToPng, ScaleRepeatsEachPixel) {
   // The other spelling of the option.
   EXPECT_EQ(RunConvert({"to-png", "pic.tvk", "--scale=2", "two.png"}, directory).exitCode, 0);
   EXPECT_EQ(ReadPngFile(directory + "/two.png").width, 40);
+}
+
+TEST(ToPng, SizeFitsThePictureKeepingItsOnePixelLines) {
+  // A T of one-pixel lines: row 2 (which joins no other row at 16) and
+  // column 6 (which joins column 5 there).
+  Picture picture{};
+  for (int i = 0; i < 20; ++i) picture[2][i] = picture[i][6] = 14;
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WriteFileBytes(d + "/T.TVK", ImageFileModel(picture));
+  const screen::Rgb ink = ModelRgb(kModelDefaultPalette[14]), black = ModelRgb(kModelDefaultPalette[0]);
+  struct Case {
+    int side;
+    std::vector<int> rows, columns;  // where the T's two lines land
+    int first, end;                  // the picture's place within the black margin
+  };
+  for (const Case& c : std::vector<Case>{{16, {1}, {4}, 0, 16}, {48, {8, 9}, {16, 17}, 4, 44}, {32, {8}, {12}, 6, 26}}) {
+    const std::string out = "t" + std::to_string(c.side) + ".png";
+    const RunResult run = RunConvert({"to-png", "T.TVK", "--size", std::to_string(c.side), "--fit", out}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngData png = ReadPngFile(d + "/" + out);
+    ASSERT_EQ(png.width, c.side);
+    ASSERT_EQ(png.height, c.side);
+    int wrong = 0;
+    for (int y = 0; y < c.side; ++y)
+      for (int x = 0; x < c.side; ++x) {
+        const bool inside = x >= c.first && y >= c.first && x < c.end && y < c.end;
+        const bool onT = inside && (std::find(c.rows.begin(), c.rows.end(), y) != c.rows.end() ||
+                                    std::find(c.columns.begin(), c.columns.end(), x) != c.columns.end());
+        const screen::Rgb want = onT ? ink : black;
+        const int index = png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (!SameColour(png.palette[static_cast<std::size_t>(index)], want) && ++wrong <= 2)
+          ADD_FAILURE() << c.side << ": (" << x << ", " << y << ")";
+      }
+  }
+  EXPECT_EQ(RunConvert({"to-png", "T.TVK", "--size", "16", "t.png"}, d).err,
+            "T.TVK: the size 16 is smaller than the picture's 20; --fit reduces it\n");
 }
 
 TEST(ToPng, RefusesAScaleOutsideOneToThirtyTwoAsAUsageFault) {

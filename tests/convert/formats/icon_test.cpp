@@ -77,12 +77,12 @@ TEST(IconBytes, ACursorGivesItsHotSpotScaledWithTheSize) {
   EXPECT_EQ(Word(*made.value, 12), 14u);
 }
 
-TEST(IconBytes, ASizeBelowThePictureIsRefusedUnlessItMayBeSampledDown) {
+TEST(IconBytes, ASizeBelowThePictureIsRefusedUnlessItMayBeReduced) {
   convert::IconRequest request;
   request.sizes = {20, 16};
   const convert::Decoded<Bytes> refused = convert::EncodeIcon(Diagonal(), Colours(), request);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.reason, "the size 16 is smaller than the picture's 20; --fit samples it down");
+  EXPECT_EQ(refused.reason, "the size 16 is smaller than the picture's 20; --fit reduces it");
   request.fit = true;
   const convert::Decoded<Bytes> fitted = convert::EncodeIcon(Diagonal(), Colours(), request);
   ASSERT_TRUE(fitted) << fitted.reason;
