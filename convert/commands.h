@@ -23,6 +23,13 @@ struct Options {
   std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
   int columns = 0;     // sheet: 0 for its own choice
   bool labels = false;
+  // from-png: how a picture the exact path refuses is brought in
+  bool exact = false;
+  Dither dither = Dither::None;
+  std::optional<std::pair<int, int>> crop;
+  bool choosePalette = false;  // --palette-from-picture
+  bool freeOutline = false;
+  std::string paletteOut;      // --palette-out: empty for the image's name with .PAL
 };
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);

@@ -1,0 +1,115 @@
+#include "picture_palette.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace convert {
+namespace {
+
+constexpr std::size_t kOutline = 7;
+
+
+// Each pixel's squared distance to every colour value, by pixel.
+std::vector<std::array<float, screen::kColourValueCount>> DistancesOf(const WantedPicture& wanted) {
+  std::array<OkLab, screen::kColourValueCount> values{};
+  for (int v = 0; v < screen::kColourValueCount; ++v)
+    values[static_cast<std::size_t>(v)] =
+        OkLabOf(LinearOf(screen::ColourValueToRgb(static_cast<screen::ColourValue>(v))));
+  std::vector<std::array<float, screen::kColourValueCount>> distances;
+  for (const WantedPixel& pixel : wanted) {
+    if (pixel.transparent) continue;
+    const OkLab lab = OkLabOf(pixel.colour);
+    std::array<float, screen::kColourValueCount> row{};
+    for (std::size_t v = 0; v < row.size(); ++v) {
+      const float d = Distance(lab, values[v]);
+      row[v] = d * d;
+    }
+    distances.push_back(row);
+  }
+  return distances;
+}
+
+float Cost(const std::vector<std::array<float, screen::kColourValueCount>>& distances, const std::vector<int>& set) {
+  float total = 0;
+  for (const auto& row : distances) {
+    float nearest = std::numeric_limits<float>::max();
+    for (int v : set) nearest = std::min(nearest, row[static_cast<std::size_t>(v)]);
+    total += nearest;
+  }
+  return total;
+}
+
+bool Has(const std::vector<int>& set, int value) { return std::find(set.begin(), set.end(), value) != set.end(); }
+
+}  // namespace
+
+ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inForce, bool freeOutline) {
+  const auto distances = DistancesOf(wanted);
+  std::vector<int> set;
+  std::size_t fixed = 0;  // the first members that stay
+  if (!freeOutline) {
+    set.push_back(inForce[kOutline]);
+    fixed = 1;
+  }
+  float cost = distances.empty() ? 0 : Cost(distances, set);
+  // Growing: the value that lowers the sum most, the lowest of equal ones,
+  // while one lowers it at all.
+  while (set.size() < screen::kAttributeCount && !distances.empty()) {
+    int best = -1;
+    float bestCost = set.empty() ? std::numeric_limits<float>::max() : cost;
+    for (int v = 0; v < screen::kColourValueCount; ++v) {
+      if (Has(set, v)) continue;
+      set.push_back(v);
+      const float c = Cost(distances, set);
+      set.pop_back();
+      if (c < bestCost) {
+        best = v;
+        bestCost = c;
+      }
+    }
+    if (best < 0) break;
+    set.push_back(best);
+    cost = bestCost;
+  }
+  // Swapping, while a swap lowers the sum by more than rounding could.
+  for (bool improved = true; improved;) {
+    improved = false;
+    for (std::size_t m = fixed; m < set.size(); ++m)
+      for (int v = 0; v < screen::kColourValueCount; ++v) {
+        if (Has(set, v)) continue;
+        const int old = set[m];
+        set[m] = v;
+        const float c = Cost(distances, set);
+        if (c < cost * (1 - 1e-5f)) {
+          cost = c;
+          improved = true;
+        } else {
+          set[m] = old;
+        }
+      }
+  }
+
+  ChosenPalette palette;
+  palette.values = inForce;
+  palette.chosen = static_cast<int>(set.size());
+  std::array<bool, screen::kAttributeCount> taken{};
+  std::vector<int> placeless;
+  if (!freeOutline) taken[kOutline] = true;
+  for (std::size_t m = fixed; m < set.size(); ++m) {
+    bool placed = false;
+    for (std::size_t a = 0; a < taken.size() && !placed; ++a)
+      if (!taken[a] && inForce[a] == set[m]) placed = taken[a] = true;
+    if (!placed) placeless.push_back(set[m]);
+  }
+  std::sort(placeless.begin(), placeless.end());
+  std::size_t next = 0;
+  for (std::size_t a = 0; a < taken.size() && next < placeless.size(); ++a)
+    if (!taken[a]) {
+      palette.values[a] = static_cast<screen::ColourValue>(placeless[next++]);
+      taken[a] = true;
+    }
+  return palette;
+}
+
+}  // namespace convert
