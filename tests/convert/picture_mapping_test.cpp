@@ -1,0 +1,139 @@
+// Real pictures made by other programs (ImageMagick, Python PIL, GIMP) in the
+// test run, brought in by from-png and checked pixel by pixel against a
+// second model of the mapping (mapping_model.py), which reads the picture
+// with PIL and the image file by its layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "convert/convert_support.h"
+#include "support/replay_run.h"
+
+using namespace testing_convert;
+using testing_replay::ReadFileBytes;
+using testing_replay::WriteFileBytes;
+
+namespace {
+
+RunResult Shell(const std::string& command, const std::string& directory) {
+  RunResult run = RunShell(command, directory);
+  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
+  return run;
+}
+
+std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
+
+// PIL: an ellipse and a thick line drawn at eight times the size and reduced
+// with a Lanczos filter, on a transparent ground: soft, half-transparent edges.
+const char* kPilShapes =
+    "from PIL import Image, ImageDraw\n"
+    "im = Image.new('RGBA', (33 * 8, 27 * 8), (0, 0, 0, 0))\n"
+    "d = ImageDraw.Draw(im)\n"
+    "d.ellipse((20, 16, 200, 190), fill=(230, 120, 40, 255))\n"
+    "d.line((0, 210, 260, 10), fill=(40, 90, 200, 255), width=22)\n"
+    "im.resize((33, 27), Image.LANCZOS).save('shapes.png')\n";
+
+// GIMP: a radial blend from a dark blue to a pale pink, and an anti-aliased
+// elliptical selection filled with a green.
+const char* kGimpScript =
+    "(let* ((img (car (gimp-image-new 50 50 RGB))) (d (car (gimp-layer-new img 50 50 RGB-IMAGE \"l\" 100 "
+    "LAYER-MODE-NORMAL)))) (gimp-image-insert-layer img d 0 0) "
+    "(gimp-context-set-foreground '(20 30 110)) (gimp-context-set-background '(250 200 210)) "
+    "(gimp-context-set-gradient-fg-bg-rgb) "
+    "(gimp-drawable-edit-gradient-fill d GRADIENT-RADIAL 0 FALSE 1 0 TRUE 25 25 50 50) "
+    "(gimp-context-set-antialias TRUE) (gimp-image-select-ellipse img CHANNEL-OP-REPLACE 6 10 30 24) "
+    "(gimp-context-set-foreground '(60 200 90)) (gimp-drawable-edit-fill d FILL-FOREGROUND) "
+    "(gimp-selection-none img) "
+    "(file-png-save RUN-NONINTERACTIVE img d \"gimp.png\" \"gimp.png\" 0 9 0 0 0 0 0))";
+
+TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  // Eight bits a channel: PIL and libpng bring 16 down to 8 bits differently.
+  Shell("convert -size 40x40 xc:'#FFFFFF' -fill '#C03030' -stroke '#2040A0' -strokewidth 3 "
+        "-draw 'circle 20,20 20,6' circle.png",
+        d);
+  Shell("convert -size 97x61 gradient:'#203060-#F0C070' -depth 8 gradient.png", d);
+  Shell("convert -seed 5 -size 60x60 plasma:fractal -depth 8 -colors 16 plasma.png", d);
+  Shell("convert -seed 9 -size 20x20 plasma:fractal -depth 8 -colors 16 plasma20.png", d);
+  Shell("convert -size 20x20 xc:'#C03030' rectangle.png", d);
+  Shell(Python(kPilShapes), d);
+  Shell("HOME=" + ShellWord(d + "/home") + " gimp-console-2.10 -i -f -b " + ShellWord(kGimpScript) +
+            " -b '(gimp-quit 0)'",
+        d);
+
+  struct Case {
+    std::string picture;
+    std::vector<std::string> options;  // the converter's and the model's
+  } cases[] = {
+      {"rectangle.png", {}},
+      {"circle.png", {}},
+      {"circle.png", {"--dither", "diffusion"}},
+      {"gradient.png", {"--fit"}},
+      {"gradient.png", {"--fit", "--dither", "ordered"}},
+      {"gradient.png", {"--fit", "--dither", "diffusion"}},
+      {"plasma.png", {}},
+      {"plasma.png", {"--dither", "diffusion"}},
+      {"plasma20.png", {"--dither", "ordered"}},
+      {"shapes.png", {"--fit", "--transparent", "8"}},
+      {"shapes.png", {"--fit", "--transparent", "0", "--dither", "diffusion"}},
+      {"gimp.png", {"--fit"}},
+      {"gimp.png", {"--fit", "--dither", "diffusion"}},
+  };
+  for (const Case& c : cases) {
+    std::string trace = c.picture;
+    for (const std::string& option : c.options) trace += " " + option;
+    SCOPED_TRACE(trace);
+    ASSERT_TRUE(std::filesystem::exists(d + "/" + c.picture));
+    std::filesystem::remove(d + "/OUT.TVK");
+    std::vector<std::string> arguments = {"from-png", c.picture, "OUT.TVK"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    RunResult run = RunConvert(arguments, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string model = "/usr/bin/python3 " + ShellWord(TARVIK_MAPPING_MODEL) + " " + c.picture + " OUT.TVK";
+    for (const std::string& option : c.options) model += " " + ShellWord(option);
+    RunResult check = RunShell(model, d);
+    ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
+    // The remark counts the pixels that changed as the model does.
+    const std::string changed = check.out.substr(0, check.out.find('\n'));
+    ASSERT_NE(changed, "exact") << "every input here needs the mapping";
+    EXPECT_NE(run.err.find(c.picture + ": " + changed + ", each mapped to the nearest colour of the default palette "
+                                                        "by OKLab distance"),
+              std::string::npos)
+        << run.err << "\nmodel: " << changed;
+    EXPECT_NE(run.err.find("(dither " + (c.options.size() > 1 && c.options[c.options.size() - 2] == "--dither"
+                                             ? c.options.back()
+                                             : std::string("none")) +
+                           ")"),
+              std::string::npos)
+        << run.err;
+    // --exact refuses what the mapping would change.
+    arguments = {"from-png", "--exact", c.picture, "EXACT.TVK"};
+    if (c.options.empty() || c.options[0] != "--fit") {
+      RunResult exact = RunConvert(arguments, d);
+      EXPECT_EQ(exact.exitCode, 1) << exact.err;
+      EXPECT_FALSE(std::filesystem::exists(d + "/EXACT.TVK"));
+    }
+  }
+}
+
+TEST(PictureMapping, AnExactPictureKeepsItsBytesAndTheScaledPngComesBack) {
+  Picture picture{};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (x * y + 5 * x + y) % 16;
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WriteFileBytes(d + "/FACE.TVK", ImageFileModel(picture));
+  ASSERT_EQ(RunConvert({"to-png", "--scale", "3", "FACE.TVK", "face.png"}, d).exitCode, 0);
+  // An RGB copy, so that the colours, not the indices, are matched.
+  Shell("convert face.png -define png:color-type=2 rgb.png", d);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"from-png", "face.png", "BACK.TVK"}, {"from-png", "rgb.png", "BACK.TVK"},
+        {"from-png", "--dither", "diffusion", "rgb.png", "BACK.TVK"}, {"from-png", "--exact", "rgb.png", "BACK.TVK"}}) {
+    std::filesystem::remove(d + "/BACK.TVK");
+    RunResult run = RunConvert(arguments, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(d + "/BACK.TVK"), ImageFileModel(picture)) << arguments[arguments.size() - 2];
+    EXPECT_EQ(run.err, "") << "an exact picture needs no remark";
+  }
+}
+
+}  // namespace
