@@ -89,6 +89,14 @@ ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inF
         }
       }
   }
+  // Dropping what no pixel needs: a value taken early that later ones made
+  // useless.
+  for (std::size_t m = set.size(); m-- > fixed;) {
+    std::vector<int> without;
+    for (std::size_t k = 0; k < set.size(); ++k)
+      if (k != m) without.push_back(set[k]);
+    if (Cost(distances, without) <= cost) set = without;
+  }
 
   ChosenPalette palette;
   palette.values = inForce;

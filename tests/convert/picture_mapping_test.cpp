@@ -4,7 +4,9 @@
 // with PIL and the image file by its layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "convert/convert_support.h"
 #include "support/replay_run.h"
@@ -134,6 +136,117 @@ TEST(PictureMapping, AnExactPictureKeepsItsBytesAndTheScaledPngComesBack) {
     EXPECT_EQ(ReadFileBytes(d + "/BACK.TVK"), ImageFileModel(picture)) << arguments[arguments.size() - 2];
     EXPECT_EQ(run.err, "") << "an exact picture needs no remark";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureMapping, OptionsThatContradictOrLackTheirPartAreUsageFaults) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  const std::vector<std::string> before = Entries(d);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;
+  } cases[] = {
+      {{"--dither", "sideways"}, "--dither takes none, ordered or diffusion, not \"sideways\""},
+      {{"--exact", "--fit"}, "--exact takes the picture as it is; --fit changes it"},
+      {{"--exact", "--dither", "ordered"}, "--exact takes the picture as it is; --dither changes it"},
+      {{"--crop", "3"}, "--crop takes X,Y, not \"3\""},
+      {{"--crop", "3,-1"}, "--crop's Y must be a whole number from 0 to 4076"},
+      {{"--crop", "0,0", "--fit"}, "give it without --fit"},
+      {{"--crop", "0,0", "--scale", "2"}, "give it without --scale"},
+      {{"--free-outline"}, "--free-outline is for --palette-from-picture"},
+      {{"--palette-out", "P.PAL"}, "--palette-out is for --palette-from-picture"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"from-png", "in.png", "OUT.TVK"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunResult run = RunConvert(arguments, d);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  RunResult stream = RunConvert({"from-png", "--palette-from-picture", "in.png", "-"}, d);
+  EXPECT_EQ(stream.exitCode, 2);
+  EXPECT_NE(stream.err.find("needs --palette-out FILE"), std::string::npos) << stream.err;
+  EXPECT_EQ(Entries(d), before);
+}
+
+// A picture of colour values the default palette lacks, each shown exactly:
+// the chosen palette shows every one, attribute 7 stays grey, and the
+// attributes that already show a chosen value keep it.
+TEST(PictureMapping, APaletteChosenFromThePictureShowsItsColoursAndIsWrittenBesideTheImage) {
+  const std::array<int, 6> values = {0, 6, 52, 21, 42, 7};
+  PngData png;
+  png.width = png.height = 20;
+  png.colourType = 2;
+  for (int y = 0; y < 20; ++y) {
+    std::vector<int> row;
+    for (int x = 0; x < 20; ++x) {
+      const screen::Rgb c = ModelRgb(values[static_cast<std::size_t>((x / 3 + y) % 6)]);
+      row.insert(row.end(), {c.r, c.g, c.b});
+    }
+    png.rows.push_back(row);
+  }
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WritePngFile(d + "/in.png", png);
+  // 0 and 7 keep their attributes; 6, 21, 42 and 52 go to the first free ones.
+  std::array<int, 16> chosen = kModelDefaultPalette;
+  chosen[1] = 6;
+  chosen[2] = 21;
+  chosen[3] = 42;
+  chosen[4] = 52;
+  Picture expected{};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int value = values[static_cast<std::size_t>((x / 3 + y) % 6)];
+      expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+          static_cast<int>(std::find(chosen.begin(), chosen.end(), value) - chosen.begin());
+    }
+  RunResult run = RunConvert({"from-png", "--palette-from-picture", "in.png", "OUT.TVK"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.PAL"), PaletteFileModel(chosen));
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(expected));
+  EXPECT_NE(run.err.find("6 colour values chosen for the picture, attribute 7 kept for the outlines"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("the palette is written to OUT.PAL"), std::string::npos) << run.err;
+
+  // Sixteen values without grey: freed, attribute 7 takes one of them; kept,
+  // one of the sixteen has to be mapped to its nearest.
+  for (std::vector<int>& row : png.rows)
+    for (std::size_t i = 0; i < row.size(); i += 3) {
+      const screen::Rgb c = ModelRgb(8 + static_cast<int>((i / 3 + row.size() * (&row - png.rows.data())) % 16));
+      row[i] = c.r;
+      row[i + 1] = c.g;
+      row[i + 2] = c.b;
+    }
+  WritePngFile(d + "/sixteen.png", png);
+  RunResult freed =
+      RunConvert({"from-png", "--palette-from-picture", "--free-outline", "--palette-out", "FREE.PAL", "sixteen.png",
+                  "FREE.TVK"},
+                 d);
+  ASSERT_EQ(freed.exitCode, 0) << freed.err;
+  // 20 stays with attribute 6, which shows it; the rest in order.
+  const std::array<int, 16> all = {8, 9, 10, 11, 12, 13, 20, 14, 15, 16, 17, 18, 19, 21, 22, 23};
+  EXPECT_EQ(ReadFileBytes(d + "/FREE.PAL"), PaletteFileModel(all));
+  EXPECT_EQ(freed.err.find("changed colour"), std::string::npos) << freed.err;
+  RunResult kept = RunConvert({"from-png", "--palette-from-picture", "sixteen.png", "KEPT.TVK"}, d);
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  std::vector<int> shown;
+  std::istringstream lines(ReadFileBytes(d + "/KEPT.PAL"));
+  for (int value = 0; lines >> value;) shown.push_back(value);
+  ASSERT_EQ(shown.size(), 16u);
+  EXPECT_EQ(shown[7], 7);
+  int present = 0;
+  for (int value = 8; value < 24; ++value) present += std::count(shown.begin(), shown.end(), value) > 0 ? 1 : 0;
+  // One value short, the least squared error may take a value between two
+  // of the picture's in place of both.
+  EXPECT_GE(present, 14);
+  EXPECT_NE(kept.err.find(" pixels changed colour, each mapped to the nearest colour of the palette chosen from the "
+                          "picture"),
+            std::string::npos)
+      << kept.err;
 }
 
 }  // namespace
