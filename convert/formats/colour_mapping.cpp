@@ -54,6 +54,12 @@ int NearestAttribute(const AttributeColours& colours, OkLab lab) {
 
 float Unit(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
+// How far the diffused error may carry a colour past black and white: far
+// enough that the light is kept (a dark grey's error after a white pixel is
+// nearly -1, spread over four), not so far that a colour no mixture of the
+// palette gives gathers error without end.
+float Reach(float value) { return std::clamp(value, -0.5f, 1.5f); }
+
 float LinearOfEncoded(float encoded) {
   return encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
 }
@@ -136,7 +142,7 @@ Mapping MapColours(const WantedPicture& wanted, const ShownPalette& palette, Dit
       const std::size_t e = static_cast<std::size_t>(x) + 1;
       if (dither == Dither::Ordered) aim = Ordered(aim, x, y);
       if (dither == Dither::Diffusion)
-        aim = {Unit(aim.r + here[e].r), Unit(aim.g + here[e].g), Unit(aim.b + here[e].b)};
+        aim = {Reach(aim.r + here[e].r), Reach(aim.g + here[e].g), Reach(aim.b + here[e].b)};
       const int chosen = NearestAttribute(colours, OkLabOf(aim));
       attribute = static_cast<screen::Attribute>(chosen);
       const LinearColour shown = colours.linear[static_cast<std::size_t>(chosen)];

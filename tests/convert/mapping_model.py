@@ -11,6 +11,7 @@ every pixel is as the model says, 1 naming the first that is not. Where the
 model finds two attributes nearer to each other than rounding can tell apart,
 either is right, and the diffusion goes on from the one in the file.
 """
+import math
 import sys
 from PIL import Image
 
@@ -39,11 +40,15 @@ def decode(enc):
     return enc / 12.92 if enc <= 0.04045 else ((enc + 0.055) / 1.055) ** 2.4
 
 
+def cube_root(x):
+    return math.copysign(abs(x) ** (1 / 3), x)
+
+
 def oklab(rgb):
     r, g, b = rgb
-    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
-    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
-    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
+    l = cube_root(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b)
+    m = cube_root(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b)
+    s = cube_root(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b)
     return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
             1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
@@ -174,7 +179,7 @@ def main():
                 offset = ((BAYER[y % 4][x % 4] + 0.5) / 16 - 0.5) * 85 / 255
                 aim = tuple(decode(min(max(encode(c) + offset, 0.0), 1.0)) for c in aim)
             elif dither == 'diffusion':
-                aim = tuple(min(max(c + d, 0.0), 1.0) for c, d in zip(aim, e))
+                aim = tuple(min(max(c + d, -0.5), 1.5) for c, d in zip(aim, e))
             dists = [distance(oklab(aim), lab) for lab in labs]
             best = min(dists)
             near = [a for a in range(16) if dists[a] - best < TIE]

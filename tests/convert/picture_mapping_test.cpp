@@ -52,12 +52,12 @@ TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
   const std::string d = testing_replay::MakeScratchDirectory();
   // Eight bits a channel: PIL and libpng bring 16 down to 8 bits differently.
   Shell("convert -size 40x40 xc:'#FFFFFF' -fill '#C03030' -stroke '#2040A0' -strokewidth 3 "
-        "-draw 'circle 20,20 20,6' circle.png",
+        "-draw 'circle 20,20 20,6' -depth 8 circle.png",
         d);
   Shell("convert -size 97x61 gradient:'#203060-#F0C070' -depth 8 gradient.png", d);
   Shell("convert -seed 5 -size 60x60 plasma:fractal -depth 8 -colors 16 plasma.png", d);
   Shell("convert -seed 9 -size 20x20 plasma:fractal -depth 8 -colors 16 plasma20.png", d);
-  Shell("convert -size 20x20 xc:'#C03030' rectangle.png", d);
+  Shell("convert -size 20x20 xc:'#C03030' -depth 8 rectangle.png", d);
   Shell(Python(kPilShapes), d);
   Shell("HOME=" + ShellWord(d + "/home") + " gimp-console-2.10 -i -f -b " + ShellWord(kGimpScript) +
             " -b '(gimp-quit 0)'",
