@@ -162,6 +162,17 @@ bool IsWholeMultiple(const PngImage& png, int askedScale) {
   return square && (askedScale == 0 || png.width == kImageSide * askedScale);
 }
 
+// Whether matching by colour takes the picture: the nearest colour value of
+// each colour is one an attribute shows (so there are 16 at most). Asked
+// before the match, so that a picture for the mapping costs no refusal.
+bool EveryColourShown(const PngImage& png, const ShownPalette& palette) {
+  std::array<bool, screen::kColourValueCount> shown{};
+  for (screen::ColourValue value : palette) shown[value] = true;
+  for (const Rgba& pixel : png.pixels)
+    if (!Transparent(pixel) && !shown[NearestColourValue(ColourOf(pixel)).value]) return false;
+  return true;
+}
+
 template <typename T>
 T Take(Decoded<T> decoded) {
   if (!decoded) throw Refusal{decoded.reason};
@@ -238,7 +249,10 @@ ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const I
                                (options.freeOutline ? "" : ", attribute 7 kept for the outlines"));
   }
 
-  if (asItIs) {
+  const bool mapped = asItIs && !options.exact && options.rule != IndexRule::KeepIndices &&
+                      !ChooseRule(*asItIs, imported.palette, options, paletteName).keepIndices &&
+                      !EveryColourShown(*asItIs, imported.palette);
+  if (asItIs && !mapped) {
     Decoded<Picture> exact = ExactPicture(*asItIs, imported.palette, options, paletteName);
     if (exact) {
       imported.picture = *exact.value;
