@@ -20,7 +20,8 @@ constexpr const char* kVersion = "tarvik-convert 1.0\n";
 constexpr const char* kUsage =
     "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
-    "                      [--keep-indices | --match-colours] OUT\n"
+    "                      [--keep-indices | --match-colours] [--exact] [--dither none|ordered|diffusion]\n"
+    "                      [--fit | --crop X,Y] [--palette-from-picture [--free-outline] [--palette-out F]] OUT\n"
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"
     "       tarvik-convert export-palette PALETTE OUT.gpl|OUT.pal|OUT.hex  (to - or --out-dir: --format gpl|pal|hex)\n"
