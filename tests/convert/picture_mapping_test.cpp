@@ -250,3 +250,41 @@ TEST(PictureMapping, APaletteChosenFromThePictureShowsItsColoursAndIsWrittenBesi
 }
 
 }  // namespace
+
+namespace {
+
+// A 33 by 27 picture of the default palette's colours: --crop takes the 20
+// by 20 of it from (X, Y) exactly, --fit of the same picture changes it.
+TEST(PictureMapping, ACropTakesTwentyByTwentyPixelsAsTheyAre) {
+  const auto attributeAt = [](int x, int y) { return (x * 7 + y * 3 + x * y) % 16; };
+  PngData png;
+  png.width = 33;
+  png.height = 27;
+  png.colourType = 2;
+  for (int y = 0; y < png.height; ++y) {
+    std::vector<int> row;
+    for (int x = 0; x < png.width; ++x) {
+      const screen::Rgb c = ModelRgb(kModelDefaultPalette[static_cast<std::size_t>(attributeAt(x, y))]);
+      row.insert(row.end(), {c.r, c.g, c.b});
+    }
+    png.rows.push_back(row);
+  }
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WritePngFile(d + "/wide.png", png);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{13, 7}, std::pair{5, 2}}) {
+    Picture expected{};
+    for (int row = 0; row < 20; ++row)
+      for (int column = 0; column < 20; ++column)
+        expected[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = attributeAt(x + column, y + row);
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    RunResult run = RunConvert({"from-png", "--crop", at, "wide.png", "CROP.TVK"}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(d + "/CROP.TVK"), ImageFileModel(expected)) << at;
+    EXPECT_EQ(run.err, "") << at;
+  }
+  RunResult past = RunConvert({"from-png", "--crop", "14,0", "wide.png", "CROP.TVK"}, d);
+  EXPECT_EQ(past.exitCode, 1);
+  EXPECT_NE(past.err.find("reaches past the picture, which is 33 by 27"), std::string::npos) << past.err;
+}
+
+}  // namespace
