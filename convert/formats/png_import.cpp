@@ -197,6 +197,9 @@ ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const I
   ImportedPicture imported;
   WantedPicture wanted{};
   std::optional<PngImage> asItIs;  // a 20 by 20 picture of the file's own pixels
+  if (png.pixels.size() != static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height))
+    throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", larger than the " +
+                  Dimensions(kLargestPictureSide, kLargestPictureSide) + " the converter reads"};
   if (options.crop) {
     const auto [x, y] = *options.crop;
     if (x + kImageSide > png.width || y + kImageSide > png.height)
@@ -218,9 +221,6 @@ ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const I
     }
   } else if (options.scale > 0) {
     Shrink(png, options.scale);  // refuses the size, naming the scale
-  } else if (png.pixels.size() != static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height)) {
-    throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", larger than the " +
-                  Dimensions(kLargestPictureSide, kLargestPictureSide) + " the converter reads"};
   } else if (options.fit) {
     wanted = AreaAverage(png);
     imported.remarks.push_back("brought from " + Dimensions(png.width, png.height) +
