@@ -52,17 +52,34 @@ ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inF
     set.push_back(inForce[kOutline]);
     fixed = 1;
   }
+  using Row = std::array<float, screen::kColourValueCount>;
+  // The sum when each pixel takes the nearer of `nearest` and value v.
+  const auto costWith = [&](const std::vector<float>& nearest, int v) {
+    float total = 0;
+    for (std::size_t p = 0; p < distances.size(); ++p)
+      total += std::min(nearest[p], distances[p][static_cast<std::size_t>(v)]);
+    return total;
+  };
+  // Each pixel's distance to the nearest member but the one at `skip`.
+  const auto nearestOf = [&](std::size_t skip) {
+    std::vector<float> nearest(distances.size(), std::numeric_limits<float>::max());
+    for (std::size_t p = 0; p < distances.size(); ++p) {
+      const Row& row = distances[p];
+      for (std::size_t k = 0; k < set.size(); ++k)
+        if (k != skip) nearest[p] = std::min(nearest[p], row[static_cast<std::size_t>(set[k])]);
+    }
+    return nearest;
+  };
   float cost = distances.empty() ? 0 : Cost(distances, set);
   // Growing: the value that lowers the sum most, the lowest of equal ones,
   // while one lowers it at all.
   while (set.size() < screen::kAttributeCount && !distances.empty()) {
+    const std::vector<float> nearest = nearestOf(set.size());
     int best = -1;
     float bestCost = set.empty() ? std::numeric_limits<float>::max() : cost;
     for (int v = 0; v < screen::kColourValueCount; ++v) {
       if (Has(set, v)) continue;
-      set.push_back(v);
-      const float c = Cost(distances, set);
-      set.pop_back();
+      const float c = costWith(nearest, v);
       if (c < bestCost) {
         best = v;
         bestCost = c;
@@ -73,21 +90,20 @@ ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inF
     cost = bestCost;
   }
   // Swapping, while a swap lowers the sum by more than rounding could.
-  for (bool improved = true; improved;) {
+  for (bool improved = true; improved && !distances.empty();) {
     improved = false;
-    for (std::size_t m = fixed; m < set.size(); ++m)
+    for (std::size_t m = fixed; m < set.size(); ++m) {
+      const std::vector<float> others = nearestOf(m);  // what the pixels have without member m
       for (int v = 0; v < screen::kColourValueCount; ++v) {
         if (Has(set, v)) continue;
-        const int old = set[m];
-        set[m] = v;
-        const float c = Cost(distances, set);
+        const float c = costWith(others, v);
         if (c < cost * (1 - 1e-5f)) {
+          set[m] = v;
           cost = c;
           improved = true;
-        } else {
-          set[m] = old;
         }
       }
+    }
   }
   // Dropping what no pixel needs: a value taken early that later ones made
   // useless.
