@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace convert {
@@ -9,21 +11,23 @@ namespace {
 
 constexpr std::size_t kOutline = 7;
 
-
-// Each pixel's squared distance to every colour value, by pixel.
+// For each colour of the picture, its squared distance to every colour value
+// times the number of its pixels: pixels of one colour are counted once.
 std::vector<std::array<float, screen::kColourValueCount>> DistancesOf(const WantedPicture& wanted) {
   std::array<OkLab, screen::kColourValueCount> values{};
   for (int v = 0; v < screen::kColourValueCount; ++v)
     values[static_cast<std::size_t>(v)] =
         OkLabOf(LinearOf(screen::ColourValueToRgb(static_cast<screen::ColourValue>(v))));
+  std::map<std::tuple<float, float, float>, int> counts;
+  for (const WantedPixel& pixel : wanted)
+    if (!pixel.transparent) ++counts[{pixel.colour.r, pixel.colour.g, pixel.colour.b}];
   std::vector<std::array<float, screen::kColourValueCount>> distances;
-  for (const WantedPixel& pixel : wanted) {
-    if (pixel.transparent) continue;
-    const OkLab lab = OkLabOf(pixel.colour);
+  for (const auto& [colour, count] : counts) {
+    const OkLab lab = OkLabOf({std::get<0>(colour), std::get<1>(colour), std::get<2>(colour)});
     std::array<float, screen::kColourValueCount> row{};
     for (std::size_t v = 0; v < row.size(); ++v) {
       const float d = Distance(lab, values[v]);
-      row[v] = d * d;
+      row[v] = static_cast<float>(count) * d * d;
     }
     distances.push_back(row);
   }
