@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The converter's cost per file, as ratios measured in one run:
-#   1. one conversion (to-png of one image) against an empty program linked
-#      to the same libraries (libpng, zlib, the C++ library): the floor of
-#      starting a program at all;
+#   1. one conversion (to-png of one image, then from-png of a picture
+#      mapped with diffusion) against an empty program linked to the same
+#      libraries (libpng, zlib, the C++ library): the floor of starting a
+#      program at all;
 #   2. a thousand conversions in one batch (--out-dir) against one Python
 #      PIL process that reads the same thousand 20 by 20 files and writes
 #      each as a PNG.
@@ -30,6 +31,16 @@ runs=200
 { read -r floor _ _; read -r one _ _; } < <(./spawn_timer "$runs" ./empty -- "$convert" to-png FACE.TVK out.png)
 echo "one file: converter $(awk "BEGIN{printf \"%.0f\", $one*1e6}") us, empty program $(awk "BEGIN{printf \"%.0f\", $floor*1e6}") us"
 awk "BEGIN{printf \"  ratio converter / empty program: %.2f (goal 1.2 or less)\n\", $one/$floor}"
+
+# A 20 by 20 picture of colours no attribute shows, mapped with diffusion.
+/usr/bin/python3 -c "
+from PIL import Image
+im = Image.new('RGB', (20, 20))
+im.putdata([(x * 12, y * 12, 200 - x * 5) for y in range(20) for x in range(20)])
+im.save('photo.png')"
+{ read -r floor _ _; read -r mapped _ _; } < <(./spawn_timer "$runs" ./empty -- "$convert" from-png --quiet --dither diffusion photo.png OUT.TVK)
+echo "one mapped picture: converter $(awk "BEGIN{printf \"%.0f\", $mapped*1e6}") us, empty program $(awk "BEGIN{printf \"%.0f\", $floor*1e6}") us"
+awk "BEGIN{printf \"  ratio converter / empty program: %.2f (goal 1.2 or less)\n\", $mapped/$floor}"
 
 mkdir -p images pngs out pil
 for i in $(seq -w 1 1000); do cp FACE.TVK "images/F$i.TVK"; done

@@ -15,10 +15,13 @@ namespace {
 const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"to-png", {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--out-dir", "--quiet"}},
     {"from-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
                   "--out-dir", "--quiet"}},
     {"from-ico", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
                   "--size", "--out-dir", "--quiet"}},
     {"from-cur", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
+                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
                   "--size", "--out-dir", "--quiet"}},
     {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
     {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
@@ -30,7 +33,8 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
 };
 
-const std::vector<std::string> kFlags = {"--reduce", "--keep-indices", "--match-colours", "--fit", "--quiet", "--labels"};
+const std::vector<std::string> kFlags = {"--reduce", "--keep-indices", "--match-colours", "--fit", "--quiet", "--labels",
+                                         "--exact", "--palette-from-picture", "--free-outline"};
 
 constexpr int kLargestColumns = 64;
 
@@ -77,6 +81,21 @@ void Apply(CommandLine& line, const std::string& name, const std::string& value)
     if (value != "file" && value != "nearest-default")
       throw UsageFault{"--order takes file or nearest-default, not " + Quoted(value)};
     o.choice.nearestDefault = value == "nearest-default";
+  }
+  else if (name == "--exact") o.exact = true;
+  else if (name == "--palette-from-picture") o.choosePalette = true;
+  else if (name == "--free-outline") o.freeOutline = true;
+  else if (name == "--palette-out") o.paletteOut = value;
+  else if (name == "--dither") {
+    if (value == "none") o.dither = Dither::None;
+    else if (value == "ordered") o.dither = Dither::Ordered;
+    else if (value == "diffusion") o.dither = Dither::Diffusion;
+    else throw UsageFault{"--dither takes none, ordered or diffusion, not " + Quoted(value)};
+  } else if (name == "--crop") {
+    const std::vector<std::string> xy = CommaList(value);
+    if (xy.size() != 2) throw UsageFault{"--crop takes X,Y, not " + Quoted(value)};
+    o.crop = std::pair{WholeNumber("--crop's X", xy[0], 0, kLargestPictureSide - kImageSide),
+                       WholeNumber("--crop's Y", xy[1], 0, kLargestPictureSide - kImageSide)};
   }
   else if (name == "--sizes") {
     o.icon.sizes.clear();
@@ -142,6 +161,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     throw UsageFault{"--keep-indices and --match-colours ask for opposite rules"};
   if (has("--scale") && has("--size")) throw UsageFault{"--scale and --size are two ways of one choice; give one"};
   if (has("--first") && has("--reduce")) throw UsageFault{"--first and --reduce are two ways of one choice; give one"};
+  if (has("--exact") && (has("--fit") || has("--dither")))
+    throw UsageFault{std::string("--exact takes the picture as it is; ") + (has("--fit") ? "--fit" : "--dither") +
+                     " changes it"};
+  if (has("--crop") && (has("--fit") || has("--scale")))
+    throw UsageFault{std::string("--crop takes 20 by 20 pixels as they are; give it without ") +
+                     (has("--fit") ? "--fit" : "--scale")};
+  if (!has("--palette-from-picture"))
+    for (const char* option : {"--free-outline", "--palette-out"})
+      if (has(option)) throw UsageFault{std::string(option) + " is for --palette-from-picture"};
+  if (has("--palette-out") && !line.outDir.empty())
+    throw UsageFault{"--palette-out names one file; with --out-dir each palette is written beside its image"};
   for (const std::string& file : line.files)
     if (file.empty()) throw UsageFault{line.command + ": a file name is empty"};
   return line;

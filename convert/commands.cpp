@@ -100,16 +100,52 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
                            out));
 }
 
-void FromPng(const std::string& in, const std::string& out, const Options& options) {
-  RequireTransparentAttribute(options);
-  ImportPicture(LoadPng(in), in, out, options);
+// Where --palette-from-picture writes the palette: --palette-out, or beside
+// the image under its name with the extension .PAL.
+std::string ChosenPaletteName(const std::string& out, const Options& options) {
+  if (!options.paletteOut.empty()) return options.paletteOut;
+  if (IsStandardStream(out))
+    throw UsageFault{"--palette-from-picture with the image on the standard output needs --palette-out FILE"};
+  const std::size_t slash = out.rfind('/');
+  const std::size_t dot = out.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? out.substr(0, dot) : out) + ".PAL";
 }
 
-void ImportPicture(const PngImage& png, const std::string& in, const std::string& out, const Options& options) {
+void FromPng(const std::string& in, const std::string& out, const Options& options) {
+  RequireTransparentAttribute(options);
+  const std::string paletteOut = ChosenPaletteFile(in, out, options);
+  ImportPicture(LoadPng(in), in, out, paletteOut, options);
+}
+
+std::string ChosenPaletteFile(const std::string& in, const std::string& out, const Options& options) {
+  if (!options.choosePalette) return {};
+  const std::string paletteOut = ChosenPaletteName(out, options);
+  for (const std::string& other : {in, out, options.palette})
+    if (!other.empty() && SameFile(paletteOut, other))
+      throw Failure{paletteOut, "is the same file as " + Printable(other) + "; the chosen palette would replace it"};
+  return paletteOut;
+}
+
+void ImportPicture(const PngImage& png, const std::string& in, const std::string& out, const std::string& paletteOut,
+                   const Options& options) {
   RequireTransparentAttribute(options);
   const ShownPalette palette = PaletteFor(options);
-  ImportOptions import{options.rule, options.transparent, options.scale};
-  WriteWholeFile(out, ImageFileBytes(Take(ImportPng(png, palette, import, PaletteName(options)), in)));
+  ImportOptions import;
+  import.rule = options.rule;
+  import.transparent = options.transparent;
+  import.scale = options.scale;
+  import.exact = options.exact;
+  import.dither = options.dither;
+  import.fit = options.icon.fit;
+  import.crop = options.crop;
+  import.choosePalette = options.choosePalette;
+  import.freeOutline = options.freeOutline;
+  const ImportedPicture imported = Take(ImportPicture(png, palette, import, PaletteName(options)), in);
+  if (options.choosePalette) WriteWholeFile(paletteOut, PaletteFileBytes(imported.palette));
+  WriteWholeFile(out, ImageFileBytes(imported.picture));
+  for (const std::string& remark : imported.remarks) Note(in, remark);
+  if (options.choosePalette) Note(in, "the palette is written to " + Printable(paletteOut));
 }
 
 void ToIcon(const std::string& in, const std::string& out, const Options& options) {

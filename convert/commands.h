@@ -24,14 +24,26 @@ struct Options {
   std::string format;  // export-palette --format gpl|pal|hex: empty to go by the extension
   int columns = 0;     // sheet: 0 for its own choice
   bool labels = false;
+  // from-png: how a picture the exact path refuses is brought in
+  bool exact = false;
+  Dither dither = Dither::None;
+  std::optional<std::pair<int, int>> crop;
+  bool choosePalette = false;  // --palette-from-picture
+  bool freeOutline = false;
+  std::string paletteOut;      // --palette-out: empty for the image's name with .PAL
 };
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);
 void FromPng(const std::string& in, const std::string& out, const Options& options);
 // from-ico and from-cur: an entry of the icon, taken as from-png takes a PNG.
 void FromIcon(const std::string& in, const std::string& out, const Options& options);
-// The picture, read from `in`, made into the image file `out` as from-png makes it.
-void ImportPicture(const PngImage& picture, const std::string& in, const std::string& out, const Options& options);
+// Where --palette-from-picture writes the palette it chooses for the image
+// `out`; empty without that option. Refuses a name that would replace an input.
+std::string ChosenPaletteFile(const std::string& in, const std::string& out, const Options& options);
+// The picture, read from `in`, made into the image file `out` (and the
+// chosen palette into `paletteOut`) as from-png makes it.
+void ImportPicture(const PngImage& picture, const std::string& in, const std::string& out,
+                   const std::string& paletteOut, const Options& options);
 void ToIcon(const std::string& in, const std::string& out, const Options& options);
 void ExportPalette(const std::string& in, const std::string& out, const Options& options);
 void ImportPalette(const std::string& in, const std::string& out, const Options& options);

@@ -23,6 +23,7 @@ int InImage(int at, int side) { return at * kImageSide / side; }
 }  // namespace
 
 void FromIcon(const std::string& in, const std::string& out, const Options& options) {
+  const std::string paletteOut = ChosenPaletteFile(in, out, options);
   const std::vector<std::uint8_t> bytes =
       ReadWholeFile(in, kLargestPngFile, PastLimit::Refuse, "larger than 16 MiB, too large for an icon");
   RequireInputKind(in, bytes, InputKind::Icon);
@@ -38,7 +39,7 @@ void FromIcon(const std::string& in, const std::string& out, const Options& opti
   if (directory.entries.size() > 1)
     Note(in, "entry " + std::to_string(chosen + 1) + " of " + std::to_string(directory.entries.size()) +
                  " taken: " + IconEntryText(entry, false));
-  ImportPicture(picture, in, out, options);
+  ImportPicture(picture, in, out, paletteOut, options);
   if (directory.cursor)
     Note(in, "the hot spot is (" + std::to_string(entry.hotspotX) + ", " + std::to_string(entry.hotspotY) +
                  ") of the " + std::to_string(entry.width) + " by " + std::to_string(entry.height) + " entry, (" +

@@ -105,7 +105,10 @@ std::string DescribePng(const std::string& file, std::span<const std::uint8_t> b
     const PngImage small = Take(ScaleDown(Take(ReadPng(bytes), file), options.scale), file);
     if (header.width != kImageSide) rule += "read at scale " + std::to_string(header.width / kImageSide) + "; ";
     const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
-    ImportOptions import{options.rule, options.transparent, options.scale};
+    ImportOptions import;
+    import.rule = options.rule;
+    import.transparent = options.transparent;
+    import.scale = options.scale;
     rule += ChooseRule(small, palette.values, import,
                        options.palette.empty() ? "the default palette" : Printable(options.palette)).reason;
     std::size_t transparent = 0;

@@ -22,7 +22,8 @@ constexpr const char* kVersion = "tarvik-convert " TARVIK_VERSION "\n";
 constexpr const char* kUsage =
     "usage: tarvik-convert to-png IMAGE [--palette P] [--scale N | --size N [--fit]] [--transparent A] OUT.png\n"
     "       tarvik-convert from-png IN.png [--palette P] [--scale N] [--transparent A]\n"
-    "                      [--keep-indices | --match-colours] OUT\n"
+    "                      [--keep-indices | --match-colours] [--exact] [--dither none|ordered|diffusion]\n"
+    "                      [--fit | --crop X,Y] [--palette-from-picture [--free-outline] [--palette-out F]] OUT\n"
     "       tarvik-convert from-ico IN.ico [--size N] [the options of from-png] OUT  (from-cur IN.cur: the same)\n"
     "       tarvik-convert to-ico IMAGE [--palette P] [--transparent A] [--sizes 16,20,...] [--fit] OUT.ico\n"
     "       tarvik-convert to-cur IMAGE --hotspot X,Y [the options of to-ico] OUT.cur\n"

@@ -53,10 +53,9 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// A picture is no larger than the largest scale gives (an icon's entry of
-// any size among them); the rows of anything larger are never read.
+// The rows of a picture larger than the converter reads are never read.
 bool CanBePicture(const PngImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= kLargestPngSide && image.height <= kLargestPngSide;
+  return image.width > 0 && image.height > 0 && image.width <= kLargestPictureSide && image.height <= kLargestPictureSide;
 }
 
 void OnHeader(png_structp png, png_infop info) {

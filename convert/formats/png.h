@@ -14,7 +14,8 @@
 namespace convert {
 
 constexpr int kLargestScale = 32;
-constexpr int kLargestPngSide = 20 * kLargestScale;
+constexpr int kLargestPngSide = 20 * kLargestScale;  // the largest whole multiple of 20 by 20
+constexpr int kLargestPictureSide = 4096;            // the largest side of a picture read at all
 constexpr std::size_t kLargestPngFile = 16 << 20;
 
 struct Rgba {
@@ -38,8 +39,8 @@ bool IsPng(std::span<const std::uint8_t> bytes);
 // The header of a PNG, its palette included.
 Decoded<PngImage> ReadPngHeader(std::span<const std::uint8_t> bytes);
 
-// The whole picture. A side above kLargestPngSide is refused before any row
-// is read, and nothing past the last row is read: a file whose data would
+// The whole picture. One with a side above kLargestPictureSide comes without
+// its pixels, no row read, and nothing past the last row is read: a file whose data would
 // inflate to far more costs no more than one of its size.
 Decoded<PngImage> ReadPng(std::span<const std::uint8_t> bytes);
 

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "colour_match.h"
+#include "picture_palette.h"
+#include "resample.h"
 
 namespace convert {
 namespace {
@@ -16,6 +18,10 @@ bool Transparent(const Rgba& pixel) { return pixel.a == 0; }
 screen::Rgb ColourOf(const Rgba& pixel) { return {pixel.r, pixel.g, pixel.b}; }
 bool Same(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+std::string TransparentRefusal(std::size_t i) {
+  return "pixel " + PixelText(i) + " is transparent; --transparent A names the attribute A that transparent pixels become";
+}
+
 std::string Dimensions(int width, int height) { return std::to_string(width) + " by " + std::to_string(height); }
 
 // Transparent pixels become the attribute of --transparent; without it they
@@ -24,8 +30,7 @@ void RequireTransparentAttribute(const PngImage& png, const ImportOptions& optio
   if (options.transparent) return;
   for (std::size_t i = 0; i < png.pixels.size(); ++i)
     if (Transparent(png.pixels[i]))
-      throw Refusal{"pixel " + PixelText(i) +
-                        " is transparent; --transparent A names the attribute A that transparent pixels become"};
+      throw Refusal{TransparentRefusal(i)};
 }
 
 Picture KeepIndices(const PngImage& png, const ImportOptions& options) {
@@ -148,16 +153,36 @@ PngImage Shrink(const PngImage& png, int askedScale) {
   return small;
 }
 
-}  // namespace
-
-Decoded<PngImage> ScaleDown(const PngImage& png, int askedScale) {
-  return Refusable([&] { return Shrink(png, askedScale); });
+// Whether the picture is 20 by 20 or a whole multiple of it the block
+// majority takes, at the scale asked for.
+bool IsWholeMultiple(const PngImage& png, int askedScale) {
+  const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
+  const bool square = read && png.width == png.height && png.width % kImageSide == 0 && png.width > 0 &&
+                      png.width <= kLargestPngSide;
+  return square && (askedScale == 0 || png.width == kImageSide * askedScale);
 }
 
-Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
-                           const std::string& paletteName) {
+// Whether matching by colour takes the picture: the nearest colour value of
+// each colour is one an attribute shows (so there are 16 at most). Asked
+// before the match, so that a picture for the mapping costs no refusal.
+bool EveryColourShown(const PngImage& png, const ShownPalette& palette) {
+  std::array<bool, screen::kColourValueCount> shown{};
+  for (screen::ColourValue value : palette) shown[value] = true;
+  for (const Rgba& pixel : png.pixels)
+    if (!Transparent(pixel) && !shown[NearestColourValue(ColourOf(pixel)).value]) return false;
+  return true;
+}
+
+template <typename T>
+T Take(Decoded<T> decoded) {
+  if (!decoded) throw Refusal{decoded.reason};
+  return std::move(*decoded.value);
+}
+
+// The exact path's picture, or why it refuses.
+Decoded<Picture> ExactPicture(const PngImage& picture, const ShownPalette& palette, const ImportOptions& options,
+                              const std::string& paletteName) {
   return Refusable([&] {
-    const PngImage picture = Shrink(png, options.scale);
     RequireTransparentAttribute(picture, options);
     if (ChooseRule(picture, palette, options, paletteName).keepIndices) {
       if (!picture.indexed) throw Refusal{"--keep-indices: not an indexed PNG, it has no indices to keep"};
@@ -165,6 +190,97 @@ Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, con
     }
     return MatchColours(picture, palette, options, paletteName);
   });
+}
+
+ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const ImportOptions& options,
+                       const std::string& inForceName) {
+  ImportedPicture imported;
+  WantedPicture wanted{};
+  std::optional<PngImage> asItIs;  // a 20 by 20 picture of the file's own pixels
+  if (png.pixels.size() != static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height))
+    throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", larger than the " +
+                  Dimensions(kLargestPictureSide, kLargestPictureSide) + " the converter reads"};
+  if (options.crop) {
+    const auto [x, y] = *options.crop;
+    if (x + kImageSide > png.width || y + kImageSide > png.height)
+      throw Refusal{"--crop " + std::to_string(x) + "," + std::to_string(y) + ": the 20 by 20 part from " +
+                    PixelText(x, y) + " reaches past the picture, which is " + Dimensions(png.width, png.height)};
+    asItIs = Crop(png, x, y);
+  } else if (IsWholeMultiple(png, options.scale)) {
+    if (options.exact) {
+      asItIs = Shrink(png, options.scale);
+    } else {
+      const int scale = png.width / kImageSide;
+      int mixed = 0;
+      asItIs = BlockMajority(png, scale, mixed);
+      if (mixed > 0)
+        imported.remarks.push_back(std::to_string(mixed) + " of its " + Dimensions(scale, scale) + " blocks " +
+                                   (mixed == 1 ? "is" : "are") +
+                                   " not one colour; each became the colour most of its pixels have "
+                                   "(--exact refuses instead)");
+    }
+  } else if (options.scale > 0) {
+    Shrink(png, options.scale);  // refuses the size, naming the scale
+  } else if (options.fit) {
+    wanted = AreaAverage(png);
+    imported.remarks.push_back("brought from " + Dimensions(png.width, png.height) +
+                               " to 20 by 20 by averaging its areas in linear light");
+  } else {
+    throw Refusal{"the picture is " + Dimensions(png.width, png.height) +
+                  ", not 20 by 20 or a whole multiple of it up to " + Dimensions(kLargestPngSide, kLargestPngSide) +
+                  "; --fit brings any size to 20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"};
+  }
+
+  if (asItIs) {
+    RequireTransparentAttribute(*asItIs, options);
+    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = WantedOf(asItIs->pixels[i]);
+  } else if (!options.transparent) {
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (wanted[i].transparent) throw Refusal{TransparentRefusal(i)};
+  }
+
+  imported.palette = inForce;
+  std::string paletteName = inForceName;
+  if (options.choosePalette) {
+    const ChosenPalette chosen = ChoosePalette(wanted, inForce, options.freeOutline);
+    imported.palette = chosen.values;
+    paletteName = "the palette chosen from the picture";
+    imported.remarks.push_back(std::to_string(chosen.chosen) + " colour values chosen for the picture" +
+                               (options.freeOutline ? "" : ", attribute 7 kept for the outlines"));
+  }
+
+  const bool mapped = asItIs && !options.exact && options.rule != IndexRule::KeepIndices &&
+                      !ChooseRule(*asItIs, imported.palette, options, paletteName).keepIndices &&
+                      !EveryColourShown(*asItIs, imported.palette);
+  if (asItIs && !mapped) {
+    Decoded<Picture> exact = ExactPicture(*asItIs, imported.palette, options, paletteName);
+    if (exact) {
+      imported.picture = *exact.value;
+      return imported;
+    }
+    // What the mapping cannot mend stays refused: indices asked for and missing.
+    if (options.exact || options.rule == IndexRule::KeepIndices) Take(std::move(exact));
+  }
+  const Mapping mapping = MapColours(wanted, imported.palette, options.dither, options.transparent.value_or(0));
+  imported.picture = mapping.picture;
+  imported.remarks.push_back(MappingRemark(mapping, wanted, imported.palette, options.dither, paletteName));
+  return imported;
+}
+
+}  // namespace
+
+Decoded<ImportedPicture> ImportPicture(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                                       const std::string& paletteName) {
+  return Refusable([&] { return Import(png, palette, options, paletteName); });
+}
+
+Decoded<PngImage> ScaleDown(const PngImage& png, int askedScale) {
+  return Refusable([&] { return Shrink(png, askedScale); });
+}
+
+Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
+                           const std::string& paletteName) {
+  return Refusable([&] { return Take(ExactPicture(Shrink(png, options.scale), palette, options, paletteName)); });
 }
 
 }  // namespace convert

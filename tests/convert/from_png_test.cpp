@@ -213,21 +213,28 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
     std::string says;
   } cases[] = {
       {"wide", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(21, 20)); }, {},
-       "the picture is 21 by 20, not 20 by 20"},
+       "the picture is 21 by 20, not 20 by 20 or a whole multiple of it up to 640 by 640; --fit brings any size to "
+       "20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"},
       {"short", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); }, {},
        "the picture is 20 by 19, not 20 by 20"},
+      {"huge crop", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(4097, 20)); }, {"--crop", "0,0"},
+       "the picture is 4097 by 20, larger than the 4096 by 4096 the converter reads"},
+      {"huge fit", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 4097)); }, {"--fit"},
+       "the picture is 20 by 4097, larger than the 4096 by 4096 the converter reads"},
+      {"crop past", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(30, 25)); }, {"--crop", "5,6"},
+       "--crop 5,6: the 20 by 20 part from (5, 6) reaches past the picture, which is 30 by 25"},
       {"index 16", [&](const std::string& d) { WritePngFile(d + "/in.png", index16); }, {"--keep-indices"},
        "pixel (3, 4) has the index 16"},
-      {"17 colours", [&](const std::string& d) { WritePngFile(d + "/in.png", seventeen); }, {},
+      {"17 colours", [&](const std::string& d) { WritePngFile(d + "/in.png", seventeen); }, {"--exact"},
        "needs 17 attributes"},
-      {"orange", [&](const std::string& d) { WritePngFile(d + "/in.png", orange); }, {},
+      {"orange", [&](const std::string& d) { WritePngFile(d + "/in.png", orange); }, {"--exact"},
        "the colour #FF5500 at (2, 1) becomes colour value 52, #FF5500, which no attribute of the default palette shows"},
       {"orange, palette",
        [&](const std::string& d) {
          WritePngFile(d + "/in.png", orange);
          WriteFileBytes(d + "/pal", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
        },
-       {"--palette", "pal"}, "which no attribute of pal shows"},
+       {"--palette", "pal", "--exact"}, "which no attribute of pal shows"},
       {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "Some text\n0 0 0\n"); }, {},
        "not a PNG file"},
       {"palette", [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); }, {},

@@ -206,7 +206,12 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   EXPECT_EQ(wrong.exitCode, 1);
   EXPECT_NE(wrong.err.find("the picture is 60 by 60, not 40 by 40 (20 by 20 at --scale 2)"), std::string::npos)
       << wrong.err;
-  RunResult mixed = RunConvert({"from-png", "mixed.png", "MIXED.TVK"}, d);
+  // One odd pixel in a 3 by 3 block is outvoted, unless --exact asks to be told.
+  RunResult majority = RunConvert({"from-png", "mixed.png", "MAJORITY.TVK"}, d);
+  ASSERT_EQ(majority.exitCode, 0) << majority.err;
+  EXPECT_EQ(ReadFileBytes(d + "/MAJORITY.TVK"), ImageFileModel(picture));
+  EXPECT_NE(majority.err.find("mixed.png: 1 of its 3 by 3 blocks is not one colour"), std::string::npos) << majority.err;
+  RunResult mixed = RunConvert({"from-png", "--exact", "mixed.png", "MIXED.TVK"}, d);
   EXPECT_EQ(mixed.exitCode, 1);
   EXPECT_NE(mixed.err.find("its 3 by 3 block (10, 1) (from pixel (30, 3)) is not one colour: pixel (31, 4) differs"),
             std::string::npos)
