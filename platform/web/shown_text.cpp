@@ -42,8 +42,9 @@ std::string ShownRowText(const screen::DisplayState& display, int row, int lastC
   if (lastColumn > screen::kTextColumns) lastColumn = screen::kTextColumns;
   std::string codes;
   for (int column = 1; column <= lastColumn; ++column) {
+    const std::size_t at = static_cast<std::size_t>((row - 1) * screen::kTextColumns + column - 1);
     if (display.kind == screen::ScreenKind::Text)
-      codes += static_cast<char>(display.textCells[static_cast<std::size_t>((row - 1) * screen::kTextColumns + column - 1)].code);
+      codes += static_cast<char>(display.textCells[at].code);
     else
       codes += static_cast<char>(CodeOfCell(display, row, column));
   }

@@ -94,11 +94,9 @@ function startTarvik() {
       if (downloadRun.disabled) downloadRun.disabled = false;  // the run is recorded from its start
       tarvik.idle = true;
       const ended = phase === PHASE.ENDED;
-      if (ended && restart.hidden && stage.contains(document.activeElement)) {
-        restart.hidden = false;
-        document.getElementById('restart-button').focus();
-      }
+      const offered = ended && restart.hidden && stage.contains(document.activeElement);
       restart.hidden = !ended;
+      if (offered) document.getElementById('restart-button').focus();  // the keys go on to the offer
       tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
     },
     // The field that brings up a device's keyboard has the focus while the
@@ -207,7 +205,9 @@ function startTarvik() {
       // a pointer the browser no longer knows: nothing to follow
     }
     // A finger or a pen arrives where it presses, as a mouse moves there first.
-    if (event.pointerType !== 'mouse') pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
+    if (event.pointerType === 'touch' || event.pointerType === 'pen') {
+      pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
+    }
     pointer(event);
     event.preventDefault();
   });

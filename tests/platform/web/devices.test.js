@@ -83,8 +83,8 @@ async function compose(tab, steps, committed) {
 }
 async function unnamedKey(tab, keyCode) {
   await withSession(tab, async (session) => {
-    await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: keyCode });
-    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Unidentified', windowsVirtualKeyCode: keyCode });
+    for (const type of ['rawKeyDown', 'keyUp'])
+      await session.send('Input.dispatchKeyEvent', { type, key: 'Unidentified', windowsVirtualKeyCode: keyCode });
   });
 }
 
@@ -127,7 +127,7 @@ test('at every viewport the picture lies wholly inside it and fills nine tenths 
   await tab.close();
 });
 
-test('a tap paints a cell, a short tap too, a pen paints, and the name typed on an on-screen keyboard saves', async () => {
+test('a tap paints a cell, a short tap too, a pen paints; a name typed on an on-screen keyboard saves', async () => {
   for (const device of ['phone', 'phone-landscape']) {
     const tab = await openOn(device);
     await tap(tab, strip(4));
@@ -144,8 +144,9 @@ test('a tap paints a cell, a short tap too, a pen paints, and the name typed on 
     const [penX, penY] = await page.pagePoint(tab, cell(7, 8));
     await withSession(tab, async (session) => {
       for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased'])
-        await session.send('Input.dispatchMouseEvent', { type, x: penX, y: penY, button: type === 'mouseMoved' ? 'none' : 'left',
-                                                         buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1, pointerType: 'pen' });
+        await session.send('Input.dispatchMouseEvent', {
+          type, x: penX, y: penY, button: type === 'mouseMoved' ? 'none' : 'left', buttons: type === 'mousePressed' ? 1 : 0,
+          clickCount: 1, pointerType: 'pen' });
     });
     await page.whenWaiting(tab);
     assert.equal(await tab.evaluate(() => [window.scrollX, window.scrollY].join()), '0,0');
@@ -228,7 +229,7 @@ async function tabWalk(tab) {
   assert.fail(`Tab never came back to the screen: ${names.join(', ')}`);
 }
 
-test('Tab leaves the screen, reaches every control of the panel by its name and comes back; the screen shows a ring', async () => {
+test('Tab leaves the screen, reaches every control of the panel by name and comes back; a ring shows', async () => {
   const tab = await page.open(browser, address);
   await page.click(tab, saveImage);
   await page.type(tab, 'face');
@@ -293,7 +294,7 @@ async function axeViolations(tab) {
   return violations;
 }
 
-test('axe-core finds no violations at the start, with files listed, with the panel opened, and at the error end', async () => {
+test('axe-core finds no violations at the start, with files, with the panel opened, and at the error end', async () => {
   for (const scheme of ['dark', 'light']) {
     const tab = await page.open(browser, address);
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -326,7 +327,7 @@ test('axe-core finds no violations at the start, with files listed, with the pan
   }
 });
 
-test('the live region says the question, a refused line and the question again, the error report and "Hit any key"', async () => {
+test('the live region says the question, a refused line and the question, the report and "Hit any key"', async () => {
   const tab = await page.open(browser, address);
   await page.click(tab, loadImage);
   assert.equal(await liveWords(tab), 'Load image as:');
@@ -340,7 +341,8 @@ test('the live region says the question, a refused line and the question again, 
   await page.type(tab, 'nofile');
   await page.press(tab, 'Enter');
   await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 2);
-  assert.equal(await liveWords(tab), 'File not found in module TARVIK   at address 0000:0000\nHit any key to return to system');
+  assert.equal(await liveWords(tab),
+               'File not found in module TARVIK   at address 0000:0000\nHit any key to return to system');
   assert.equal(await tab.$eval('#said', (region) => region.getAttribute('role')), 'status');
   assert.equal(await activeId(tab), 'keys', 'the keyboard comes up for "Hit any key"');
   await page.press(tab, 'Escape');
@@ -352,11 +354,14 @@ test('the live region says the question, a refused line and the question again, 
 
 test('the panel follows the light and dark schemes; the panel slides only where motion is welcome', async () => {
   const tab = await openOn('phone-landscape');
-  const look = () => tab.$eval('#drive', (panel) => [getComputedStyle(panel).backgroundColor, getComputedStyle(panel).transitionDuration]);
-  await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }, { name: 'prefers-reduced-motion', value: 'no-preference' }]);
-  const [dark, moving] = await look();
-  await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }, { name: 'prefers-reduced-motion', value: 'reduce' }]);
-  const [light, still] = await look();
+  const look = async (scheme, motion) => {
+    await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme },
+                                    { name: 'prefers-reduced-motion', value: motion }]);
+    return tab.$eval('#drive', (panel) => [getComputedStyle(panel).backgroundColor,
+                                           getComputedStyle(panel).transitionDuration]);
+  };
+  const [dark, moving] = await look('dark', 'no-preference');
+  const [light, still] = await look('light', 'reduce');
   assert.notEqual(dark, light);
   assert.notEqual(moving, '0s');
   assert.equal(still, '0s');
