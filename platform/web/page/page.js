@@ -8,9 +8,12 @@ const PHASE = { WAITING: 1, END_KEY: 2, ENDED: 3 };
 const RUN_SCRIPT_NAME = 'tarvik-run.replay';
 // The modifier flags of tarvik_key_down.
 const CTRL = 1, ALT = 2, SHIFT = 4, META = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
-// The hidden field's text: Backspace on an on-screen keyboard deletes only
-// where there is something to delete.
-const FIELD_TEXT = '  ';
+// The hidden field's text and the caret's place in it: Backspace on an
+// on-screen keyboard deletes only where there is something to delete, and a
+// keyboard that moves the caret (a swipe on its space bar) moves it from
+// the middle, either way.
+const FIELD_TEXT = '    ';
+const FIELD_CARET = 2;
 
 // What a test or a benchmark may watch.
 window.tarvik = {
@@ -110,9 +113,12 @@ function startTarvik() {
   };
 
   function takeKeys() {
-    keys.value = FIELD_TEXT;
     keys.focus({ preventScroll: true });
-    keys.setSelectionRange(FIELD_TEXT.length, FIELD_TEXT.length);
+    clearField();
+  }
+  function clearField() {
+    keys.value = FIELD_TEXT;
+    keys.setSelectionRange(FIELD_CARET, FIELD_CARET);
   }
 
   // The panel beside the stage where that leaves the picture nine tenths of
@@ -278,12 +284,28 @@ function startTarvik() {
     if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') typed(event.data);
     else if (EDITS[event.inputType]) pressKeys([EDITS[event.inputType]]);
   });
+  let composing = false;
+  keys.addEventListener('compositionstart', () => { composing = true; });
   keys.addEventListener('compositionend', (event) => {
+    composing = false;
     typed(event.data);
-    keys.value = FIELD_TEXT;
+    clearField();
   });
   keys.addEventListener('input', (event) => {
-    if (!event.isComposing) keys.value = FIELD_TEXT;
+    if (!event.isComposing) clearField();
+  });
+  // The caret moved by the keyboard: as many arrow presses.
+  document.addEventListener('selectionchange', () => {
+    if (document.activeElement !== keys || composing) return;
+    const moved = keys.selectionEnd - FIELD_CARET;
+    if (keys.selectionStart !== keys.selectionEnd || keys.value !== FIELD_TEXT) {
+      clearField();
+      return;
+    }
+    if (moved === 0) return;
+    const arrow = moved < 0 ? ['ArrowLeft', 'ArrowLeft'] : ['ArrowRight', 'ArrowRight'];
+    pressKeys(Array(Math.abs(moved)).fill(arrow));
+    clearField();
   });
   // Enter as some on-screen keyboards give it: the field's form is sent.
   document.getElementById('keys-form').addEventListener('submit', (event) => {

@@ -165,6 +165,13 @@ test('a tap paints a cell, a short tap too, a pen paints; a name typed on an on-
     await unnamedKey(tab, 8);  // Backspace: deletes z
     await page.whenWaiting(tab);
     await tab.keyboard.press('ArrowLeft');
+    // The caret moved, as a swipe on the space bar moves it: Left; the field
+    // puts its caret back once it has handed the press on.
+    const caret = await tab.$eval('#keys', (field) => field.selectionStart);
+    await tab.$eval('#keys', (field) => field.setSelectionRange(field.selectionStart - 1, field.selectionStart - 1));
+    await tab.waitForFunction((at) => document.getElementById('keys').selectionStart === at, {}, caret);
+    await page.whenWaiting(tab);
+    await tab.keyboard.press('ArrowRight');
     await insertText(tab, 'P');  // overwrites p
     await tab.keyboard.press('Enter');
     await page.whenWaiting(tab);
@@ -173,7 +180,8 @@ test('a tap paints a cell, a short tap too, a pen paints; a name typed on an on-
 
     const expected = replay(`tap-${device}`, [clickLine(strip(4)), clickLine(cell(3, 4)), clickLine(cell(5, 6)),
                                               clickLine(cell(7, 8)), 'type qq', 'key Esc', 'type tapz', 'key Backspace',
-                                              'key Left', 'type P', 'key Enter', clickLine(saveImage)]);
+                                              'key Left', 'key Left', 'key Right', 'type P', 'key Enter',
+                                              clickLine(saveImage)]);
     assert.deepEqual(Object.keys(expected), ['TAP.TVK']);
     assert.deepEqual(await page.driveNames(tab), ['TAP.TVK']);
     assert.deepEqual(await page.download(tab, 'TAP.TVK'), expected['TAP.TVK'], `${device}: the saved bytes`);
