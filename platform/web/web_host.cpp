@@ -132,7 +132,6 @@ MouseReading ReadMouse() {
 
 void ShowPointer(bool visible) { pointerVisible = visible; }
 
-
 // Outside the main loop the mouse is not sampled: what the pointer did in
 // the meantime leaves only its latest reading, as the driver reports it.
 void SkipPointerChanges() {

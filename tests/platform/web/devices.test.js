@@ -4,7 +4,7 @@
 // Run with: node --test tests/platform/web/  (after building build/web and build/release)
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test, before, after, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -33,6 +33,16 @@ before(async () => {
   server = await serve(webDir);
   address = `http://127.0.0.1:${server.address().port}/`;
   browser = await page.launchBrowser(path.join(scratch, 'profile'));
+});
+
+// A test that failed leaves its tab open, which would hold the drive (one
+// page at a time has it) from the tests after it, and may leave files; each
+// test starts with an empty drive.
+afterEach(async () => {
+  for (const tab of await browser.pages()) if (tab.url().startsWith(address)) await tab.close();
+  const tab = await page.open(browser, address);
+  await removeFiles(tab, await page.driveNames(tab));
+  await tab.close();
 });
 
 after(async () => {
