@@ -22,4 +22,11 @@ void tarvik_page_keep_drive();
 // Tells the page what the run is doing (a RunPhase).
 void tarvik_page_run_phase(int phase);
 
+// Whether the editor now waits for a key (a prompt, "Hit any key"), so that
+// the page brings up a keyboard; told when it changes.
+void tarvik_page_wants_keys(int wanted);
+// What the screen now says in words (UTF-8): the prompt's question, the
+// report of an error; told when it changes.
+void tarvik_page_say(const char* words);
+
 }

@@ -31,4 +31,6 @@ mergeInto(LibraryManager.library, {
   tarvik_page_ring_bell: function() { Module['page'].ringBell(); },
   tarvik_page_keep_drive: function() { Module['page'].keepDrive(); },
   tarvik_page_run_phase: function(phase) { Module['page'].runPhase(phase); },
+  tarvik_page_wants_keys: function(wanted) { Module['page'].wantKeys(wanted !== 0); },
+  tarvik_page_say: function(words) { Module['page'].say(UTF8ToString(words)); },
 });

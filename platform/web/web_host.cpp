@@ -1,11 +1,15 @@
 #include "web_host.h"
 
+#include <string>
+
 #include "browser.h"
 #include "presentation.h"
+#include "shown_text.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
+#include "files/unicode_names.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
 #include "screen/text/text.h"
@@ -26,17 +30,85 @@ MouseReadings readings;
 bool pointerVisible = false;
 int pointerShownOnPage = -1;
 
+bool endKeyWait = false;  // the end sequence's "Hit any key"
+
 void ShowPointerOnPage() {
   if (pointerShownOnPage == (pointerVisible ? 1 : 0)) return;
   pointerShownOnPage = pointerVisible ? 1 : 0;
   tarvik_page_show_pointer(pointerShownOnPage);
 }
 
+// Whether the editor waits for a key, as the page was last told (-1: not yet).
+int keysWantedOnPage = -1;
+
+void TellKeysWanted(bool wanted) {
+  if (keysWantedOnPage == (wanted ? 1 : 0)) return;
+  keysWantedOnPage = wanted ? 1 : 0;
+  tarvik_page_wants_keys(keysWantedOnPage);
+}
+
+// The words of the screen the page was last told, and the text cursor's row
+// they were read at (0: none read in this key wait).
+std::string said;
+int wordsRow = 0;
+std::string consoleText;  // the run's console bytes: its reports
+
+void Say(const std::string& words) {
+  if (words == said) return;
+  said = words;
+  tarvik_page_say(said.c_str());
+}
+
+// The console's lines as UTF-8, one to a line, empty ones left out.
+std::string ConsoleLines() {
+  std::string lines, line;
+  for (char byte : consoleText + "\n") {
+    if (byte != '\r' && byte != '\n') {
+      line += byte;
+      continue;
+    }
+    if (line.empty()) continue;
+    if (!lines.empty()) lines += '\n';
+    lines += files::UnicodeNameOf(line);
+    line.clear();
+  }
+  return lines;
+}
+
+// What the screen asks when the editor waits for a key: the report and "Hit
+// any key" at the end; at a prompt the question, read off its row when the
+// wait begins, and when the line moves to another row (a line the prompt
+// refused) the row above too, which says why.
+void SayWhatIsAsked() {
+  if (endKeyWait) {
+    Say(ConsoleLines());
+    return;
+  }
+  const screen::DisplayState& display = screen::Display();
+  const int row = display.cursor.row;
+  if (wordsRow == row) return;
+  std::string words;
+  if (wordsRow != 0 && row > 1) {
+    words = ShownRowText(display, row - 1);
+    if (!words.empty()) words += '\n';
+  }
+  words += ShownRowText(display, row, display.cursor.column - 1);
+  wordsRow = row;
+  Say(words);
+}
+
 // Everything the page must do before the editor is suspended: show what has
 // changed and keep the drive.
-void WaitForEvent(RunPhase phase) {
+void WaitForEvent(RunPhase phase, bool forKey = false) {
   PresentDisplay();
   ShowPointerOnPage();
+  TellKeysWanted(forKey);
+  if (forKey) {
+    SayWhatIsAsked();
+  } else {
+    wordsRow = 0;
+    Say("");
+  }
   tarvik_page_keep_drive();
   tarvik_page_run_phase(static_cast<int>(phase));
   tarvik_page_wait_for_event();
@@ -72,8 +144,6 @@ MouseReading ReadMouse() {
 
 void ShowPointer(bool visible) { pointerVisible = visible; }
 
-bool endKeyWait = false;  // the end sequence's "Hit any key"
-
 // Outside the main loop the mouse is not sampled: what the pointer did in
 // the meantime leaves only its latest reading, as the driver reports it.
 void SkipPointerChanges() {
@@ -85,7 +155,7 @@ void SkipPointerChanges() {
 Key WaitKey() {
   std::deque<Key>& typeAhead = input.keyboard.typeAhead;
   for (SkipPointerChanges(); typeAhead.empty(); SkipPointerChanges())
-    WaitForEvent(endKeyWait ? RunPhase::EndKey : RunPhase::Waiting);
+    WaitForEvent(endKeyWait ? RunPhase::EndKey : RunPhase::Waiting, true);
   Key key = typeAhead.front();
   typeAhead.pop_front();
   return key;
@@ -98,7 +168,9 @@ bool KeyWaiting() {
 void DiscardTypeAhead() { input.keyboard.typeAhead.clear(); }
 
 void ConsoleWrite(std::uint8_t byte) {
-  if (!consoleQuiet) screen::ConsoleWrite(byte);
+  if (consoleQuiet) return;
+  consoleText += static_cast<char>(byte);
+  screen::ConsoleWrite(byte);
 }
 
 // The page is the console: a report stays on it until a key.
@@ -121,6 +193,8 @@ void ResetForNewRun() {
   endKeyWait = false;
   pointerVisible = false;
   pointerShownOnPage = -1;
+  wordsRow = 0;
+  consoleText.clear();
   ForgetShownFrame();
 }
 
@@ -160,6 +234,8 @@ void RunEditorInPage(const RunHooks& hooks) {
     if (hooks.end) hooks.end();
     PresentDisplay();
     ShowPointerOnPage();
+    TellKeysWanted(false);
+    Say("");
     tarvik_page_keep_drive();
     tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
     tarvik_page_wait_for_restart();

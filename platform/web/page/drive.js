@@ -187,7 +187,8 @@ class Drive {
     item.append(label, this.link('download', new Blob([this.bytesOf(name)]), name, `Download ${name}`));
     const png = this.pngOf(name);
     if (png) {
-      const link = this.link('PNG', null, name.replace(/\.[^.]*$/, '') + '.png', `${name} as a PNG picture`);
+      const pngName = name.replace(/\.[^.]*$/, '') + '.png';
+      const link = this.link('PNG', null, pngName, `Download ${pngName}, the picture of ${name}`);
       link.classList.add('png');
       png.then((blob) => { link.href = this.url(blob); });
       item.append(link);
@@ -197,6 +198,7 @@ class Drive {
     remove.className = 'delete';
     remove.textContent = 'delete';
     remove.title = `Delete ${name}`;
+    remove.setAttribute('aria-label', remove.title);
     remove.addEventListener('click', () => this.remove(name));
     item.append(remove);
     return item;
@@ -208,6 +210,7 @@ class Drive {
     link.className = text.toLowerCase();
     link.download = fileName;
     link.title = title;
+    link.setAttribute('aria-label', title);
     if (blob) link.href = this.url(blob);
     return link;
   }

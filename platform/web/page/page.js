@@ -1,5 +1,6 @@
 // The page around the editor: the screen on the canvas, the input events
-// handed to the editor, the bell, the drive list and the offer of a new run.
+// handed to the editor (mouse, touch, pen, keys and on-screen keyboards), the
+// bell, the layout, the drive list and the offer of a new run.
 'use strict';
 
 const SCALE_MODE_KEY = 'tarvik-scale-mode';  // in the browser's storage
@@ -7,11 +8,18 @@ const PHASE = { WAITING: 1, END_KEY: 2, ENDED: 3 };
 const RUN_SCRIPT_NAME = 'tarvik-run.replay';
 // The modifier flags of tarvik_key_down.
 const CTRL = 1, ALT = 2, SHIFT = 4, META = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
+// The hidden field's text and the caret's place in it: Backspace on an
+// on-screen keyboard deletes only where there is something to delete, and a
+// keyboard that moves the caret (a swipe on its space bar) moves it from
+// the middle, either way.
+const FIELD_TEXT = '    ';
+const FIELD_CARET = 2;
 
 // What a test or a benchmark may watch.
 window.tarvik = {
   module: null,
   phase: 0,
+  wantsKeys: false,   // the editor waits for a key
   idle: false,        // the editor is suspended with nothing handed to it
   firstFrameAt: null, // performance.now() when the first frame was drawn
   drive: null,
@@ -50,13 +58,16 @@ function callEditor(module, name, strings, numbers = []) {
 function startTarvik() {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
+  const frame = document.getElementById('frame');
+  const keys = document.getElementById('keys');
+  const said = document.getElementById('said');
   const restart = document.getElementById('restart');
   const scaleMode = document.getElementById('scale-mode');
   const downloadRun = document.getElementById('download-run');
   const context = canvas.getContext('2d', { alpha: false });
   const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
   const bell = new Bell();
-  let frame = null;
+  let shown = null;
   let module = null;
   tarvik.drive = drive;
 
@@ -70,14 +81,14 @@ function startTarvik() {
 
   const pageSide = {
     draw(heap, at, width, height, x, y, w, h) {
-      if (!frame || frame.data.buffer !== heap.buffer || frame.data.byteOffset !== at || frame.width !== width ||
-          frame.height !== height) {
-        frame = new ImageData(new Uint8ClampedArray(heap.buffer, at, width * height * 4), width, height);
+      if (!shown || shown.data.buffer !== heap.buffer || shown.data.byteOffset !== at || shown.width !== width ||
+          shown.height !== height) {
+        shown = new ImageData(new Uint8ClampedArray(heap.buffer, at, width * height * 4), width, height);
       }
-      context.putImageData(frame, 0, 0, x, y, w, h);
+      context.putImageData(shown, 0, 0, x, y, w, h);
       if (tarvik.firstFrameAt === null) tarvik.firstFrameAt = performance.now();
     },
-    setBorder(red, green, blue) { stage.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
+    setBorder(red, green, blue) { frame.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
     showPointer(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
     ringBell() { bell.ring(); },
     keepDrive() { drive.keep(); },
@@ -85,10 +96,69 @@ function startTarvik() {
       tarvik.phase = phase;
       if (downloadRun.disabled) downloadRun.disabled = false;  // the run is recorded from its start
       tarvik.idle = true;
-      restart.hidden = phase !== PHASE.ENDED;
+      const ended = phase === PHASE.ENDED;
+      const offered = ended && restart.hidden && stage.contains(document.activeElement);
+      restart.hidden = !ended;
+      if (offered) document.getElementById('restart-button').focus();  // the keys go on to the offer
       tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
     },
+    // The field that brings up a device's keyboard has the focus while the
+    // editor waits for a key, if the editor's screen had it.
+    wantKeys(wanted) {
+      tarvik.wantsKeys = wanted;
+      if (wanted && document.activeElement === canvas) takeKeys();
+      if (!wanted && document.activeElement === keys) canvas.focus({ preventScroll: true });
+    },
+    say(words) { said.textContent = words; },
   };
+
+  function takeKeys() {
+    keys.focus({ preventScroll: true });
+    clearField();
+  }
+  function clearField() {
+    keys.value = FIELD_TEXT;
+    keys.setSelectionRange(FIELD_CARET, FIELD_CARET);
+  }
+
+  // The panel beside the stage where that leaves the picture nine tenths of
+  // its size, below it where a portrait screen leaves room, and otherwise
+  // behind a button on a bar along the longer spare side.
+  const body = document.body;
+  const aside = document.getElementById('drive');
+  const driveToggle = document.getElementById('drive-toggle');
+  function arrange() {
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    const em = parseFloat(getComputedStyle(body).fontSize);
+    const largest = Math.min(width, (height * 4) / 3);  // the picture's width with the whole viewport
+    let layout = 'drawer';
+    if (width - 21 * em >= 0.9 * largest) layout = 'beside';
+    else if (height - (width * 3) / 4 >= 10 * em) layout = 'below';
+    if (body.dataset.layout !== layout) {
+      body.dataset.layout = layout;
+      showDrive(layout !== 'drawer');
+    }
+    body.dataset.bar = width - (height * 4) / 3 >= height - (width * 3) / 4 ? 'beside' : 'below';
+  }
+  function showDrive(open) {
+    aside.hidden = !open;
+    driveToggle.setAttribute('aria-expanded', String(open));
+  }
+  driveToggle.addEventListener('click', () => {
+    showDrive(true);
+    document.getElementById('drive-close').focus();
+  });
+  document.getElementById('drive-close').addEventListener('click', () => {
+    showDrive(false);
+    driveToggle.focus();
+  });
+  aside.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || body.dataset.layout !== 'drawer') return;
+    showDrive(false);
+    driveToggle.focus();
+  });
+  arrange();
+  window.addEventListener('resize', arrange);
 
   // The canvas fills the stage, a canvas pixel to a device pixel; the editor
   // scales the picture into it by the mode chosen.
@@ -132,12 +202,17 @@ function startTarvik() {
   }
 
   canvas.addEventListener('pointerdown', (event) => {
-    canvas.focus();
+    if (tarvik.wantsKeys) takeKeys();  // a tap brings the device's keyboard back
+    else canvas.focus({ preventScroll: true });
     bell.allow();
     try {
       canvas.setPointerCapture(event.pointerId);  // the pointer is followed off the canvas while held
     } catch {
       // a pointer the browser no longer knows: nothing to follow
+    }
+    // A finger or a pen arrives where it presses, as a mouse moves there first.
+    if (event.pointerType === 'touch' || event.pointerType === 'pen') {
+      pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
     }
     pointer(event);
     event.preventDefault();
@@ -152,9 +227,10 @@ function startTarvik() {
   canvas.addEventListener('pointercancel', (event) => pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 }));
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
-  // Keys reach the editor only while the canvas has the focus.
-  canvas.addEventListener('keydown', (event) => {
-    if (!module) return;
+  // Keys reach the editor only while the canvas or the hidden field has the
+  // focus. Tab is the page's: it moves between the editor and the panel.
+  function keyDown(event) {
+    if (!module || (event.key === 'Tab' && !event.ctrlKey && !event.altKey)) return;
     bell.allow();
     const modifiers = (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.shiftKey ? SHIFT : 0) |
       (event.metaKey ? META : 0) | (event.getModifierState('AltGraph') ? ALT_GRAPH : 0) |
@@ -164,11 +240,77 @@ function startTarvik() {
       event.preventDefault();
       wake();
     }
-  });
-  canvas.addEventListener('keyup', (event) => {
+  }
+  function keyUp(event) {
     if (!module) return;
     callEditor(module, 'tarvik_key_up', [event.code]);
     wake();
+  }
+  canvas.addEventListener('keydown', keyDown);
+  canvas.addEventListener('keyup', keyUp);
+
+  // On-screen keyboards send text and edits rather than key presses: each
+  // character typed is a press of that character, and the edits are the
+  // keys that make them.
+  function pressKeys(presses) {
+    if (!module) return;
+    bell.allow();
+    for (const [key, code] of presses) callEditor(module, 'tarvik_key_down', [key, code], [0]);
+    wake();
+  }
+  const typed = (text) => pressKeys([...(text || '')].map((character) => [character, '']));
+  const EDITS = {
+    insertLineBreak: ['Enter', 'Enter'], insertParagraph: ['Enter', 'Enter'],
+    deleteContentBackward: ['Backspace', 'Backspace'], deleteContentForward: ['Delete', 'Delete'],
+  };
+  let pressedInField = false;  // the field's key press went to the editor as a key
+  keys.addEventListener('keydown', (event) => {
+    pressedInField = false;
+    // A press that only says "composing" comes again as text.
+    if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified' || event.key === 'Dead') return;
+    keyDown(event);
+    pressedInField = event.defaultPrevented;
+  });
+  keys.addEventListener('keyup', (event) => {
+    pressedInField = false;
+    keyUp(event);
+  });
+  keys.addEventListener('beforeinput', (event) => {
+    if (event.inputType === 'insertCompositionText') return;  // taken at its end
+    if (event.cancelable) event.preventDefault();
+    const pressed = pressedInField;
+    pressedInField = false;
+    if (pressed) return;
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') typed(event.data);
+    else if (EDITS[event.inputType]) pressKeys([EDITS[event.inputType]]);
+  });
+  let composing = false;
+  keys.addEventListener('compositionstart', () => { composing = true; });
+  keys.addEventListener('compositionend', (event) => {
+    composing = false;
+    typed(event.data);
+    clearField();
+  });
+  keys.addEventListener('input', (event) => {
+    if (!event.isComposing) clearField();
+  });
+  // The caret moved by the keyboard: as many arrow presses.
+  document.addEventListener('selectionchange', () => {
+    if (document.activeElement !== keys || composing) return;
+    const moved = keys.selectionEnd - FIELD_CARET;
+    if (keys.selectionStart !== keys.selectionEnd || keys.value !== FIELD_TEXT) {
+      clearField();
+      return;
+    }
+    if (moved === 0) return;
+    const arrow = moved < 0 ? ['ArrowLeft', 'ArrowLeft'] : ['ArrowRight', 'ArrowRight'];
+    pressKeys(Array(Math.abs(moved)).fill(arrow));
+    clearField();
+  });
+  // Enter as some on-screen keyboards give it: the field's form is sent.
+  document.getElementById('keys-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (!pressedInField) pressKeys([['Enter', 'Enter']]);
   });
 
   // The panel's Undo and Redo: as the keys, for touch and for those who do
@@ -215,11 +357,11 @@ function startTarvik() {
   });
 
   const upload = document.getElementById('upload');
+  document.getElementById('add-files').addEventListener('click', () => upload.click());
   upload.addEventListener('change', async () => {
     await drive.addAll(upload.files);
     upload.value = '';
   });
-  const aside = document.getElementById('drive');
   for (const name of ['dragenter', 'dragover']) {
     aside.addEventListener(name, (event) => {
       event.preventDefault();

@@ -454,7 +454,7 @@ test('with nothing happening for 5 seconds the page schedules no work', async ()
 });
 
 test('Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the panel\'s buttons undo and redo as the replay does', async () => {
-  const tab = await page.open(browser, address);
+  const tab = await page.open(browser, await ownDrive());
   const presses = [clickLine(strip(4)), clickLine(cell(2, 3)), clickLine(cell(5, 5))];
   for (const point of [strip(4), cell(2, 3), cell(5, 5)]) await page.click(tab, point);
   const shots = replay('history', [...presses, 'screenshot two.png', 'undo', 'screenshot one.png', 'undo',

@@ -44,6 +44,32 @@ async function withSite(webDir, name, work) {
   }
 }
 
+// The devices the page is tried on: phones held both ways (touch, two device
+// pixels a CSS pixel), a narrow phone, a laptop, the laptop zoomed to 200 %,
+// a 4K screen.
+const DEVICES = {
+  phone: { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  'phone-landscape': { width: 667, height: 375, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+  'narrow-phone': { width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  laptop: { width: 1280, height: 800, deviceScaleFactor: 1 },
+  'laptop-zoomed': { width: 640, height: 400, deviceScaleFactor: 2 },
+  '4k': { width: 3840, height: 2160, deviceScaleFactor: 1 },
+};
+
+// Sets the viewport of a device and waits until the canvas has been fitted
+// to the new stage.
+async function emulate(tab, device) {
+  await tab.setViewport(DEVICES[device]);
+  await tab.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    const stage = document.getElementById('stage');
+    const ratio = window.devicePixelRatio;
+    return canvas.width === Math.max(1, Math.round(stage.clientWidth * ratio)) &&
+      canvas.height === Math.max(1, Math.round(stage.clientHeight * ratio));
+  });
+  await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The editor waits for input, with nothing handed to it.
 function whenWaiting(tab) {
   return tab.waitForFunction(() => window.tarvik && tarvik.idle && tarvik.phase === 1, { timeout: 10000 });
@@ -80,7 +106,7 @@ async function open(browser, address, { countScheduling = false, countTones = fa
       }
     });
   }
-  await tab.setViewport({ width: 1200, height: 800 });
+  await tab.setViewport({ width: 1280, height: 800 });  // wide enough for the panel beside the stage
   await tab.goto(address);
   await whenWaiting(tab);
   return tab;
@@ -272,6 +298,7 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
+  DEVICES, emulate,
   launchBrowser, withSite, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,

@@ -60,7 +60,8 @@ async function sizeStage(tab, width, height) {
 async function shootStage(tab, size, file) {
   const [width, height] = size.split('x').map(Number);
   await sizeStage(tab, width, height);
-  await tab.screenshot({ path: file, clip: { x: 0, y: 0, width, height } });
+  const { x, y } = await tab.$eval('#stage', (stage) => stage.getBoundingClientRect().toJSON());
+  await tab.screenshot({ path: file, clip: { x, y, width, height } });
 }
 
 test('every grid line has the same weight, in every mode and at every size; the window shows the same pixels', async () => {

@@ -1,4 +1,6 @@
-// Takes the README's picture of the browser edition: node tests/platform/web/take_screenshot.js OUT.png
+// Takes the README's picture of the browser edition, or the page as a device
+// shows it (page_driver.js's DEVICES: phone, phone-landscape, laptop, 4k, ...):
+//   node tests/platform/web/take_screenshot.js OUT.png [DEVICE]
 'use strict';
 
 const path = require('node:path');
@@ -13,11 +15,14 @@ const strokes = [
 ];
 
 async function main() {
-  const out = process.argv[2];
-  if (!out) throw new Error('usage: node take_screenshot.js OUT.png');
+  const [out, device] = process.argv.slice(2);
+  if (!out || (device && !driver.DEVICES[device])) {
+    throw new Error(`usage: node take_screenshot.js OUT.png [${Object.keys(driver.DEVICES).join('|')}]`);
+  }
   await driver.withSite(webDir, 'web-shot', async ({ browser, address }) => {
     const tab = await driver.open(browser, address, { scaleMode: null });  // the default
-    await tab.setViewport({ width: 1000, height: 520 });
+    if (device) await driver.emulate(tab, device);
+    else await tab.setViewport({ width: 1000, height: 520 });
     for (const [box, cells] of strokes) {
       await driver.click(tab, [48 + 36 * box, 318]);
       for (const [i, j] of cells) await driver.click(tab, [15 + 10 * i, 20 + 10 * j]);
