@@ -118,17 +118,18 @@ class Drive {
   // An added file takes the name the editor gives that name when it creates
   // a file (ü and the PC character set's other letters as they are); it
   // replaces a file of that name as a save does: whole or not at all.
+  // Gives back the name taken, or null for a file refused.
   async add(file) {
     if (file.size > LARGEST_UPLOAD) {
       const size = file.size.toLocaleString('en');
       this.say(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
-      return;
+      return null;
     }
     const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
     if (!name) {
       const rule = this.module.UTF8ToString(this.module._tarvik_drive_refusal());
       this.say(`"${file.name}" is not added: ${rule}.`);
-      return;
+      return null;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const FS = this.module.FS;
@@ -137,6 +138,7 @@ class Drive {
     FS.rename(temporary, `${DRIVE}/${name}`);
     this.say(name === file.name ? '' : `"${file.name}" is now ${name}.`);
     this.keep();
+    return name;
   }
 
   // Adds files one after the other, in the order given.

@@ -235,6 +235,8 @@ function startTarvik() {
     }, { once: true });
   };
   watchRatio();
+  tarvik.offline = keepPageOffline();
+  takeLaunchedFiles(drive, (name) => drive.say(`${name} is on drive C:.`));
   canvas.focus();
 }
 
