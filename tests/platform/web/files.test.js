@@ -1,0 +1,104 @@
+// Drive C: of the page: what a delete or a replacing upload changes can be
+// had back, and every file an upload refuses is listed with its reason.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { serve } = require('../../../platform/web/static_server.js');
+const page = require('./page_driver.js');
+
+const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
+const saveImage = [420, 244];
+
+let browser;
+const servers = [];
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-files-test-'));
+
+async function ownDrive() {
+  const server = await serve(webDir);
+  servers.push(server);
+  return `http://127.0.0.1:${server.address().port}/`;
+}
+
+const message = (tab) => tab.$eval('#drive-message', (m) => m.textContent);
+const undoLabel = (tab) => tab.$eval('#drive-message', (m) => (m.querySelector('button.undo') || {}).textContent || null);
+async function undo(tab) {
+  await tab.click('#drive-message button.undo');
+  await tab.evaluate(() => tarvik.drive.whenStored());
+}
+
+before(async () => {
+  browser = await page.launchBrowser(path.join(scratch, 'profile'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  for (const server of servers) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('a deleted file comes back with "Undo delete", and stays back after a reload', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await page.drop(tab, { 'face.tvk': 'the face', 'grey.pal': 'the palette' });
+  await tab.click('#files li[data-name="FACE.TVK"] button.delete');
+  assert.deepEqual(await page.driveNames(tab), ['GREY.PAL']);
+  assert.equal(await undoLabel(tab), 'Undo delete');
+  await undo(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GREY.PAL']);
+  assert.equal(await undoLabel(tab), null);
+  await tab.reload();
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), Buffer.from('the face'));
+  await tab.close();
+});
+
+test('an upload that replaces files offers "Undo replace", which puts every one back', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await page.drop(tab, { 'face.tvk': 'old face', 'grey.pal': 'old palette' });
+  assert.equal(await undoLabel(tab), null);  // nothing was replaced
+  await page.drop(tab, { 'FACE.TVK': 'new face', 'grey.pal': 'new palette', 'new.tvk': 'added' });
+  assert.match(await message(tab), /FACE\.TVK is replaced\..*GREY\.PAL is replaced\./s);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), Buffer.from('new face'));
+  assert.equal(await undoLabel(tab), 'Undo replace');
+  await undo(tab);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), Buffer.from('old face'));
+  assert.deepEqual(await page.download(tab, 'GREY.PAL'), Buffer.from('old palette'));
+  // A file that was new is not taken away: it replaced nothing.
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'GREY.PAL', 'NEW.TVK']);
+  await tab.close();
+});
+
+test('an undo keeps a file the editor has saved since under that name', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await page.drop(tab, { 'face.tvk': 'dropped face' });
+  await tab.click('#files li[data-name="FACE.TVK"] button.delete');
+  await page.click(tab, saveImage);
+  await page.type(tab, 'face');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  const saved = await page.download(tab, 'FACE.TVK');
+  assert.equal(saved.length, 407);
+  await undo(tab);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), saved);
+  assert.match(await message(tab), /FACE\.TVK has changed since; it is kept as it is now\./);
+  await tab.close();
+});
+
+test('every file an upload refuses is listed with its reason; the others are added', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await tab.evaluate(async () => {
+    const big = new File([new Uint8Array(1024 * 1024 + 1)], 'big.tvk');
+    await tarvik.drive.addAll([new File(['a'], 'a+b'), new File(['x'], 'fine.tvk'), big, new File(['y'], 'bad name?')]);
+  });
+  assert.deepEqual(await page.driveNames(tab), ['FINE.TVK']);
+  const lines = await tab.$eval('#drive-message', (m) => m.innerText.split('\n'));
+  const refused = lines.filter((line) => / is not added: /.test(line));
+  assert.equal(refused.length, 3, lines.join('\n'));
+  assert.match(refused[0], /^"a\+b" is not added: "\+" is not allowed/);
+  assert.match(refused[1], /^"big\.tvk" is not added: it is 1,048,577 bytes, .* at most 1 MiB/);
+  assert.match(refused[2], /^"bad name\?" is not added: /);
+  await tab.close();
+});
