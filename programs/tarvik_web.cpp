@@ -13,7 +13,11 @@ namespace {
 constexpr const char* kVersion = "Tarvik Editor v1.0 in a web page";
 
 void BeginRun() {
-  host::replay::OpenRecordingInMemory({});
+  // The script carries the drive's files, so that it runs in an empty folder.
+  host::replay::RecordingRequest request;
+  request.carryFiles = true;
+  request.namesInUnicode = true;
+  host::replay::OpenRecordingInMemory(request);
   host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText());
 }
 
@@ -31,6 +35,10 @@ EMSCRIPTEN_KEEPALIVE const char* tarvik_run_script() { return host::replay::Reco
 EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
   return static_cast<double>(host::replay::RecordedScript().size());
 }
+
+// A file the page put on the drive (an upload, an undo) during the run, by
+// its name in the drive's folder.
+EMSCRIPTEN_KEEPALIVE void tarvik_record_file(const char* name) { host::replay::RecordCreatedFile(name); }
 
 }  // extern "C"
 

@@ -140,12 +140,14 @@ class Drive {
     return FS.analyzePath(path).exists && FS.isFile(FS.stat(path).mode) ? FS.readFile(path) : null;
   }
 
-  // Whole or not at all, as a save is.
+  // Whole or not at all, as a save is. The run's script carries the file
+  // from here on, so that it replays in an empty folder.
   write(name, bytes) {
     const FS = this.module.FS;
     const temporary = `${DRIVE}/.tarvik-upload`;
     FS.writeFile(temporary, bytes);
     FS.rename(temporary, `${DRIVE}/${name}`);
+    callEditor(this.module, 'tarvik_record_file', [name]);
   }
 
   // An added file takes the name the editor gives that name when it creates

@@ -7,11 +7,27 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { execFileSync, spawnSync } = require('node:child_process');
 const { serve } = require('../../../platform/web/static_server.js');
 const page = require('./page_driver.js');
 
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
+const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(__dirname, '../../../build/release/tarvik-replay'));
 const saveImage = [420, 244];
+const loadImage = [420, 271];
+const exit = [300, 160];
+const strip = (k) => [48 + 36 * k, 318];
+const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
+
+// An image file as the scripted host saves it after painting the cells.
+function paintedImage(name, colour, cells) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'made-'));
+  const lines = [`click ${strip(colour).join(' ')}`, ...cells.map((c) => `click ${cell(...c).join(' ')}`),
+                 `type ${name}`, 'key Enter', `click ${saveImage.join(' ')}`];
+  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
+  execFileSync(replayProgram, ['script'], { cwd: folder, stdio: 'pipe' });
+  return fs.readFileSync(path.join(folder, `${name.toUpperCase()}.TVK`));
+}
 
 let browser;
 const servers = [];
@@ -100,5 +116,49 @@ test('every file an upload refuses is listed with its reason; the others are add
   assert.match(refused[0], /^"a\+b" is not added: "\+" is not allowed/);
   assert.match(refused[1], /^"big\.tvk" is not added: it is 1,048,577 bytes, .* at most 1 MiB/);
   assert.match(refused[2], /^"bad name\?" is not added: /);
+  await tab.close();
+});
+
+test('a run with an upload in its middle, downloaded as a script, passes --check in an empty folder', async () => {
+  const address = await ownDrive();
+  const tab = await page.open(browser, address);
+  const atStart = paintedImage('first', 4, [[1, 1], [2, 3]]);
+  const uploaded = paintedImage('second', 12, [[5, 6], [7, 8], [19, 19]]);
+  await tab.evaluate(async (bytes) => {
+    await tarvik.drive.addAll([new File([Uint8Array.from(bytes)], 'first.tvk'), new File(['a palette'], 'über.pal')]);
+    await tarvik.drive.whenStored();
+  }, [...atStart]);
+  await tab.reload();  // a run that starts with them
+  await page.whenWaiting(tab);
+
+  await page.click(tab, strip(9));
+  await page.click(tab, cell(10, 10));
+  await tab.evaluate(async (bytes) => {
+    await tarvik.drive.addAll([new File([Uint8Array.from(bytes)], 'second.tvk')]);
+  }, [...uploaded]);
+  for (const [name, command] of [['second', loadImage], ['out', saveImage]]) {
+    await page.click(tab, command);
+    await page.type(tab, name);
+    await page.press(tab, 'Enter');
+    await page.whenWaiting(tab);
+  }
+  const saved = await page.download(tab, 'OUT.TVK');
+  assert.deepEqual(saved, uploaded);  // the upload was loaded
+  await tab.mouse.click(...await page.pagePoint(tab, exit));  // the run ends: no wait for input
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  const { bytes: script } = await page.downloadBy(tab, '#download-run', path.join(scratch, 'downloads'));
+  const text = script.toString('latin1');
+  // The start files in the editor's bytes (ü is 0x81), the upload after the first click.
+  assert.match(text, /^create-file \x81BER\.PAL YSBwYWxldHRl$/m);
+  assert.ok(text.indexOf('create-file SECOND.TVK ') > text.indexOf('\ndown\n'), 'the upload comes in the middle');
+
+  const empty = fs.mkdtempSync(path.join(scratch, 'empty-'));
+  fs.writeFileSync(path.join(empty, 'run.replay'), script);
+  const checked = spawnSync(replayProgram, ['--check', 'run.replay'], { cwd: empty, encoding: 'latin1' });
+  assert.equal(checked.status, 0, checked.stderr);
+  assert.match(checked.stderr, /^same: OUT\.TVK \(line \d+\)$/m);
+  assert.match(checked.stderr, /^same: the screen at the end$/m);
+  assert.doesNotMatch(checked.stderr, /differs|not as at the recording/);
+  assert.deepEqual(fs.readdirSync(empty), ['run.replay']);  // made only in the scratch copy
   await tab.close();
 });
