@@ -6,6 +6,7 @@ tarvik_platform(web
   platform/web/keys.cpp
   platform/web/page_calls.cpp
   platform/web/presentation.cpp
+  platform/web/recovered_icon.cpp
   platform/web/stage.cpp
   platform/web/web_host.cpp)
 # A run ends by an exception, which must be caught (emscripten does not catch

@@ -12,13 +12,13 @@ namespace {
 
 constexpr const char* kVersion = "Tarvik Editor v1.0 in a web page";
 
-void BeginRun() {
+void BeginRun(const editor::StartFiles& start) {
   // The script carries the drive's files, so that it runs in an empty folder.
   host::replay::RecordingRequest request;
   request.carryFiles = true;
   request.namesInUnicode = true;
   host::replay::OpenRecordingInMemory(request);
-  host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText());
+  host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText(), start);
 }
 
 void EndRun() { host::replay::EndRecording(); }
@@ -35,6 +35,11 @@ EMSCRIPTEN_KEEPALIVE const char* tarvik_run_script() { return host::replay::Reco
 EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
   return static_cast<double>(host::replay::RecordedScript().size());
 }
+
+// "Recover the icon": offered when the last run ended on an error and kept
+// its icon; the next run then starts with it.
+EMSCRIPTEN_KEEPALIVE int tarvik_icon_recoverable() { return host::web::IconRecoverable() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void tarvik_recover_in_next_run() { host::web::RecoverInNextRun(); }
 
 // A file the page put on the drive (an upload, an undo) during the run, by
 // its name in the drive's folder.

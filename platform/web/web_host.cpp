@@ -2,6 +2,7 @@
 
 #include "browser.h"
 #include "presentation.h"
+#include "recovered_icon.h"
 #include "editor/editor.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
@@ -93,7 +94,13 @@ void ConsoleWrite(std::uint8_t byte) {
 bool ConsoleIsScreen() { return true; }
 void Bell() { tarvik_page_ring_bell(); }
 
-void RunEnding(int endState) { endKeyWait = endState != 0; }
+bool iconKept = false;     // by the last run, as it ended on an error
+bool recoverNext = false;
+
+void RunEnding(int endState) {
+  endKeyWait = endState != 0;
+  iconKept = endState != 0 && KeepRecoveredIcon();
+}
 
 const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
                     DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
@@ -129,12 +136,18 @@ const Host& WebHost() { return kWebHost; }
 
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
+void RecoverInNextRun() { recoverNext = IconRecoverable(); }
+bool IconRecoverable() { return iconKept && RecoveredIconKept(); }
+
 void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
-    if (hooks.begin) hooks.begin();
-    editor::RunEditor();
+    const editor::StartFiles start = recoverNext ? RecoveredIconStart() : editor::StartFiles{};
+    recoverNext = false;
+    iconKept = false;
+    if (hooks.begin) hooks.begin(start);
+    editor::RunEditor(start);
     if (hooks.end) hooks.end();
     PresentDisplay();
     ShowPointerOnPage();

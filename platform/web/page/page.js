@@ -86,6 +86,7 @@ function startTarvik() {
       if (downloadRun.disabled) downloadRun.disabled = false;  // the run is recorded from its start
       tarvik.idle = true;
       restart.hidden = phase !== PHASE.ENDED;
+      if (phase === PHASE.ENDED) offerRecovery();
       tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
     },
   };
@@ -171,13 +172,23 @@ function startTarvik() {
     wake();
   });
 
-  document.getElementById('restart-button').addEventListener('click', () => {
+  // After an error end the icon as it was is kept on the drive; the next run
+  // may start with it.
+  const recover = document.getElementById('recover-button');
+  function offerRecovery() { recover.hidden = !module._tarvik_icon_recoverable(); }
+  recover.addEventListener('click', () => {
+    module._tarvik_recover_in_next_run();
+    startAgain();
+  });
+
+  document.getElementById('restart-button').addEventListener('click', () => startAgain());
+  function startAgain() {
     restart.hidden = true;
     tarvik.phase = 0;
     tarvik.idle = false;
     module.wakeEditor();
     canvas.focus();
-  });
+  }
 
   // The script of the run so far (or of the run that has ended), made when
   // asked for. Its bytes are the script's own: typed text is in the PC

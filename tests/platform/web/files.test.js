@@ -162,3 +162,70 @@ test('a run with an upload in its middle, downloaded as a script, passes --check
   assert.deepEqual(fs.readdirSync(empty), ['run.replay']);  // made only in the scratch copy
   await tab.close();
 });
+
+// The files a replay writes in a fresh folder holding the given files.
+function replayIn(files, lines) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'replay-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
+  execFileSync(replayProgram, ['script'], { cwd: folder, stdio: 'pipe' });
+  return folder;
+}
+
+const increase = [498, 132];
+const savePalette = [420, 187];
+
+test('after an error end "Recover the icon" starts a run with the icon and colours as they were', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await page.click(tab, strip(11));
+  await page.click(tab, cell(3, 4));
+  await page.click(tab, cell(12, 17));
+  await page.click(tab, increase);
+  await page.click(tab, increase);
+  // What SAVE IMAGE and SAVE PALETTE write of the work: what is to be kept.
+  for (const [command, name] of [[saveImage, 'work'], [savePalette, 'work.pal']]) {
+    await page.click(tab, command);
+    await page.type(tab, name);
+    await page.press(tab, 'Enter');
+    await page.whenWaiting(tab);
+  }
+  const work = { 'WORK.TVK': await page.download(tab, 'WORK.TVK'), 'WORK.PAL': await page.download(tab, 'WORK.PAL') };
+
+  await page.click(tab, loadImage);
+  await page.type(tab, 'nofile');
+  await page.press(tab, 'Enter');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 2);
+  await page.press(tab, 'Escape');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#recover-button', (button) => button.hidden), false);
+  const kept = await tab.evaluate(() => ['.recovered.tvk', '.recovered.pal'].map((name) => [...tarvik.drive.bytesOf(name)]));
+  assert.deepEqual(Buffer.from(kept[0]), work['WORK.TVK']);
+  assert.deepEqual(Buffer.from(kept[1]), work['WORK.PAL']);
+  assert.deepEqual(await page.driveNames(tab), ['WORK.PAL', 'WORK.TVK']);  // the kept pair is not listed
+
+  await tab.click('#recover-button');
+  await page.whenWaiting(tab);
+  // As the window opens a recovered pair: the scripted host's screen for it.
+  const expected = replayIn(work, ['open-recovered-image WORK.TVK', 'open-recovered-palette WORK.PAL', 'pass',
+                                   'screenshot start.png']);
+  await page.assertScreenIs(tab, path.join(expected, 'start.png'));
+
+  // The recovered run's script carries the pair, and checks in an empty folder.
+  await page.click(tab, saveImage);
+  await page.type(tab, 'again');
+  await page.press(tab, 'Enter');
+  await page.whenWaiting(tab);
+  const { bytes: script } = await page.downloadBy(tab, '#download-run', path.join(scratch, 'downloads'));
+  assert.match(script.toString('latin1'), /^open-recovered-image \.recovered\.tvk$/m);
+  const empty = fs.mkdtempSync(path.join(scratch, 'empty-'));
+  fs.writeFileSync(path.join(empty, 'run.replay'), script);
+  const checked = spawnSync(replayProgram, ['--check', 'run.replay'], { cwd: empty, encoding: 'latin1' });
+  assert.equal(checked.status, 0, checked.stderr);
+  assert.match(checked.stderr, /^same: AGAIN\.TVK/m);
+
+  // A run that ends normally keeps nothing to recover.
+  await tab.mouse.click(...await page.pagePoint(tab, exit));
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
+  assert.equal(await tab.$eval('#recover-button', (button) => button.hidden), true);
+  await tab.close();
+});
