@@ -155,6 +155,11 @@ class Drive {
   // back the name taken, or null for a file refused; notes gets the line
   // that says why, or how the name changed, and changes what the file replaced.
   async addOne(file, notes, changes) {
+    if (/\.zip$/i.test(file.name) && file.size <= ZIP_LARGEST) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (looksLikeZip(bytes)) return this.addArchive(file.name, bytes, notes, changes);
+      file = new File([bytes], file.name);
+    }
     if (file.size > LARGEST_UPLOAD) {
       const size = file.size.toLocaleString('en');
       notes.push(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
@@ -175,6 +180,28 @@ class Drive {
       changes.push({ name, before, after: bytes });
     }
     return name;
+  }
+
+  // A ZIP archive's files are added as files are, each by its name.
+  async addArchive(archive, bytes, notes, changes) {
+    let entries;
+    try {
+      entries = await readZip(bytes);
+    } catch (error) {
+      notes.push(`"${archive}" is not added: ${error.message}.`);
+      return null;
+    }
+    for (const entry of entries) {
+      if (entry.refusal) notes.push(`"${entry.name}" of ${archive} is not added: ${entry.refusal}.`);
+      else await this.addOne(new File([entry.bytes], entry.name), notes, changes);
+    }
+    return null;
+  }
+
+  // The whole drive as one ZIP archive.
+  zip() {
+    const FS = this.module.FS;
+    return makeZip(this.names().map((name) => ({ name, bytes: this.bytesOf(name), date: FS.stat(`${DRIVE}/${name}`).mtime })));
   }
 
   // Adds files one after the other, in the order given; every file refused

@@ -207,6 +207,17 @@ function startTarvik() {
     canvas.focus();  // keys go on to the editor without a click on its screen, which would press something
   });
 
+  let zipUrl = null;
+  document.getElementById('download-zip').addEventListener('click', () => {
+    if (!module) return;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(drive.zip());
+    const link = document.createElement('a');
+    link.href = zipUrl;
+    link.download = 'tarvik-drive.zip';
+    link.click();
+  });
+
   const upload = document.getElementById('upload');
   upload.addEventListener('change', async () => {
     await drive.addAll(upload.files);

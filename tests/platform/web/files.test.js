@@ -229,3 +229,68 @@ test('after an error end "Recover the icon" starts a run with the icon and colou
   assert.equal(await tab.$eval('#recover-button', (button) => button.hidden), true);
   await tab.close();
 });
+
+// Python's zipfile, a reader and writer the project does not write.
+function python(program, input) {
+  return execFileSync('python3', ['-c', program], { input, maxBuffer: 1 << 26 });
+}
+
+test('the drive as a ZIP reads back in Python whole, and a ZIP added restores it on another drive', async () => {
+  const files = { 'face.tvk': paintedImage('face', 3, [[0, 0], [19, 19]]), 'über.pal': Buffer.from('15\n7\n'), 'empty': Buffer.alloc(0) };
+  const first = await page.open(browser, await ownDrive());
+  await first.evaluate(async (named) => {
+    await tarvik.drive.addAll(Object.entries(named).map(([name, bytes]) => new File([Uint8Array.from(bytes)], name)));
+  }, Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, [...bytes]])));
+  const names = await page.driveNames(first);
+  assert.deepEqual(names, ['EMPTY', 'FACE.TVK', 'üBER.PAL']);
+  const { name, bytes: zip } = await page.downloadBy(first, '#download-zip', path.join(scratch, 'downloads'));
+  assert.equal(name, 'tarvik-drive.zip');
+  const read = JSON.parse(python(`
+import io, json, sys, zipfile
+z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
+assert z.testzip() is None
+print(json.dumps({i.filename: [i.compress_type, z.read(i).hex()] for i in z.infolist()}))`, zip));
+  assert.deepEqual(read, {
+    EMPTY: [0, ''], 'FACE.TVK': [0, files['face.tvk'].toString('hex')], 'üBER.PAL': [0, files['über.pal'].toString('hex')],
+  });
+  await first.close();
+
+  const second = await page.open(browser, await ownDrive());
+  await second.evaluate(async (bytes) => {
+    await tarvik.drive.addAll([new File([Uint8Array.from(bytes)], 'tarvik-drive.zip')]);
+  }, [...zip]);
+  assert.deepEqual(await page.driveNames(second), names);
+  assert.deepEqual(await page.download(second, 'FACE.TVK'), files['face.tvk']);
+  assert.deepEqual(await page.download(second, 'üBER.PAL'), files['über.pal']);
+  await second.close();
+});
+
+test("a ZIP made elsewhere: its deflated files are added, and each it cannot give is listed", async () => {
+  const zip = python(`
+import io, sys, zipfile
+out = io.BytesIO()
+with zipfile.ZipFile(out, 'w') as z:
+    z.writestr('packed.tvk', b'x' * 5000, compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('plain.pal', b'1\\n2\\n')
+    z.writestr('icons/', b'')
+    z.writestr('icons/in.tvk', b'in a folder')
+    z.writestr('huge.tvk', b'\\0' * (1024 * 1024 + 1), compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('bad+name', b'refused by the editor')
+sys.stdout.buffer.write(out.getvalue())`);
+  const tab = await page.open(browser, await ownDrive());
+  await tab.evaluate(async (bytes) => {
+    await tarvik.drive.addAll([new File([Uint8Array.from(bytes)], 'other.zip'), new File([Uint8Array.from([1, 2, 3])], 'broken.zip'),
+                                 new File([Uint8Array.from([0x50, 0x4b, 3, 4, ...new Array(40).fill(7)])], 'cut.zip')]);
+  }, [...zip]);
+  // Three bytes named .zip are no archive: an ordinary file of that name.
+  assert.deepEqual(await page.driveNames(tab), ['BROKEN.ZIP', 'PACKED.TVK', 'PLAIN.PAL']);
+  assert.deepEqual(await page.download(tab, 'PACKED.TVK'), Buffer.from('x'.repeat(5000)));
+  const lines = await tab.$eval('#drive-message', (m) => m.innerText.split('\n'));
+  const refused = lines.filter((line) => / is not added: /.test(line));
+  assert.match(refused[0], /^"icons\/in\.tvk" of other\.zip is not added: it is in a folder of the archive\.$/);
+  assert.match(refused[1], /^"huge\.tvk" of other\.zip is not added: it is 1,048,577 bytes/);
+  assert.match(refused[2], /^"bad\+name" is not added: "\+" is not allowed/);
+  assert.equal(refused[3], '"cut.zip" is not added: it is no ZIP archive (no end record).');
+  assert.equal(refused.length, 4, lines.join('\n'));
+  await tab.close();
+});
