@@ -45,7 +45,7 @@ if(TARVIK_WEB_PROFILING)
 endif()
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(page_files index.html page.js drive.js zip.js app.js style.css manifest.webmanifest)
+set(page_files index.html page.js drive.js zip.js app.js share.js style.css manifest.webmanifest)
 foreach(file ${page_files})
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
 endforeach()

@@ -30,8 +30,10 @@ bool IsFile(const char* path) {
 
 }  // namespace
 
-bool KeepRecoveredIcon() {
-  unlink(kImage);  // a palette written now never pairs with an older image
+bool KeepRecoveredIcon() { return KeepIconPair(kImage, kPalette); }
+
+bool KeepIconPair(const char* image, const char* palette) {
+  unlink(image);  // a palette written now never pairs with an older image
   SetConsoleQuiet(true);
   bool kept = true;
   try {
@@ -39,10 +41,10 @@ bool KeepRecoveredIcon() {
     std::array<std::uint8_t, files::kBlockBufferBytes> block = editor::State().BlockBuffer;
     screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
                          block);
-    files::OpenFileAtPath(kPalette, kPaletteFileNumber, files::FileMode::Output);
+    files::OpenFileAtPath(palette, kPaletteFileNumber, files::FileMode::Output);
     for (float value : editor::State().PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
     files::CloseFile(kPaletteFileNumber);
-    files::SaveMemoryImageAtPath(kImage, std::span(block).first(files::kImageDataBytes), files::kBlockBufferOffset);
+    files::SaveMemoryImageAtPath(image, std::span(block).first(files::kImageDataBytes), files::kBlockBufferOffset);
   } catch (const runtime::ProgramEnd&) {
     files::CloseAllFiles();  // a palette half written is dropped, not finished
     kept = false;

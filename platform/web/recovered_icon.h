@@ -13,6 +13,9 @@ namespace host::web {
 // editor's state changes; false when a file could not be written.
 bool KeepRecoveredIcon();
 
+// The same pair, written to the two paths given (the share link's).
+bool KeepIconPair(const char* image, const char* palette);
+
 // The pair is there, both files.
 bool RecoveredIconKept();
 

@@ -96,6 +96,7 @@ void Bell() { tarvik_page_ring_bell(); }
 
 bool iconKept = false;     // by the last run, as it ended on an error
 bool recoverNext = false;
+editor::StartFiles openNext;
 
 void RunEnding(int endState) {
   endKeyWait = endState != 0;
@@ -137,14 +138,16 @@ const Host& WebHost() { return kWebHost; }
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
 void RecoverInNextRun() { recoverNext = IconRecoverable(); }
+void OpenInNextRun(const editor::StartFiles& start) { openNext = start; }
 bool IconRecoverable() { return iconKept && RecoveredIconKept(); }
 
 void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
-    const editor::StartFiles start = recoverNext ? RecoveredIconStart() : editor::StartFiles{};
+    const editor::StartFiles start = recoverNext ? RecoveredIconStart() : openNext;
     recoverNext = false;
+    openNext = {};
     iconKept = false;
     if (hooks.begin) hooks.begin(start);
     editor::RunEditor(start);

@@ -50,6 +50,8 @@ struct RunHooks {
 // The next run starts with the icon the last one kept as it ended on an
 // error, when there is one.
 void RecoverInNextRun();
+// The next run starts with these files (names on drive C:).
+void OpenInNextRun(const editor::StartFiles& start);
 // The last run ended on an error and kept its icon.
 bool IconRecoverable();
 

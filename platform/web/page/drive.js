@@ -22,6 +22,8 @@ class Drive {
     this.stored = Promise.resolve();
     this.onStored = [];
     this.adding = Promise.resolve();
+    this.beforeStart = null;   // called once the files are there, before the editor starts
+    this.running = false;      // the editor has started
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -55,6 +57,7 @@ class Drive {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
       this.kept = this.fingerprint();
       FS.chdir(DRIVE);
+      if (this.beforeStart) this.beforeStart();
       // The list is shown once the editor runs (its first wait), since
       // the list uses the editor's code.
       module.removeRunDependency('drive');
@@ -85,6 +88,7 @@ class Drive {
   // transaction keeps the old contents until the new are all written.
   keep() {
     if (!this.module) return;
+    this.running = true;  // the editor waits: it has started
     const now = this.fingerprint();
     if (now !== this.shown) this.show();
     if (now === this.kept) return;
@@ -142,12 +146,14 @@ class Drive {
 
   // Whole or not at all, as a save is. The run's script carries the file
   // from here on, so that it replays in an empty folder.
+  // Before the editor starts there is no run to note it in (its script
+  // finds the file on the drive).
   write(name, bytes) {
     const FS = this.module.FS;
     const temporary = `${DRIVE}/.tarvik-upload`;
     FS.writeFile(temporary, bytes);
     FS.rename(temporary, `${DRIVE}/${name}`);
-    callEditor(this.module, 'tarvik_record_file', [name]);
+    if (this.running) callEditor(this.module, 'tarvik_record_file', [name]);
   }
 
   // An added file takes the name the editor gives that name when it creates

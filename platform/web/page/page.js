@@ -237,7 +237,42 @@ function startTarvik() {
     drive.addAll(event.dataTransfer.files);
   });
 
+  // A share link: its files go on the drive before the editor starts, and
+  // the first run opens them (the editor's main takes their names); one
+  // opened later in this page goes on the drive only.
+  const startArguments = [];
+  function takeSharedLink() {
+    const shared = sharedFiles(location.hash);
+    if (!shared) return;
+    history.replaceState(null, '', location.pathname + location.search);  // a reload adds nothing again
+    if (shared instanceof Error) {
+      drive.say(`The link is not opened: ${shared.message}.`);
+      return;
+    }
+    const put = putSharedFiles(drive, shared);
+    if (!put) {
+      drive.say(`The link is not opened: every name for ${shared.name} holds something else.`);
+      return;
+    }
+    if (!drive.running) startArguments.push(put.image, put.palette);
+    drive.say(drive.running ? `${put.note} LOAD IMAGE and LOAD PALETTE open them.` : put.note);
+    if (drive.running) drive.keep();
+  }
+  drive.beforeStart = takeSharedLink;
+  window.addEventListener('hashchange', takeSharedLink);
+  const shareLink = document.getElementById('share-link');
+  document.getElementById('share-button').addEventListener('click', () => {
+    if (!module) return;
+    const link = makeShareLink(module, 'ICON');
+    if (!link) return;
+    shareLink.value = link;
+    shareLink.hidden = false;
+    shareLink.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
+  });
+
   createTarvik({
+    arguments: startArguments,
     page: pageSide,
     preRun: [(instance) => drive.mount(instance)],
     onRuntimeInitialized() {

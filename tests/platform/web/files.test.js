@@ -294,3 +294,46 @@ sys.stdout.buffer.write(out.getvalue())`);
   assert.equal(refused.length, 4, lines.join('\n'));
   await tab.close();
 });
+
+test('a share link carries the icon and palette to another drive, named by the link, replacing nothing', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  await page.click(tab, strip(13));
+  await page.click(tab, cell(6, 6));
+  await page.click(tab, increase);
+  for (const [command, name] of [[saveImage, 'model'], [savePalette, 'model.pal']]) {
+    await page.click(tab, command);
+    await page.type(tab, name);
+    await page.press(tab, 'Enter');
+    await page.whenWaiting(tab);
+  }
+  const model = { image: await page.download(tab, 'MODEL.TVK'), palette: await page.download(tab, 'MODEL.PAL') };
+  await tab.click('#share-button');
+  const link = new URL(await tab.$eval('#share-link', (input) => input.value));
+  assert.ok(link.hash.length < 800, `${link.hash.length} characters`);
+  await tab.close();
+
+  // Opened on a drive that has an ICON.TVK of its own: kept, and the link's
+  // files take the next name.
+  const address = await ownDrive();
+  const other = await page.open(browser, address);
+  await page.drop(other, { 'icon.tvk': 'mine' });
+  await other.evaluate(() => tarvik.drive.whenStored());
+  await other.close();
+  const opened = await page.open(browser, address + link.hash);
+  assert.deepEqual(await page.driveNames(opened), ['ICON.TVK', 'ICON2.PAL', 'ICON2.TVK']);
+  assert.deepEqual(await page.download(opened, 'ICON.TVK'), Buffer.from('mine'));
+  assert.deepEqual(await page.download(opened, 'ICON2.TVK'), model.image);
+  assert.deepEqual(await page.download(opened, 'ICON2.PAL'), model.palette);
+  assert.match(await message(opened), /the link's icon and palette are ICON2\.TVK and ICON2\.PAL/);
+  assert.equal(await opened.evaluate(() => location.hash), '');
+  // The editor starts with them, as with the window's FILE and --palette.
+  const expected = replayIn({ 'ICON2.TVK': model.image, 'ICON2.PAL': model.palette },
+                            ['open-image ICON2.TVK', 'open-palette ICON2.PAL', 'pass', 'screenshot start.png']);
+  await page.assertScreenIs(opened, path.join(expected, 'start.png'));
+  await opened.close();
+
+  const damaged = await page.open(browser, (await ownDrive()) + '#share=ICON/AAAA/AAAA');
+  assert.equal(await message(damaged), 'The link is not opened: its icon or palette is damaged.');
+  assert.deepEqual(await page.driveNames(damaged), []);
+  await damaged.close();
+});
