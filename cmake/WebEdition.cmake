@@ -26,6 +26,9 @@ target_link_options(tarvik PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
   "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
+  # Never waits, though reached from the host's calls: a file carried into
+  # the run's script (plain file reading and text).
+  "-sASYNCIFY_REMOVE=['host::replay::(anonymous namespace)::CarryFile*']"
   -sMODULARIZE -sEXPORT_NAME=createTarvik
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
@@ -84,3 +87,4 @@ add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/offline.js
   DEPENDS tarvik ${site_paths} ${CMAKE_SOURCE_DIR}/platform/web/offline.js ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
   COMMENT "Writing the page's service worker")
 add_custom_target(tarvik-site ALL DEPENDS ${TARVIK_SITE_DIR}/offline.js)
+

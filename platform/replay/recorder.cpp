@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "base64.h"
@@ -137,10 +135,18 @@ void CarryFile(const std::string& hostPath) {
     BeginLine("# " + hostPath + " is not carried: its name cannot stand in a script line");
     return;
   }
-  std::ifstream in(hostPath, std::ios::binary);
+  // Read through stdio: the recorder is linked into the page, which has no
+  // use for iostreams' weight.
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  bool read = false;
+  if (std::FILE* in = std::fopen(hostPath.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while (bytes.size() <= kLargestCarried && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, got);
+    read = std::ferror(in) == 0;
+    std::fclose(in);
+  }
+  if (!read) {
     BeginLine("# " + name + " is not carried: it cannot be read");
   } else if (bytes.size() > kLargestCarried) {
     BeginLine("# " + name + " is not carried: it is larger than 1 MiB");

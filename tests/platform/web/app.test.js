@@ -115,3 +115,49 @@ test("the app's icons are the editor's icon file, a cell a square", async () => 
   }
   await tab.close();
 });
+
+// A copy of the site, as a new build leaves it: page.js changed, and the
+// service worker written again with the new version, as the build writes it.
+function newVersionOf(folder) {
+  fs.appendFileSync(path.join(folder, 'page.js'), '\nwindow.tarvikNewVersion = true;\n');
+  const worker = fs.readFileSync(path.join(folder, 'offline.js'), 'utf8');
+  const files = /^const FILES = \[(.*)\];$/m.exec(worker)[1].replace(/'/g, '').split(', ');
+  fs.unlinkSync(path.join(folder, 'offline.js'));
+  execFileSync('cmake', [`-DSITE=${folder}`, `-DSOURCE=${path.join(root, 'platform/web/offline.js')}`,
+                         `-DFILES=${files.join(',')}`, '-P', path.join(root, 'platform/web/site_version.cmake')]);
+}
+
+const versionOf = (tab) => tab.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('tarvik-')));
+
+test('a new version takes over at the start after it is found, whole: no start mixes files of two versions', async () => {
+  const site = fs.mkdtempSync(path.join(scratch, 'site-'));
+  fs.cpSync(webDir, site, { recursive: true });
+  const server = await serve(site);
+  servers.push(server);
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  let tab = await page.open(browser, address);
+  await tab.evaluate(() => tarvik.offline);
+  const [old] = await versionOf(tab);
+  await tab.close();
+
+  newVersionOf(site);
+  // This start finds the new version: it is fetched whole while the old one
+  // still serves every file of this page.
+  tab = await page.open(browser, address);
+  assert.equal(await tab.evaluate(() => window.tarvikNewVersion), undefined);
+  await tab.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration && registration.waiting && registration.waiting.state === 'installed';
+  }, { timeout: 10000 });
+  await tab.close();
+
+  // The next start is the new version's, every file of it; the old cache is gone.
+  tab = await page.open(browser, address);
+  assert.equal(await tab.evaluate(() => window.tarvikNewVersion), true);
+  const now = await versionOf(tab);
+  assert.equal(now.length, 1);
+  assert.notEqual(now[0], old);
+  const served = await tab.evaluate(() => fetch('page.js').then((r) => r.text()));
+  assert.match(served, /tarvikNewVersion/);
+  await tab.close();
+});
