@@ -26,9 +26,10 @@ target_link_options(tarvik PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
   "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
-  # Never waits, though reached from the host's calls: a file carried into
-  # the run's script (plain file reading and text).
-  "-sASYNCIFY_REMOVE=['host::replay::(anonymous namespace)::CarryFile*']"
+  # Never wait, though reached from the host's calls: the recorder's notes
+  # of files (and a file carried into the script); nor may what the page calls
+  # while the editor is suspended.
+  "-sASYNCIFY_REMOVE=['host::replay::(anonymous namespace)::CarryFile*','tarvik_key_down','tarvik_fit_stage','tarvik_image_rgba','tarvik_drive_name','tarvik_record_file','host::replay::(anonymous namespace)::RecordStartFile*','host::replay::(anonymous namespace)::FinishPrompt*']"
   -sMODULARIZE -sEXPORT_NAME=createTarvik
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
