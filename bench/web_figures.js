@@ -28,8 +28,12 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 function sizes() {
   const gzipped = (file) => zlib.gzipSync(fs.readFileSync(path.join(webDir, file)), { level: 9 }).length;
-  const page = ['index.html', 'page.js', 'drive.js', 'style.css'].reduce((sum, file) => sum + gzipped(file), 0);
-  return { wasm: gzipped('tarvik.wasm'), js: gzipped('tarvik.js'), page };
+  const sum = (files) => files.reduce((total, file) => total + gzipped(file), 0);
+  // The page's own files, the service worker and the manifest among them;
+  // the icons are fetched once, for the app, by the service worker.
+  const page = sum(['index.html', 'page.js', 'drive.js', 'zip.js', 'app.js', 'share.js', 'style.css', 'offline.js',
+                    'manifest.webmanifest']);
+  return { wasm: gzipped('tarvik.wasm'), js: gzipped('tarvik.js'), page, icons: sum(['icon-200.png', 'icon-500.png']) };
 }
 
 // The scripted host: the time of a run with the presses less that of a run
@@ -120,7 +124,8 @@ async function main() {
     console.log(`page load to first frame: ${load.first.toFixed(0)} ms the first time, ` +
                 `median of ${LOADS} loads ${load.median.toFixed(0)} ms (goal < 300 ms)`);
     console.log(`gzipped: wasm ${kb(size.wasm)}, JS ${kb(size.js)}, together ${kb(size.wasm + size.js)} ` +
-                `(goal < 120 KB); the page's own files ${kb(size.page)}`);
+                `(goal < 120 KB); the page's own files ${kb(size.page)} (service worker and manifest included), ` +
+                `the app's icons ${kb(size.icons)}`);
     console.log(`paint passes per second: scripted host ${native.toFixed(0)}, page ${batched.toFixed(0)} ` +
                 `(ratio ${(batched / native).toFixed(2)}, goal >= 0.33)`);
     console.log(`  with a frame drawn and a wait after every event: page ${framed.toFixed(0)} ` +

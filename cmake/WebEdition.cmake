@@ -7,6 +7,7 @@ tarvik_platform(web
   platform/web/page_calls.cpp
   platform/web/presentation.cpp
   platform/web/shown_text.cpp
+  platform/web/recovered_icon.cpp
   platform/web/stage.cpp
   platform/web/web_host.cpp)
 # A run ends by an exception, which must be caught (emscripten does not catch
@@ -26,6 +27,10 @@ target_link_options(tarvik PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
   "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
+  # Never wait, though reached from the host's calls: the recorder's notes
+  # of files (and a file carried into the script); nor may what the page calls
+  # while the editor is suspended.
+  "-sASYNCIFY_REMOVE=['host::replay::(anonymous namespace)::CarryFile*','tarvik_key_down','tarvik_fit_stage','tarvik_image_rgba','tarvik_drive_name','tarvik_record_file','host::replay::(anonymous namespace)::RecordStartFile*','host::replay::(anonymous namespace)::FinishPrompt*']"
   -sMODULARIZE -sEXPORT_NAME=createTarvik
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
@@ -45,10 +50,45 @@ if(TARVIK_WEB_PROFILING)
 endif()
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(page_files page.js drive.js style.css)
+set(page_files page.js drive.js zip.js app.js share.js style.css manifest.webmanifest)
 foreach(file ${page_files})
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
 endforeach()
 # The page names its version as the programs do.
 configure_file(platform/web/page/index.html ${TARVIK_SITE_DIR}/index.html @ONLY)
 set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})
+
+# The app's icons: the editor's own icon file drawn by the converter of a
+# native build (the browser edition cannot run its own), at the sizes an
+# installed app needs (20 pixels times the scale).
+set(TARVIK_CONVERT ${CMAKE_SOURCE_DIR}/build/release/tarvik-convert CACHE FILEPATH
+    "A native tarvik-convert, which draws the page's icons")
+if(NOT EXISTS ${TARVIK_CONVERT})
+  message(FATAL_ERROR "The page's icons need a native tarvik-convert: build it first, or set TARVIK_CONVERT")
+endif()
+set(icon_files)
+foreach(scale 10 25)
+  math(EXPR side "20 * ${scale}")
+  set(icon ${TARVIK_SITE_DIR}/icon-${side}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${TARVIK_CONVERT} to-png ${CMAKE_SOURCE_DIR}/data/TARVIK.TVK --scale ${scale} ${icon}
+    DEPENDS ${TARVIK_CONVERT} ${CMAKE_SOURCE_DIR}/data/TARVIK.TVK
+    COMMENT "Drawing the page's ${side} icon")
+  list(APPEND icon_files icon-${side}.png)
+endforeach()
+
+# The service worker, written once every other file is there: its version
+# is their hash.
+set(site_files index.html ${page_files} ${icon_files} tarvik.js tarvik.wasm)
+set(site_paths)  # tarvik.js and tarvik.wasm come with the target
+foreach(file index.html ${page_files} ${icon_files})
+  list(APPEND site_paths ${TARVIK_SITE_DIR}/${file})
+endforeach()
+string(REPLACE ";" "," site_list "${site_files}")
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/offline.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TARVIK_SITE_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/offline.js
+          "-DFILES=${site_list}" -P ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
+  DEPENDS tarvik ${site_paths} ${CMAKE_SOURCE_DIR}/platform/web/offline.js ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
+  COMMENT "Writing the page's service worker")
+add_custom_target(tarvik-site ALL DEPENDS ${TARVIK_SITE_DIR}/offline.js)
+

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "posix/host_names.h"
+#include "web/recovered_icon.h"
 #include "replay/recorder.h"
 #include "version.h"
 #include "web/presentation.h"
@@ -13,9 +14,13 @@ namespace {
 
 constexpr const char* kVersion = "tarvik-web " TARVIK_VERSION;
 
-void BeginRun() {
-  host::replay::OpenRecordingInMemory({});
-  host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText());
+void BeginRun(const editor::StartFiles& start) {
+  // The script carries the drive's files, so that it runs in an empty folder.
+  host::replay::RecordingRequest request;
+  request.carryFiles = true;
+  request.namesInUnicode = true;
+  host::replay::OpenRecordingInMemory(request);
+  host::replay::BeginRecording(host::Current(), kVersion, host::web::ShownSizeText(), start);
 }
 
 void EndRun() { host::replay::EndRecording(); }
@@ -33,10 +38,28 @@ EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
   return static_cast<double>(host::replay::RecordedScript().size());
 }
 
+// "Recover the icon": offered when the last run ended on an error and kept
+// its icon; the next run then starts with it.
+EMSCRIPTEN_KEEPALIVE int tarvik_icon_recoverable() { return host::web::IconRecoverable() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void tarvik_recover_in_next_run() { host::web::RecoverInNextRun(); }
+
+// The icon and its palette as SAVE IMAGE and SAVE PALETTE would write them
+// now, for a share link: 1 when both are written to the two paths.
+EMSCRIPTEN_KEEPALIVE int tarvik_write_icon_pair(const char* image, const char* palette) {
+  return host::web::KeepIconPair(image, palette) ? 1 : 0;
+}
+
+// A file the page put on the drive (an upload, an undo) during the run, by
+// its name in the drive's folder.
+EMSCRIPTEN_KEEPALIVE void tarvik_record_file(const char* name) { host::replay::RecordCreatedFile(name); }
+
 }  // extern "C"
 
-int main() {
+// The page may name an image and a palette on drive C: for the first run to
+// open (a share link's).
+int main(int argc, char** argv) {
   // The browser's file system keeps names in UTF-8: ü is kept as ü.
   host::posix::NameFilesInUnicode(true);
+  if (argc == 3) host::web::OpenInNextRun({argv[1], argv[2], false});
   host::web::RunEditorInPage({BeginRun, EndRun});
 }

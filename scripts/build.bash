@@ -11,7 +11,9 @@ configure_and_build() {  # DIR, then cmake options; TARGETS names targets, all b
 }
 
 # emcc needs Debian's acorn, which a node of the machine's own does not find.
+# The page's icons are drawn by the native converter, built first.
 build_web() {
+  TARGETS=tarvik-convert configure_and_build build/release -DCMAKE_BUILD_TYPE=Release &&
   NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
     NODE_PATH=/usr/share/nodejs ninja -C build/web -j "$jobs"
 }

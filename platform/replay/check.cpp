@@ -74,6 +74,7 @@ void ConfineLine(std::string_view line, int lineNumber, const LineCommands& comm
       case CommandKind::Dump:
       case CommandKind::Screenshot:
       case CommandKind::ExpectFile:
+      case CommandKind::CreateFile:
       case CommandKind::StartNote:
       case CommandKind::SavedNote:
         if (std::string why = WhyOutside(command.text); !why.empty()) RefuseLine(lineNumber, line, why);

@@ -40,6 +40,12 @@ void WriteDump(const std::string& path, int lineNumber, bool beneath) {
   Finish(out, path, lineNumber);
 }
 
+void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber, bool beneath) {
+  OutputFile out = BeginWriting(path, lineNumber, beneath);
+  std::fwrite(bytes.data(), 1, bytes.size(), out.file);
+  Finish(out, path, lineNumber);
+}
+
 void WriteScreenshot(const std::string& path, int lineNumber, bool beneath) {
   const screen::DisplayState& display = screen::Display();
   auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();

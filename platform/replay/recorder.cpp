@@ -7,11 +7,13 @@
 #include <ctime>
 #include <set>
 
+#include "base64.h"
 #include "drive_files.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
 #include "editor/hit_regions.h"
 #include "files/file_names.h"
+#include "files/unicode_names.h"
 #include "runtime/errors.h"
 #include "screen_sum.h"
 #include "script.h"
@@ -109,20 +111,66 @@ std::string Now() {
   return text;
 }
 
+// A host name as a script names it: in the editor's bytes, as a replay's
+// folder holds it.
+std::string ScriptName(const std::string& hostPath) {
+  if (!recorder.request.namesInUnicode) return hostPath;
+  std::optional<std::string> pc = files::PcNameOf(hostPath);
+  return pc ? *pc : hostPath;
+}
+
 std::string FileLine(const std::string& what, const DriveFile& file) {
-  std::string line = "# " + what + " " + file.name + ", " + std::to_string(file.size) + " bytes, ";
+  std::string line = "# " + what + " " + ScriptName(file.name) + ", " + std::to_string(file.size) + " bytes, ";
   line += file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum;
   return file.alias.empty() ? line : line + std::string(kAliasNote) + file.alias;
 }
 
+// A file carried inside the script: as large as the page's drive takes.
+constexpr std::uintmax_t kLargestCarried = 1024 * 1024;
+
+// The `create-file` line of a file of the folder, or a note of why it cannot
+// be carried: a script names it by one word, in the editor's bytes.
+void CarryFile(const std::string& hostPath) {
+  std::string name = ScriptName(hostPath);
+  if (recorder.request.namesInUnicode && !files::PcNameOf(hostPath)) name.clear();
+  if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos) {
+    BeginLine("# " + hostPath + " is not carried: its name cannot stand in a script line");
+    return;
+  }
+  // Read through stdio: the recorder is linked into the page, which has no
+  // use for iostreams' weight.
+  std::string bytes;
+  bool read = false;
+  if (std::FILE* in = std::fopen(hostPath.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while (bytes.size() <= kLargestCarried && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, got);
+    read = std::ferror(in) == 0;
+    std::fclose(in);
+  }
+  if (!read) {
+    BeginLine("# " + name + " is not carried: it cannot be read");
+  } else if (bytes.size() > kLargestCarried) {
+    BeginLine("# " + name + " is not carried: it is larger than 1 MiB");
+  } else {
+    BeginLine("create-file " + name + (bytes.empty() ? "" : " " + EncodeBase64(bytes)));
+  }
+  recorder.last = LastLine::Other;
+}
+
 void WriteHeader(const std::string& version, const std::string& windowSize) {
   BeginLine("# A run of " + version + ", recorded " + Now() + ".");
-  BeginLine("# tarvik-replay runs it again in a folder holding the same files; --check says");
+  BeginLine(recorder.request.carryFiles
+                ? "# tarvik-replay runs it again in an empty folder (it makes the files it needs); --check says"
+                : "# tarvik-replay runs it again in a folder holding the same files; --check says");
   BeginLine("# whether the files it saves come out the same.");
   if (!windowSize.empty()) BeginLine("# window " + windowSize);
   std::vector<DriveFile> files = ListDrive(recorder.scriptPath);
   BeginLine(files.empty() ? "# no files in drive C: at the start" : "# files in drive C: at the start:");
-  for (const DriveFile& file : files) BeginLine(FileLine("file", file));
+  for (const DriveFile& file : files) {
+    if (recorder.request.carryFiles) CarryFile(file.name);
+    BeginLine(FileLine("file", file));
+  }
   if (!recorder.request.filesFolder.empty())
     BeginLine("# the files the run loads are copied to " + recorder.request.filesFolder);
   if (recorder.inner.ConsoleIsScreen()) BeginLine("console");
@@ -391,6 +439,11 @@ void BeginRecording(const Host& inner, const std::string& version, const std::st
   editor::SetHistoryListener(RecordHistoryAction);
   RecordStartFile(start.image, true, start.hostPaths);
   RecordStartFile(start.palette, false, start.hostPaths);
+}
+
+void RecordCreatedFile(const std::string& hostPath) {
+  if (!recorder.open) return;
+  CarryFile(hostPath);
 }
 
 void EndRecording() {

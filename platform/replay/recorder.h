@@ -22,6 +22,10 @@ namespace host::replay {
 struct RecordingRequest {
   std::string scriptPath;   // --record FILE; empty when the run is not recorded
   std::string filesFolder;  // --record-files DIR: where the files the run loads are copied
+  // The drive's files at the start travel inside the script as `create-file`
+  // lines, so that it runs again in an empty folder.
+  bool carryFiles = false;
+  bool namesInUnicode = false;  // the host names files in UTF-8; a script names them in PC bytes
 };
 
 // Takes --record FILE and --record-files DIR out of the arguments, leaving
@@ -48,6 +52,11 @@ const std::string& RecordedScript();
 // script is replayed.
 void BeginRecording(const Host& inner, const std::string& version, const std::string& windowSize,
                     const editor::StartFiles& start = {});
+
+// A file the user put on drive C: during the run (`hostPath` relative to the
+// folder): a `create-file` line with its bytes as they are now, at this point
+// of the run. Does nothing when no recording is open.
+void RecordCreatedFile(const std::string& hostPath);
 
 // Closes the script; says on standard error when it could not all be written.
 void EndRecording();

@@ -137,6 +137,9 @@ void CarryOut(const Command& command) {
     case CommandKind::Redo: editor::RedoStep(); break;
     case CommandKind::Dump: WriteDump(command.text, LineNumber(), replay.options.check); break;
     case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber(), replay.options.check); break;
+    case CommandKind::CreateFile:
+      WriteCreatedFile(command.text, command.bytes, LineNumber(), replay.options.check);
+      break;
     case CommandKind::ExpectFile: Expect(FileDifference(command.text, command.sum)); break;
     case CommandKind::ExpectScreen: Expect(ScreenDifference(command.sum)); break;
     case CommandKind::StartNote:
@@ -225,6 +228,12 @@ int RunReplay(std::string_view text, const ScriptSettings& settings, const Repla
   replay.options.console = options.console || settings.console;
   Install(kReplayHost);
   if (options.history) editor::InstallHistory();
+  // The files the script carries from the start are there before the editor
+  // opens any.
+  for (const Command* command = Peek(); command != nullptr && MayComeFirst(command->kind); command = Peek()) {
+    Take();
+    CarryOut(*command);
+  }
   int exitCode = editor::RunEditor(settings.start);
   CheckWhatIsLeft();
   std::fflush(stdout);

@@ -37,5 +37,7 @@ const CheckFindings& Findings();
 // folders are found below the current one, through no link.
 void WriteDump(const std::string& path, int lineNumber, bool beneath);
 void WriteScreenshot(const std::string& path, int lineNumber, bool beneath);
+// The file a `create-file` line makes, in the same way.
+void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber, bool beneath);
 
 }  // namespace host::replay

@@ -3,6 +3,7 @@
 #include <climits>
 #include <sstream>
 
+#include "base64.h"
 #include "places.h"
 #include "runtime/whole_numbers.h"
 #include "word_match.h"
@@ -95,7 +96,7 @@ struct LineParse {
 const std::vector<std::string>& Verbs() {
   static const std::vector<std::string> verbs = {
       "nomouse", "console", "open-image", "open-palette", "open-recovered-image", "open-recovered-palette", "move", "down", "up", "rdown", "rup", "pass", "click", "press", "release",
-      "key", "type", "undo", "redo", "dump", "screenshot", "expect-file", "expect-screen"};
+      "key", "type", "undo", "redo", "dump", "screenshot", "expect-file", "expect-screen", "create-file"};
   return verbs;
 }
 
@@ -222,6 +223,13 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
     Command& expect = parse.Add(CommandKind::ExpectFile);
     expect.text = words.word[1];
     expect.sum = LowerSum(words.word[2]);
+  } else if (is("create-file")) {
+    if (words.count != 2 && words.count != 3) parse.Refuse("expected a file name and its bytes in base64");
+    std::optional<std::string> bytes = DecodeBase64(words.count == 3 ? words.word[2] : std::string_view{});
+    if (!bytes) parse.Refuse("the file's bytes are not base64");
+    Command& create = parse.Add(CommandKind::CreateFile);
+    create.text = words.word[1];
+    create.bytes = std::move(*bytes);
   } else if (is("expect-screen")) {
     if (words.count != 2 || !IsSum(words.word[1])) parse.Refuse("expected the screen's SHA-256 sum (64 hex digits)");
     parse.Add(CommandKind::ExpectScreen).sum = LowerSum(words.word[1]);
@@ -254,7 +262,7 @@ ScriptSettings CheckScript(std::string_view text) {
     ParseLine(text.substr(reader.offset, end - reader.offset), ++reader.lineNumber, afterCommand, settings, commands);
     reader.offset = end + 1;
     for (int i = 0; i < commands.count; ++i)
-      if (!IsNote(commands.commands[static_cast<std::size_t>(i)].kind)) afterCommand = true;
+      if (!MayComeFirst(commands.commands[static_cast<std::size_t>(i)].kind)) afterCommand = true;
   }
   return settings;
 }

@@ -5,6 +5,7 @@
 #include "browser.h"
 #include "presentation.h"
 #include "shown_text.h"
+#include "recovered_icon.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "host/mouse_wait.h"
@@ -177,7 +178,14 @@ void ConsoleWrite(std::uint8_t byte) {
 bool ConsoleIsScreen() { return true; }
 void Bell() { tarvik_page_ring_bell(); }
 
-void RunEnding(int endState) { endKeyWait = endState != 0; }
+bool iconKept = false;     // by the last run, as it ended on an error
+bool recoverNext = false;
+editor::StartFiles openNext;
+
+void RunEnding(int endState) {
+  endKeyWait = endState != 0;
+  iconKept = endState != 0 && KeepRecoveredIcon();
+}
 
 const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
                     DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
@@ -224,13 +232,21 @@ bool AskForHistoryStep(bool redo) {
 
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
+void RecoverInNextRun() { recoverNext = IconRecoverable(); }
+void OpenInNextRun(const editor::StartFiles& start) { openNext = start; }
+bool IconRecoverable() { return iconKept && RecoveredIconKept(); }
+
 void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
-    if (hooks.begin) hooks.begin();
+    const editor::StartFiles start = recoverNext ? RecoveredIconStart() : openNext;
+    recoverNext = false;
+    openNext = {};
+    iconKept = false;
+    if (hooks.begin) hooks.begin(start);
     editor::InstallHistory();
-    editor::RunEditor();
+    editor::RunEditor(start);
     if (hooks.end) hooks.end();
     PresentDisplay();
     ShowPointerOnPage();

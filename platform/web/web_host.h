@@ -3,6 +3,7 @@
 // responsive and nothing runs while nothing happens.
 #pragma once
 
+#include "editor/editor.h"
 #include "host/host.h"
 #include "keys.h"
 
@@ -51,13 +52,21 @@ const Host& WebHost();
 // host is installed and before the editor starts (it may install a host
 // over it), `end` once the editor has ended. Either may be null.
 struct RunHooks {
-  void (*begin)() = nullptr;
+  void (*begin)(const editor::StartFiles& start) = nullptr;  // the files the run opens at start
   void (*end)() = nullptr;
 };
 
 // Runs the editor again and again: after each end the page offers a new run,
 // on the same drive. Never returns.
 [[noreturn]] void RunEditorInPage(const RunHooks& hooks);
+
+// The next run starts with the icon the last one kept as it ended on an
+// error, when there is one.
+void RecoverInNextRun();
+// The next run starts with these files (names on drive C:).
+void OpenInNextRun(const editor::StartFiles& start);
+// The last run ended on an error and kept its icon.
+bool IconRecoverable();
 
 // While set, the console's bytes are dropped: the page uses the system's code
 // for its own ends (a file name, a picture) and a refusal must not reach the

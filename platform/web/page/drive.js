@@ -22,6 +22,8 @@ class Drive {
     this.stored = Promise.resolve();
     this.onStored = [];
     this.adding = Promise.resolve();
+    this.beforeStart = null;   // called once the files are there, before the editor starts
+    this.running = false;      // the editor has started
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -37,7 +39,7 @@ class Drive {
     let granted = false;
     navigator.locks.request('tarvik-drive', () => {
       granted = true;
-      this.say('');
+      this.say([]);
       this.load();
       return new Promise(() => {});  // held as long as the page is open
     });
@@ -55,6 +57,7 @@ class Drive {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
       this.kept = this.fingerprint();
       FS.chdir(DRIVE);
+      if (this.beforeStart) this.beforeStart();
       // The list is shown once the editor runs (its first wait), since
       // the list uses the editor's code.
       module.removeRunDependency('drive');
@@ -85,6 +88,7 @@ class Drive {
   // transaction keeps the old contents until the new are all written.
   keep() {
     if (!this.module) return;
+    this.running = true;  // the editor waits: it has started
     const now = this.fingerprint();
     if (now !== this.shown) this.show();
     if (now === this.kept) return;
@@ -111,48 +115,144 @@ class Drive {
     return new Promise((resolve) => this.onStored.push(resolve));
   }
 
-  say(text) { this.message.textContent = text; }
+  // The message under the list: lines of text, and the offer to undo the
+  // last change of the drive made from the list, if there is one to undo.
+  say(lines, undo = null) {
+    const children = [];
+    for (const line of [].concat(lines).filter((text) => text)) {
+      if (children.length) children.push(document.createElement('br'));
+      children.push(line);
+    }
+    if (undo) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'undo';
+      button.textContent = undo.label;
+      button.addEventListener('click', () => this.undo(undo));
+      if (children.length) children.push(' ');
+      children.push(button);
+    }
+    this.message.replaceChildren(...children);
+  }
 
   bytesOf(name) { return this.module.FS.readFile(`${DRIVE}/${name}`); }
 
-  // An added file takes the name the editor gives that name when it creates
-  // a file (ü and the PC character set's other letters as they are); it
-  // replaces a file of that name as a save does: whole or not at all.
-  async add(file) {
-    if (file.size > LARGEST_UPLOAD) {
-      const size = file.size.toLocaleString('en');
-      this.say(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
-      return;
-    }
-    const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
-    if (!name) {
-      const rule = this.module.UTF8ToString(this.module._tarvik_drive_refusal());
-      this.say(`"${file.name}" is not added: ${rule}.`);
-      return;
-    }
-    const bytes = new Uint8Array(await file.arrayBuffer());
+  // A file's bytes, or null where there is none of that name.
+  bytesOrNone(name) {
+    const FS = this.module.FS;
+    const path = `${DRIVE}/${name}`;
+    return FS.analyzePath(path).exists && FS.isFile(FS.stat(path).mode) ? FS.readFile(path) : null;
+  }
+
+  // Whole or not at all, as a save is. The run's script carries the file
+  // from here on, so that it replays in an empty folder.
+  // Before the editor starts there is no run to note it in (its script
+  // finds the file on the drive).
+  write(name, bytes) {
     const FS = this.module.FS;
     const temporary = `${DRIVE}/.tarvik-upload`;
     FS.writeFile(temporary, bytes);
     FS.rename(temporary, `${DRIVE}/${name}`);
-    this.say(name === file.name ? '' : `"${file.name}" is now ${name}.`);
-    this.keep();
+    if (this.running) callEditor(this.module, 'tarvik_record_file', [name]);
   }
 
-  // Adds files one after the other, in the order given.
+  // An added file takes the name the editor gives that name when it creates
+  // a file (ü and the PC character set's other letters as they are). Gives
+  // back the name taken, or null for a file refused; notes gets the line
+  // that says why, or how the name changed, and changes what the file replaced.
+  async addOne(file, notes, changes) {
+    if (/\.zip$/i.test(file.name) && file.size <= ZIP_LARGEST) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (looksLikeZip(bytes)) return this.addArchive(file.name, bytes, notes, changes);
+      file = new File([bytes], file.name);
+    }
+    if (file.size > LARGEST_UPLOAD) {
+      const size = file.size.toLocaleString('en');
+      notes.push(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
+      return null;
+    }
+    const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
+    if (!name) {
+      const rule = this.module.UTF8ToString(this.module._tarvik_drive_refusal());
+      notes.push(`"${file.name}" is not added: ${rule}.`);
+      return null;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const before = this.bytesOrNone(name);
+    this.write(name, bytes);
+    if (name !== file.name) notes.push(`"${file.name}" is now ${name}.`);
+    if (before) {
+      notes.push(`${name} is replaced.`);
+      changes.push({ name, before, after: bytes });
+    }
+    return name;
+  }
+
+  // A ZIP archive's files are added as files are, each by its name.
+  async addArchive(archive, bytes, notes, changes) {
+    let entries;
+    try {
+      entries = await readZip(bytes);
+    } catch (error) {
+      notes.push(`"${archive}" is not added: ${error.message}.`);
+      return null;
+    }
+    for (const entry of entries) {
+      if (entry.refusal) notes.push(`"${entry.name}" of ${archive} is not added: ${entry.refusal}.`);
+      else await this.addOne(new File([entry.bytes], entry.name), notes, changes);
+    }
+    return null;
+  }
+
+  // The whole drive as one ZIP archive.
+  zip() {
+    const FS = this.module.FS;
+    return makeZip(this.names().map((name) => ({ name, bytes: this.bytesOf(name), date: FS.stat(`${DRIVE}/${name}`).mtime })));
+  }
+
+  // Adds files one after the other, in the order given; every file refused
+  // is listed with its reason, and the files replaced can be had back.
   addAll(files) {
     const list = [...files];
     this.adding = this.adding.then(async () => {
-      for (const file of list) await this.add(file);
+      const notes = [], changes = [];
+      const names = [];
+      for (const file of list) names.push(await this.addOne(file, notes, changes));
+      this.say(notes, changes.length ? { label: 'Undo replace', changes } : null);
+      this.keep();
+      return names;
     });
     return this.adding;
   }
 
+  // One file: its name on the drive, or null.
+  async add(file) { return (await this.addAll([file]))[0]; }
+
   whenAdded() { return this.adding; }
 
   remove(name) {
+    const before = this.bytesOf(name);
     this.module.FS.unlink(`${DRIVE}/${name}`);
-    this.say('');
+    this.say(`${name} is deleted.`, { label: 'Undo delete', changes: [{ name, before, after: null }] });
+    this.keep();
+  }
+
+  // Puts back what a delete or an upload changed, for each file that is still
+  // as that change left it: a file the editor has saved since is kept.
+  undo({ changes }) {
+    const notes = [];
+    for (const { name, before, after } of changes) {
+      const now = this.bytesOrNone(name);
+      const unchanged = after === null ? now === null : now !== null && now.length === after.length &&
+        now.every((byte, i) => byte === after[i]);
+      if (!unchanged) {
+        notes.push(`${name} has changed since; it is kept as it is now.`);
+        continue;
+      }
+      this.write(name, before);
+      notes.push(`${name} is back.`);
+    }
+    this.say(notes);
     this.keep();
   }
 

@@ -99,6 +99,7 @@ function startTarvik() {
       const ended = phase === PHASE.ENDED;
       const offered = ended && restart.hidden && stage.contains(document.activeElement);
       restart.hidden = !ended;
+      if (ended) offerRecovery();
       if (offered) document.getElementById('restart-button').focus();  // the keys go on to the offer
       tarvik.waiters.splice(0).forEach((resolve) => resolve(phase));
     },
@@ -331,13 +332,23 @@ function startTarvik() {
     canvas.focus();
   });
 
-  document.getElementById('restart-button').addEventListener('click', () => {
+  // After an error end the icon as it was is kept on the drive; the next run
+  // may start with it.
+  const recover = document.getElementById('recover-button');
+  function offerRecovery() { recover.hidden = !module._tarvik_icon_recoverable(); }
+  recover.addEventListener('click', () => {
+    module._tarvik_recover_in_next_run();
+    startAgain();
+  });
+
+  document.getElementById('restart-button').addEventListener('click', () => startAgain());
+  function startAgain() {
     restart.hidden = true;
     tarvik.phase = 0;
     tarvik.idle = false;
     module.wakeEditor();
     canvas.focus();
-  });
+  }
 
   // The script of the run so far (or of the run that has ended), made when
   // asked for. Its bytes are the script's own: typed text is in the PC
@@ -354,6 +365,17 @@ function startTarvik() {
     link.download = RUN_SCRIPT_NAME;
     link.click();
     canvas.focus();  // keys go on to the editor without a click on its screen, which would press something
+  });
+
+  let zipUrl = null;
+  document.getElementById('download-zip').addEventListener('click', () => {
+    if (!module) return;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(drive.zip());
+    const link = document.createElement('a');
+    link.href = zipUrl;
+    link.download = 'tarvik-drive.zip';
+    link.click();
   });
 
   const upload = document.getElementById('upload');
@@ -375,7 +397,42 @@ function startTarvik() {
     drive.addAll(event.dataTransfer.files);
   });
 
+  // A share link: its files go on the drive before the editor starts, and
+  // the first run opens them (the editor's main takes their names); one
+  // opened later in this page goes on the drive only.
+  const startArguments = [];
+  function takeSharedLink() {
+    const shared = sharedFiles(location.hash);
+    if (!shared) return;
+    history.replaceState(null, '', location.pathname + location.search);  // a reload adds nothing again
+    if (shared instanceof Error) {
+      drive.say(`The link is not opened: ${shared.message}.`);
+      return;
+    }
+    const put = putSharedFiles(drive, shared);
+    if (!put) {
+      drive.say(`The link is not opened: every name for ${shared.name} holds something else.`);
+      return;
+    }
+    if (!drive.running) startArguments.push(put.image, put.palette);
+    drive.say(drive.running ? `${put.note} LOAD IMAGE and LOAD PALETTE open them.` : put.note);
+    if (drive.running) drive.keep();
+  }
+  drive.beforeStart = takeSharedLink;
+  window.addEventListener('hashchange', takeSharedLink);
+  const shareLink = document.getElementById('share-link');
+  document.getElementById('share-button').addEventListener('click', () => {
+    if (!module) return;
+    const link = makeShareLink(module, 'ICON');
+    if (!link) return;
+    shareLink.value = link;
+    shareLink.hidden = false;
+    shareLink.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
+  });
+
   createTarvik({
+    arguments: startArguments,
     page: pageSide,
     preRun: [(instance) => drive.mount(instance)],
     onRuntimeInitialized() {
@@ -397,6 +454,8 @@ function startTarvik() {
     }, { once: true });
   };
   watchRatio();
+  tarvik.offline = keepPageOffline();
+  takeLaunchedFiles(drive, (name) => drive.say(`${name} is on drive C:.`));
   canvas.focus();
 }
 

@@ -223,7 +223,8 @@ test('a drag of a finger paints the cells it crosses and the page neither scroll
 // The controls of the panel with one file on the drive, in the order Tab
 // reaches them, by their names.
 const panelControls = ['Undo', 'Redo', 'Undo with Ctrl+Z and Ctrl+Y', 'Download FACE.TVK', 'Download FACE.png, the picture of FACE.TVK', 'Delete FACE.TVK',
-                       'Add files…', 'Picture', 'Download this run as a script'];
+                       'Add files…', 'Download the drive as a ZIP', 'Picture', 'Make a link to this icon',
+                       'Download this run as a script'];
 
 async function focusedName(tab) {
   return tab.evaluate(() => {
@@ -292,12 +293,15 @@ test('Tab leaves the screen, reaches every control of the panel by name and come
   await tab.keyboard.press('Tab');
   await tab.keyboard.press('Enter');
   assert.equal(await focusedName(tab), 'Back to the editor');
+  // The delete of TABBED.TVK above left its undo offered under the list.
+  const drawerControls = [...panelControls];
+  drawerControls.splice(drawerControls.indexOf('Picture'), 0, 'Undo delete');
   const walked = [];
-  for (let i = 0; i < panelControls.length; ++i) {
+  for (let i = 0; i < drawerControls.length; ++i) {
     await tab.keyboard.press('Tab');
     walked.push(await focusedName(tab));
   }
-  assert.deepEqual(walked, panelControls);
+  assert.deepEqual(walked, drawerControls);
   await tab.keyboard.press('Escape');
   assert.equal(await focusedName(tab), 'Drive C:');
   assert.equal(await tab.$eval('#drive', (panel) => getComputedStyle(panel).visibility), 'hidden');
