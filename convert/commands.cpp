@@ -33,10 +33,6 @@ std::string ExtensionOf(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? std::string() : LowerCase(base.substr(dot));
 }
 
-std::string PaletteName(const Options& options) {
-  return options.palette.empty() ? "the default palette" : options.palette;
-}
-
 // A grey, or near one: its guns no more than one step of the display apart.
 bool LooksGrey(screen::ColourValue value) {
   constexpr int kStep = 85;
@@ -131,17 +127,7 @@ void ImportPicture(const PngImage& png, const std::string& in, const std::string
                    const Options& options) {
   RequireTransparentAttribute(options);
   const ShownPalette palette = PaletteFor(options);
-  ImportOptions import;
-  import.rule = options.rule;
-  import.transparent = options.transparent;
-  import.scale = options.scale;
-  import.exact = options.exact;
-  import.dither = options.dither;
-  import.fit = options.icon.fit;
-  import.crop = options.crop;
-  import.choosePalette = options.choosePalette;
-  import.freeOutline = options.freeOutline;
-  const ImportedPicture imported = Take(ImportPicture(png, palette, import, PaletteName(options)), in);
+  const ImportedPicture imported = Take(ImportPicture(png, palette, ImportOptionsFor(options), PaletteName(options)), in);
   if (options.choosePalette) WriteWholeFile(paletteOut, PaletteFileBytes(imported.palette));
   WriteWholeFile(out, ImageFileBytes(imported.picture));
   for (const std::string& remark : imported.remarks) Note(in, remark);

@@ -45,4 +45,22 @@ Picture ImagePicture(const std::string& in) {
   return image.picture;
 }
 
+std::string PaletteName(const Options& options) {
+  return options.palette.empty() ? "the default palette" : options.palette;
+}
+
+ImportOptions ImportOptionsFor(const Options& options) {
+  ImportOptions import;
+  import.rule = options.rule;
+  import.transparent = options.transparent;
+  import.scale = options.scale;
+  import.exact = options.exact;
+  import.dither = options.dither;
+  import.fit = options.icon.fit;
+  import.crop = options.crop;
+  import.choosePalette = options.choosePalette;
+  import.freeOutline = options.freeOutline;
+  return import;
+}
+
 }  // namespace convert

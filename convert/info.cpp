@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "conversion_steps.h"
 #include "convert_host.h"
 #include "editor_files.h"
 #include "formats/colour_match.h"
@@ -119,6 +120,17 @@ std::string DescribePng(const std::string& file, std::span<const std::uint8_t> b
                                    : ", which needs --transparent A");
   } catch (const Failure& refused) {
     rule = "refused: " + refused.message;
+    // from-png maps what the exact rules refuse, unless told --exact.
+    if (!options.exact) {
+      const Decoded<ImportedPicture> imported =
+          ImportPicture(Take(ReadPng(bytes), file), PaletteFor(options), ImportOptionsFor(options), PaletteName(options));
+      if (imported) {
+        rule = "mapped, as from-png maps it";
+        for (const std::string& remark : imported.value->remarks) rule += "; " + remark;
+      } else {
+        rule = "refused: " + imported.reason;
+      }
+    }
   }
   return text + "import   " + rule + "\n";
 }

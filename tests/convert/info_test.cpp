@@ -146,3 +146,25 @@ TEST(Info, RefusesFilesTheEditorCannotRead) {
     EXPECT_EQ(run.err, c.err);
   }
 }
+
+// What info says of a PNG's import is what from-png does with it: a picture
+// the exact rules refuse is mapped, and only --exact refuses it.
+TEST(Info, SaysAPictureFromPngMapsIsMappedAndOneItCannotTakeIsRefused) {
+  const std::string directory = testing_replay::MakeScratchDirectory();
+  RunResult made = RunShell("convert -size 40x40 xc:white -fill '#C03030' -draw 'circle 20,20 20,5' round.png && "
+                            "convert -size 33x17 xc:red odd.png",
+                            directory);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+
+  RunResult round = RunConvert({"info", "round.png"}, directory);
+  ASSERT_EQ(round.exitCode, 0) << round.err;
+  EXPECT_NE(round.out.find("\nimport   mapped, as from-png maps it; "), std::string::npos) << round.out;
+  EXPECT_NE(round.out.find("changed colour"), std::string::npos) << round.out;
+  EXPECT_EQ(RunConvert({"from-png", "round.png", "ROUND.TVK"}, directory).exitCode, 0);
+  EXPECT_NE(RunConvert({"from-png", "--exact", "round.png", "EXACT.TVK"}, directory).exitCode, 0);
+
+  RunResult odd = RunConvert({"info", "odd.png"}, directory);
+  ASSERT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_NE(odd.out.find("\nimport   refused: the picture is 33 by 17"), std::string::npos) << odd.out;
+  EXPECT_NE(RunConvert({"from-png", "odd.png", "ODD.TVK"}, directory).exitCode, 0);
+}
