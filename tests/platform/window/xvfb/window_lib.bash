@@ -30,7 +30,12 @@ export XDG_STATE_HOME=$WORK/state
 XVFB_PID=
 TARVIK_PID=
 cleanup() {
-  [[ -n $TARVIK_PID ]] && kill "$TARVIK_PID" 2>/dev/null || true
+  if [[ -n $TARVIK_PID ]] && kill "$TARVIK_PID" 2>/dev/null; then
+    # An editor that ends keeps its unsaved work first: its folders go only
+    # once it has (or, after 5 s, once it is made to).
+    for _ in $(seq 100); do kill -0 "$TARVIK_PID" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL "$TARVIK_PID" 2>/dev/null || true
+  fi
   [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
