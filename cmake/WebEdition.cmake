@@ -13,46 +13,106 @@ tarvik_platform(web
 # A run ends by an exception, which must be caught (emscripten does not catch
 # by default). The recorder (defined with the other platforms) records each
 # run for its download.
+# The page is built small rather than fast (-Oz), but for the code that
+# draws: the picture's pixels, and each frame at the stage's scale.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
-  target_compile_options(${library} PRIVATE -fexceptions)
+  target_compile_options(${library} PRIVATE -fexceptions -Oz)
 endforeach()
+set_source_files_properties(
+  src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
+  src/scaling/scaler.cpp src/scaling/changed_region.cpp platform/web/presentation.cpp
+  PROPERTIES COMPILE_OPTIONS -O3)
 
 set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
-add_executable(tarvik programs/tarvik_web.cpp)
-target_link_libraries(tarvik PRIVATE tarvik_core tarvik_web tarvik_record tarvik_posix)
-# ASYNCIFY suspends the editor at each wait for input; the exceptions that end
-# a run are thrown across such suspensions.
-target_link_options(tarvik PRIVATE
-  -fexceptions
-  -sASYNCIFY
-  -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
-  "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
-  # Never wait, though reached from the host's calls: the recorder's notes
-  # of files (and a file carried into the script); nor may what the page calls
-  # while the editor is suspended.
-  "-sASYNCIFY_REMOVE=['host::replay::(anonymous namespace)::CarryFile*','tarvik_key_down','tarvik_fit_stage','tarvik_image_rgba','tarvik_drive_name','tarvik_record_file','host::replay::(anonymous namespace)::RecordStartFile*','host::replay::(anonymous namespace)::FinishPrompt*']"
-  -sMODULARIZE -sEXPORT_NAME=createTarvik
-  -sENVIRONMENT=web
-  -sEXIT_RUNTIME=0
-  # The recording grows as long as a run goes on (a pointer moved over the
-  # screen adds a line for each reading).
-  -sALLOW_MEMORY_GROWTH=1
-  -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
-  --js-library ${web_library})
-set_target_properties(tarvik PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
+# The imports that suspend the editor: its two waits, and fsync, which waits
+# for the drive's store.
+set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
+# What the page calls while the editor is suspended may never suspend itself,
+# nor may the recorder's notes of files (and a file carried into the script).
+set(never_suspending tarvik_key_down tarvik_fit_stage tarvik_image_rgba tarvik_drive_name tarvik_record_file
+    "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
+    "host::replay::(anonymous namespace)::FinishPrompt*")
+# Every function the code calls through a pointer: the entries of a host
+# table, the history's listener, a number reader's callbacks, and a web run's
+# beginning and end. A new kind of function pointer adds its targets here.
+set(called_through_pointers "*::MouseInstalled()" "*::ReadMouse()" "*::ShowPointer(bool)" "*::WaitKey()"
+    "*::KeyWaiting()" "*::DiscardTypeAhead()" "*::ConsoleWrite(unsigned char)" "*::ConsoleIsScreen()" "*::Bell()"
+    "*::RunEnding(int)" "*::RecordHistoryAction(*" "*::ReadCharacter(void*)" "*::UnreadCharacter(void*)"
+    "*::SkipRun(void*, unsigned char)" "(anonymous namespace)::BeginRun(*" "(anonymous namespace)::EndRun()")
+
+# The editor is linked twice: once with its functions' names, to find which
+# functions can be on the stack while it waits (only those are instrumented
+# for suspension, which keeps the download small), then for the page.
+function(add_web_editor target)
+  add_executable(${target} programs/tarvik_web.cpp)
+  target_link_libraries(${target} PRIVATE tarvik_core tarvik_web tarvik_record tarvik_posix)
+  # ASYNCIFY suspends the editor at each wait for input; the exceptions that
+  # end a run are thrown across such suspensions.
+  target_link_options(${target} PRIVATE
+    -fexceptions
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
+    "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
+    -sMODULARIZE -sEXPORT_NAME=createTarvik
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    # The recording grows as long as a run goes on (a pointer moved over the
+    # screen adds a line for each reading).
+    -sALLOW_MEMORY_GROWTH=1
+    -sMALLOC=emmalloc  # the editor allocates little, and seldom
+    -lidbfs.js
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
+    --js-library ${web_library})
+  set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS ${web_library})
+endfunction()
+
+add_web_editor(tarvik-call-graph)
+target_link_options(tarvik-call-graph PRIVATE --profiling-funcs "-sASYNCIFY_ONLY=['main']")
+set(call_graph ${CMAKE_BINARY_DIR}/tarvik-call-graph.wat)
+set(suspending_list ${CMAKE_BINARY_DIR}/suspending-functions.txt)
+set(list_tool ${CMAKE_SOURCE_DIR}/tools/suspending_functions.py)
+find_program(WASM_DIS wasm-dis REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${suspending_list}
+  COMMAND ${WASM_DIS} ${CMAKE_BINARY_DIR}/tarvik-call-graph.wasm -o ${call_graph}
+  COMMAND ${Python3_EXECUTABLE} ${list_tool} ${call_graph} ${suspending_list}
+          --suspends ${suspending_imports} --never ${never_suspending} --pointed ${called_through_pointers}
+  DEPENDS tarvik-call-graph ${list_tool}
+  COMMENT "Finding the functions that can be on the stack while the editor waits"
+  VERBATIM)
+add_custom_target(tarvik-suspending-functions DEPENDS ${suspending_list})
+
+add_web_editor(tarvik)
+target_link_options(tarvik PRIVATE -sASYNCIFY_ONLY=@${suspending_list})
+add_dependencies(tarvik tarvik-suspending-functions)
+set_property(TARGET tarvik APPEND PROPERTY LINK_DEPENDS ${suspending_list})
 # For the browser's profiler (bench/web_profile.js): the functions keep their
 # names in the module.
 option(TARVIK_WEB_PROFILING "Keep function names in tarvik.wasm for profiling" OFF)
 if(TARVIK_WEB_PROFILING)
   target_link_options(tarvik PRIVATE --profiling-funcs)
 endif()
+# The scripts are shortened (Debian's terser): the module's here, the page's
+# own below.
+add_custom_command(TARGET tarvik POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js $<TARGET_FILE:tarvik>
+  VERBATIM)
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(page_files page.js drive.js zip.js app.js share.js style.css manifest.webmanifest)
-foreach(file ${page_files})
+set(page_scripts page.js drive.js zip.js app.js share.js)
+set(page_files ${page_scripts} style.css manifest.webmanifest)
+set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js)
+foreach(file style.css manifest.webmanifest)
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
+endforeach()
+foreach(file ${page_scripts})
+  add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${TARVIK_SITE_DIR}/${file}
+    COMMAND ${shorten_script} ${TARVIK_SITE_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js
+    VERBATIM)
 endforeach()
 # The page names its version as the programs do.
 configure_file(platform/web/page/index.html ${TARVIK_SITE_DIR}/index.html @ONLY)

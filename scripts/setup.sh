@@ -38,7 +38,7 @@ fi
 # The browser edition: its compiler, and the browser its tests drive. A node
 # of the machine's own is kept; Debian's is installed only where none is.
 if [[ $what == test || $what == web || $what == package ]]; then
-  packages+=(emscripten)
+  packages+=(emscripten node-terser)
   [[ $what == package ]] || packages+=(chromium)
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi

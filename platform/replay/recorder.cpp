@@ -455,8 +455,9 @@ void EndRecording() {
     if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
     out.file = nullptr;
     if (out.error != 0)
-      std::fprintf(stderr, "tarvik: the recording %s is incomplete: %s\n", recorder.request.scriptPath.c_str(),
-                   std::strerror(out.error));
+      std::fputs(("tarvik: the recording " + recorder.request.scriptPath + " is incomplete: " +
+                  std::strerror(out.error) + "\n").c_str(),
+                 stderr);
   }
   recorder.open = false;
 }

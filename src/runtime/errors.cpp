@@ -1,7 +1,6 @@
 #include "runtime/errors.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "host/host.h"
@@ -52,9 +51,17 @@ std::string_view ErrorMessage(int number) {
   return "Unprintable error";
 }
 
+// Four upper-case hexadecimal digits, as the run-time prints an address
+// (without the formatted printing, which the browser edition need not carry).
+std::string FourHexDigits(unsigned value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string digits(4, '0');
+  for (int i = 3; i >= 0; --i, value >>= 4) digits[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return digits;
+}
+
 std::string ErrorReport(int number) {
-  char place[10];
-  std::snprintf(place, sizeof place, "%04X:%04X", kFailingSegment, kFailingOffset);
+  const std::string place = FourHexDigits(kFailingSegment) + ":" + FourHexDigits(kFailingOffset);
   std::string report = "\r\n";
   report += ErrorMessage(number);
   report += " in ";
