@@ -43,6 +43,13 @@ EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
 EMSCRIPTEN_KEEPALIVE int tarvik_icon_recoverable() { return host::web::IconRecoverable() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void tarvik_recover_in_next_run() { host::web::RecoverInNextRun(); }
 
+// A .tvk or .pal file (or both) the system opened the page with, put on the
+// drive: 1 when a new run opens them (the page then wakes the editor), 0 when
+// that would lose unsaved work or the editor is busy at a prompt.
+EMSCRIPTEN_KEEPALIVE int tarvik_open_launched(const char* image, const char* palette) {
+  return host::web::OpenWhenNothingIsLost({image, palette, false}) ? 1 : 0;
+}
+
 // The icon and its palette as SAVE IMAGE and SAVE PALETTE would write them
 // now, for a share link: 1 when both are written to the two paths.
 EMSCRIPTEN_KEEPALIVE int tarvik_write_icon_pair(const char* image, const char* palette) {

@@ -12,6 +12,7 @@
 #include "files/image_file.h"
 #include "files/text_file.h"
 #include "runtime/errors.h"
+#include "screen/display/display.h"
 #include "screen/drawing/block.h"
 
 namespace host::web {
@@ -28,11 +29,8 @@ bool IsFile(const char* path) {
   return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-}  // namespace
-
-bool KeepRecoveredIcon() { return KeepIconPair(kImage, kPalette); }
-
-bool KeepIconPair(const char* image, const char* palette) {
+// The pair, the palette holding the values given.
+bool KeepPair(const char* image, const char* palette, const std::array<float, 16>& values) {
   unlink(image);  // a palette written now never pairs with an older image
   SetConsoleQuiet(true);
   bool kept = true;
@@ -42,7 +40,7 @@ bool KeepIconPair(const char* image, const char* palette) {
     screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
                          block);
     files::OpenFileAtPath(palette, kPaletteFileNumber, files::FileMode::Output);
-    for (float value : editor::State().PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
+    for (float value : values) files::WriteNumberLine(kPaletteFileNumber, value);
     files::CloseFile(kPaletteFileNumber);
     files::SaveMemoryImageAtPath(image, std::span(block).first(files::kImageDataBytes), files::kBlockBufferOffset);
   } catch (const runtime::ProgramEnd&) {
@@ -51,6 +49,20 @@ bool KeepIconPair(const char* image, const char* palette) {
   }
   SetConsoleQuiet(false);
   return kept;
+}
+
+}  // namespace
+
+// The colours the display shows, which a loaded palette or a step has set
+// and the start has not (the editor's own table starts at 0 to 15).
+bool KeepRecoveredIcon() {
+  std::array<float, 16> shown{};
+  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = screen::Display().palette[i];
+  return KeepPair(kImage, kPalette, shown);
+}
+
+bool KeepIconPair(const char* image, const char* palette) {
+  return KeepPair(image, palette, editor::State().PaletteTable);
 }
 
 bool RecoveredIconKept() { return IsFile(kImage) && IsFile(kPalette); }

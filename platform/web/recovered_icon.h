@@ -9,11 +9,13 @@
 namespace host::web {
 
 // Keeps the pair now (the image last: a pair is whole once its image is
-// there), replacing the one kept before. Nothing on the display or in the
-// editor's state changes; false when a file could not be written.
+// there), replacing the one kept before: the preview's picture and the
+// colours the display shows. Nothing on the display or in the editor's state
+// changes; false when a file could not be written.
 bool KeepRecoveredIcon();
 
-// The same pair, written to the two paths given (the share link's).
+// The picture and the palette as SAVE IMAGE and SAVE PALETTE would write them
+// now, to the two paths given (the share link's).
 bool KeepIconPair(const char* image, const char* palette);
 
 // The pair is there, both files.

@@ -10,6 +10,8 @@
 #include "editor/history.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
+#include "editor/layout.h"
+#include "numbers/single_to_integer.h"
 #include "files/unicode_names.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -125,9 +127,39 @@ void DoHistoryRequests() {
     input.historyRequests.front() ? editor::RedoStep() : editor::UndoStep();
 }
 
+// The attribute the kept icon's run had selected, and, in a recovered run,
+// the one still to select (-1: none).
+std::int16_t keptAttribute = 0;
+std::int16_t attributeToSelect = -1;
+
+// A recovered run selects the kept attribute as a press on its box would, at
+// its first reading, once the pair is open: the swatch and the value then
+// show what they showed before the error, and the run's script holds the press.
+void SelectKeptAttribute() {
+  const std::int16_t attribute = attributeToSelect;
+  attributeToSelect = -1;
+  if (attribute < 0 || attribute > 15 || attribute == editor::kOutlineAttribute) return;
+  const editor::StripPoint box = editor::StripBoxCentre(attribute);
+  input.changes.push_front({false, false, box.x, box.y});
+  input.changes.push_front({true, false, box.x, box.y});
+}
+
+// Set by OpenWhenNothingIsLost: the run ends at its next reading, and the
+// next begins at once.
+bool restartRequested = false;
+bool restartNow = false;
+bool waitingForRestart = false;
+bool runIsRecovered = false;
+
 MouseReading ReadMouse() {
+  SelectKeptAttribute();
   for (;;) {
     DoHistoryRequests();
+    if (restartRequested) {
+      restartRequested = false;
+      restartNow = true;
+      runtime::EndProgram();
+    }
     if (!input.changes.empty()) {
       input.pointer = input.changes.front();
       input.changes.pop_front();
@@ -181,10 +213,10 @@ void Bell() { tarvik_page_ring_bell(); }
 bool iconKept = false;     // by the last run, as it ended on an error
 bool recoverNext = false;
 editor::StartFiles openNext;
-
 void RunEnding(int endState) {
   endKeyWait = endState != 0;
   iconKept = endState != 0 && KeepRecoveredIcon();
+  if (iconKept) keptAttribute = numbers::ToInteger16(editor::State().CurrentColour);
 }
 
 const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
@@ -236,11 +268,25 @@ void RecoverInNextRun() { recoverNext = IconRecoverable(); }
 void OpenInNextRun(const editor::StartFiles& start) { openNext = start; }
 bool IconRecoverable() { return iconKept && RecoveredIconKept(); }
 
+bool OpenWhenNothingIsLost(const editor::StartFiles& start) {
+  if (waitingForRestart) {
+    openNext = start;
+    return true;
+  }
+  // A recovered icon counts as unsaved: it was never saved by the user.
+  if (!input.inMainLoop || runIsRecovered || editor::DiffersFromLastSaveOrLoad()) return false;
+  openNext = start;
+  restartRequested = true;
+  return true;
+}
+
 void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
     const editor::StartFiles start = recoverNext ? RecoveredIconStart() : openNext;
+    attributeToSelect = recoverNext ? keptAttribute : std::int16_t{-1};
+    runIsRecovered = recoverNext;
     recoverNext = false;
     openNext = {};
     iconKept = false;
@@ -248,13 +294,19 @@ void RunEditorInPage(const RunHooks& hooks) {
     editor::InstallHistory();
     editor::RunEditor(start);
     if (hooks.end) hooks.end();
+    if (restartNow) {
+      restartNow = false;
+      continue;
+    }
     PresentDisplay();
     ShowPointerOnPage();
     TellKeysWanted(false);
     Say("");
     tarvik_page_keep_drive();
     tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
+    waitingForRestart = true;
     tarvik_page_wait_for_restart();
+    waitingForRestart = false;
   }
 }
 

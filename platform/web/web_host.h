@@ -68,6 +68,13 @@ void OpenInNextRun(const editor::StartFiles& start);
 // The last run ended on an error and kept its icon.
 bool IconRecoverable();
 
+// Files the system opened the page with (names on drive C:): a new run
+// starts with them, now, if that loses nothing: the editor waits in its main
+// loop with its work as last saved or loaded (or as it started), or the run
+// has ended. False, and nothing done, otherwise. The page then wakes the
+// editor (or starts the run).
+bool OpenWhenNothingIsLost(const editor::StartFiles& start);
+
 // While set, the console's bytes are dropped: the page uses the system's code
 // for its own ends (a file name, a picture) and a refusal must not reach the
 // screen.

@@ -49,6 +49,18 @@ constexpr Frame kPreviewFrame{kPreviewLeft - 1, kPreviewTop - 1, kPreviewRight +
 // The strip: 15 boxes of side 36 from (30,300); attribute 7 has no box.
 constexpr float kStripLeft = 30, kStripTop = 300, kStripBoxes = 15, kStripBoxSize = 36;
 
+// The centre of an attribute's box in the strip, where a press selects it
+// (the outline attribute has none).
+struct StripPoint {
+  std::int16_t x, y;
+};
+constexpr StripPoint StripBoxCentre(std::int16_t attribute) {
+  const int box = attribute < kOutlineAttribute ? attribute : attribute - 1;
+  const int half = static_cast<int>(kStripBoxSize) / 2;
+  return {static_cast<std::int16_t>(static_cast<int>(kStripLeft) + box * static_cast<int>(kStripBoxSize) + half),
+          static_cast<std::int16_t>(static_cast<int>(kStripTop) + half)};
+}
+
 // The swatch: filled from a seed inside its frame.
 constexpr Frame kSwatchFrame{400, 15, 500, 115};
 constexpr std::int16_t kSwatchSeedX = 445, kSwatchSeedY = 65;

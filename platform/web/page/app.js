@@ -10,14 +10,16 @@ function keepPageOffline() {
   return navigator.serviceWorker.ready;
 }
 
-// A .tvk or .pal file opened with the installed app goes on drive C: under
-// the name the editor gives it; opened then calls back with that name.
+// The .tvk and .pal files opened with the installed app go on drive C:
+// under the names the editor gives them, once the editor runs; opened then
+// calls back with the names taken.
 function takeLaunchedFiles(drive, opened) {
   if (!('launchQueue' in window)) return;
   window.launchQueue.setConsumer(async (launch) => {
-    for (const handle of launch.files || []) {
-      const name = await drive.add(await handle.getFile());
-      if (name) opened(name);
-    }
+    if (!launch.files || !launch.files.length) return;
+    await drive.started;
+    const files = await Promise.all(launch.files.map((handle) => handle.getFile()));
+    const names = (await drive.addAll(files)).filter(Boolean);
+    if (names.length) opened(names);
   });
 }

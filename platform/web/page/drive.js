@@ -24,6 +24,7 @@ class Drive {
     this.adding = Promise.resolve();
     this.beforeStart = null;   // called once the files are there, before the editor starts
     this.running = false;      // the editor has started
+    this.started = new Promise((resolve) => { this.markStarted = resolve; });  // resolved as it starts
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -88,6 +89,7 @@ class Drive {
   // transaction keeps the old contents until the new are all written.
   keep() {
     if (!this.module) return;
+    if (!this.running) this.markStarted();
     this.running = true;  // the editor waits: it has started
     const now = this.fingerprint();
     if (now !== this.shown) this.show();

@@ -455,7 +455,20 @@ function startTarvik() {
   };
   watchRatio();
   tarvik.offline = keepPageOffline();
-  takeLaunchedFiles(drive, (name) => drive.say(`${name} is on drive C:.`));
+  // Opened with the app: a new run opens the image and the palette if that
+  // loses nothing, else they wait on the drive for LOAD IMAGE and LOAD PALETTE.
+  takeLaunchedFiles(drive, (names) => {
+    const image = names.find((name) => /\.TVK$/i.test(name)) || '';
+    const palette = names.find((name) => /\.PAL$/i.test(name)) || '';
+    if ((image || palette) && callEditor(module, 'tarvik_open_launched', [image, palette])) {
+      if (tarvik.phase === PHASE.ENDED) startAgain();
+      else wake();
+      return;
+    }
+    const one = names.length === 1;
+    drive.say(`${names.join(' and ')} ${one ? 'is' : 'are'} on drive C:, left for LOAD IMAGE and LOAD PALETTE: ` +
+              'the work on the screen is not saved.');
+  });
   canvas.focus();
 }
 

@@ -86,6 +86,43 @@ test('chromium finds the page installable, with the file types it opens', async 
   await tab.close();
 });
 
+// The system opens the app with files, each as a handle the page reads.
+function launch(tab, files) {
+  return tab.evaluate(async (given) => {
+    const handles = given.map(([name, bytes]) => ({ getFile: async () => new File([new Uint8Array(bytes)], name) }));
+    await window.launchWith({ files: handles });
+  }, Object.entries(files).map(([name, bytes]) => [name, [...bytes]]));
+}
+
+test('files opened with the app go on drive C: and a new run opens them, unless that loses unsaved work', async () => {
+  const { address } = await ownServer();
+  const tab = await page.open(browser, address, { launchable: true });
+  const image = fs.readFileSync(path.join(root, 'data/TARVIK.TVK'));
+  // A palette as SAVE PALETTE writes one: 63 down to 48.
+  const palette = Buffer.from(Array.from({ length: 16 }, (_, i) => `${63 - i}\r\n`).join(''), 'latin1');
+  await launch(tab, { 'face.tvk': image, 'face.pal': palette });
+  await page.whenWaiting(tab);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.PAL', 'FACE.TVK']);
+  // As tarvik FACE.TVK --palette FACE.PAL starts: the scripted host's screen.
+  const folder = path.join(scratch, 'launched');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'FACE.TVK'), image);
+  fs.writeFileSync(path.join(folder, 'FACE.PAL'), palette);
+  fs.writeFileSync(path.join(folder, 'script'), 'open-image FACE.TVK\nopen-palette FACE.PAL\npass\nscreenshot open.png\n');
+  execFileSync(replayProgram, ['script'], { cwd: folder, stdio: 'pipe' });
+  await page.assertScreenIs(tab, path.join(folder, 'open.png'));
+
+  // A cell painted and not saved: the next file opened waits on the drive.
+  await page.click(tab, [45, 60]);
+  const painted = await page.screenPixels(tab);
+  await launch(tab, { 'other.tvk': image });
+  assert.deepEqual(await page.driveNames(tab), ['FACE.PAL', 'FACE.TVK', 'OTHER.TVK']);
+  assert.match(await tab.$eval('#drive-message', (m) => m.textContent), /OTHER\.TVK is on drive C:, left for LOAD IMAGE/);
+  await page.whenWaiting(tab);
+  page.assertSamePixels(await page.screenPixels(tab), painted, 'the screen with the unsaved cell');
+  await tab.close();
+});
+
 // Each cell of the editor's icon file, as the editor's own loader gives it
 // (the drive's PNG of the file), is a square of the app's icons.
 test("the app's icons are the editor's icon file, a cell a square", async () => {

@@ -190,6 +190,7 @@ test('after an error end "Recover the icon" starts a run with the icon and colou
     await page.whenWaiting(tab);
   }
   const work = { 'WORK.TVK': await page.download(tab, 'WORK.TVK'), 'WORK.PAL': await page.download(tab, 'WORK.PAL') };
+  const beforeTheSlip = await page.screenPixels(tab);
 
   await page.click(tab, loadImage);
   await page.type(tab, 'nofile');
@@ -200,14 +201,22 @@ test('after an error end "Recover the icon" starts a run with the icon and colou
   assert.equal(await tab.$eval('#recover-button', (button) => button.hidden), false);
   const kept = await tab.evaluate(() => ['.recovered.tvk', '.recovered.pal'].map((name) => [...tarvik.drive.bytesOf(name)]));
   assert.deepEqual(Buffer.from(kept[0]), work['WORK.TVK']);
-  assert.deepEqual(Buffer.from(kept[1]), work['WORK.PAL']);
+  // The colours shown, in SAVE PALETTE's form: the display's start colours
+  // (not the editor's table, 0 to 15), and 14 for attribute 12, stepped twice.
+  const shown = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 14, 61, 62, 63];
+  assert.equal(Buffer.from(kept[1]).toString('latin1'), shown.map((value) => `${value}\r\n`).join(''));
   assert.deepEqual(await page.driveNames(tab), ['WORK.PAL', 'WORK.TVK']);  // the kept pair is not listed
 
   await tab.click('#recover-button');
   await page.whenWaiting(tab);
-  // As the window opens a recovered pair: the scripted host's screen for it.
-  const expected = replayIn(work, ['open-recovered-image WORK.TVK', 'open-recovered-palette WORK.PAL', 'pass',
-                                   'screenshot start.png']);
+  // The screen as it was before the slip: the picture, the colours, and the
+  // attribute picked, in the swatch and the value field.
+  page.assertSamePixels(await page.screenPixels(tab), beforeTheSlip, 'the recovered screen');
+  // As the window opens a recovered pair, then a press on the box picked
+  // before (attribute 12: the outline's 7 has no box): the scripted host's screen.
+  const keptPair = { 'WORK.TVK': Buffer.from(kept[0]), 'WORK.PAL': Buffer.from(kept[1]) };
+  const expected = replayIn(keptPair, ['open-recovered-image WORK.TVK', 'open-recovered-palette WORK.PAL', 'pass',
+                                   'move 444 318', 'down', 'pass', 'up', 'pass', 'screenshot start.png']);
   await page.assertScreenIs(tab, path.join(expected, 'start.png'));
 
   // The recovered run's script carries the pair, and checks in an empty folder.

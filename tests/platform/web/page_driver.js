@@ -79,9 +79,18 @@ function whenWaiting(tab) {
 // middle of the canvas pixels that show it, which the nearest mode keeps
 // exact; scale.test.js looks at the other modes.
 // A scaleMode of null leaves the browser's storage as it is.
-async function open(browser, address, { countScheduling = false, countTones = false, scaleMode = 'nearest' } = {}) {
+// launchable: the page is given a launch queue of the test's own, as an
+// installed app has one, whose consumer the test calls (window.launchWith)
+// as the system would with the files it opens the app with.
+async function open(browser, address, { countScheduling = false, countTones = false, scaleMode = 'nearest',
+                                        launchable = false } = {}) {
   const tab = await browser.newPage();
   tab.on('pageerror', (error) => console.error('page error:', error.message));
+  if (launchable) {
+    await tab.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'launchQueue', { value: { setConsumer(consumer) { window.launchWith = consumer; } } });
+    });
+  }
   if (scaleMode) await tab.evaluateOnNewDocument((mode) => localStorage.setItem('tarvik-scale-mode', mode), scaleMode);
   if (countTones) {
     await tab.evaluateOnNewDocument(() => {
