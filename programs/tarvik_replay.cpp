@@ -34,13 +34,13 @@ constexpr const char* kHelp =
     "  -h, --help  show this text\n"
     "  --version   show the version\n"
     "A script may carry the files it needs: a line create-file NAME BYTES makes\n"
-    "NAME in the folder from BYTES in base64 at that point of the run (under\n"
-    "--check, in the copy).\n"
+    "NAME in the folder from BYTES in base64 at that point of the run, and\n"
+    "delete-file NAME takes it away (under --check, in the copy).\n"
     "A script is at most 256 MiB. Its language: tarvik-replay(1).\n"
     "Exit codes: the editor's (0); 1 an expect line or a check that differed;\n"
     "2 a script refused before running; 3 a script that stopped (a key awaited\n"
     "where it gives a mouse pass); 4 a dump, screenshot or created file that cannot\n"
-    "be written.\n";
+    "be written, or a file that cannot be deleted.\n";
 constexpr const char* kVersion = "tarvik-replay " TARVIK_VERSION "\n";
 
 // Larger than any script a run records comfortably, small enough to hold

@@ -3,6 +3,7 @@
 // a new run starts a new script.
 #include <emscripten/emscripten.h>
 
+#include "editor/editor_state.h"
 #include "posix/host_names.h"
 #include "web/recovered_icon.h"
 #include "replay/recorder.h"
@@ -56,9 +57,15 @@ EMSCRIPTEN_KEEPALIVE int tarvik_write_icon_pair(const char* image, const char* p
   return host::web::KeepIconPair(image, palette) ? 1 : 0;
 }
 
+// The name the image was last saved or loaded under, as it was typed (empty
+// for none): what a share link is named by.
+EMSCRIPTEN_KEEPALIVE const char* tarvik_image_name() { return editor::State().ImageFileName.c_str(); }
+
 // A file the page put on the drive (an upload, an undo) during the run, by
 // its name in the drive's folder.
 EMSCRIPTEN_KEEPALIVE void tarvik_record_file(const char* name) { host::replay::RecordCreatedFile(name); }
+// A file the page took away from the drive during the run.
+EMSCRIPTEN_KEEPALIVE void tarvik_record_deleted_file(const char* name) { host::replay::RecordDeletedFile(name); }
 
 }  // extern "C"
 

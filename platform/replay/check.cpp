@@ -75,6 +75,7 @@ void ConfineLine(std::string_view line, int lineNumber, const LineCommands& comm
       case CommandKind::Screenshot:
       case CommandKind::ExpectFile:
       case CommandKind::CreateFile:
+      case CommandKind::DeleteFile:
       case CommandKind::StartNote:
       case CommandKind::SavedNote:
         if (std::string why = WhyOutside(command.text); !why.empty()) RefuseLine(lineNumber, line, why);

@@ -46,6 +46,12 @@ void WriteCreatedFile(const std::string& path, const std::string& bytes, int lin
   Finish(out, path, lineNumber);
 }
 
+void DeleteFile(const std::string& path, int lineNumber, bool beneath) {
+  if (const int error = RemoveOutput(path, beneath); error != 0)
+    throw ScriptFault(kCannotWrite, "script line " + std::to_string(lineNumber) + ": cannot delete " + path + ": " +
+                                        std::strerror(error));
+}
+
 void WriteScreenshot(const std::string& path, int lineNumber, bool beneath) {
   const screen::DisplayState& display = screen::Display();
   auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();

@@ -97,6 +97,18 @@ int FinishOutput(OutputFile& out) {
   return error;
 }
 
+int RemoveOutput(const std::string& path, bool beneath) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = LastPart(path);
+  if (name.empty() || name == "." || name == "..") return EISDIR;
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = beneath ? OpenFolderBelow(folder) : open(folder.c_str(), kFolderFlags);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  const int error = unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+  close(fd);
+  return error;
+}
+
 void DropOutput(OutputFile& out) {
   if (out.file != nullptr) std::fclose(out.file);
   if (out.folder >= 0) {

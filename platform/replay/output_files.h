@@ -27,4 +27,9 @@ int FinishOutput(OutputFile& out);
 // Removes the unfinished new file. Never fails.
 void DropOutput(OutputFile& out);
 
+// Removes the file `path` (a link there goes, not what it names), its folders
+// found as BeginOutput finds them. Returns 0, also when there is no such file,
+// or the system's error number.
+int RemoveOutput(const std::string& path, bool beneath);
+
 }  // namespace host::replay

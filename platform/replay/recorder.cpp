@@ -446,6 +446,18 @@ void RecordCreatedFile(const std::string& hostPath) {
   CarryFile(hostPath);
 }
 
+void RecordDeletedFile(const std::string& hostPath) {
+  if (!recorder.open) return;
+  std::string name = ScriptName(hostPath);
+  if (recorder.request.namesInUnicode && !files::PcNameOf(hostPath)) name.clear();
+  if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos) {
+    BeginLine("# " + hostPath + " is deleted: its name cannot stand in a script line");
+  } else {
+    BeginLine("delete-file " + name);
+  }
+  recorder.last = LastLine::Other;
+}
+
 void EndRecording() {
   if (!recorder.open) return;
   Output& out = recorder.out;

@@ -58,6 +58,10 @@ void BeginRecording(const Host& inner, const std::string& version, const std::st
 // of the run. Does nothing when no recording is open.
 void RecordCreatedFile(const std::string& hostPath);
 
+// A file the user took away from drive C: during the run: a `delete-file`
+// line. Does nothing when no recording is open.
+void RecordDeletedFile(const std::string& hostPath);
+
 // Closes the script; says on standard error when it could not all be written.
 void EndRecording();
 

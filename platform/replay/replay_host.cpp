@@ -140,6 +140,7 @@ void CarryOut(const Command& command) {
     case CommandKind::CreateFile:
       WriteCreatedFile(command.text, command.bytes, LineNumber(), replay.options.check);
       break;
+    case CommandKind::DeleteFile: DeleteFile(command.text, LineNumber(), replay.options.check); break;
     case CommandKind::ExpectFile: Expect(FileDifference(command.text, command.sum)); break;
     case CommandKind::ExpectScreen: Expect(ScreenDifference(command.sum)); break;
     case CommandKind::StartNote:

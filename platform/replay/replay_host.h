@@ -39,5 +39,8 @@ void WriteDump(const std::string& path, int lineNumber, bool beneath);
 void WriteScreenshot(const std::string& path, int lineNumber, bool beneath);
 // The file a `create-file` line makes, in the same way.
 void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber, bool beneath);
+// The file a `delete-file` line takes away; one already gone is left so. A
+// folder, or a file that cannot be taken, throws ScriptFault (exit code 4).
+void DeleteFile(const std::string& path, int lineNumber, bool beneath);
 
 }  // namespace host::replay

@@ -96,7 +96,7 @@ struct LineParse {
 const std::vector<std::string>& Verbs() {
   static const std::vector<std::string> verbs = {
       "nomouse", "console", "open-image", "open-palette", "open-recovered-image", "open-recovered-palette", "move", "down", "up", "rdown", "rup", "pass", "click", "press", "release",
-      "key", "type", "undo", "redo", "dump", "screenshot", "expect-file", "expect-screen", "create-file"};
+      "key", "type", "undo", "redo", "dump", "screenshot", "expect-file", "expect-screen", "create-file", "delete-file"};
   return verbs;
 }
 
@@ -230,6 +230,9 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
     Command& create = parse.Add(CommandKind::CreateFile);
     create.text = words.word[1];
     create.bytes = std::move(*bytes);
+  } else if (is("delete-file")) {
+    if (words.count != 2) parse.Refuse("expected a file name");
+    parse.Add(CommandKind::DeleteFile).text = words.word[1];
   } else if (is("expect-screen")) {
     if (words.count != 2 || !IsSum(words.word[1])) parse.Refuse("expected the screen's SHA-256 sum (64 hex digits)");
     parse.Add(CommandKind::ExpectScreen).sum = LowerSum(words.word[1]);

@@ -21,6 +21,7 @@ enum class CommandKind : std::uint8_t {
   Move, Down, Up, RightDown, RightUp, Pass, Key, Type, Dump, Screenshot, ExpectFile, ExpectScreen,
   Undo, Redo,  // between passes, as Ctrl-Z and Ctrl-Y in the main loop
   CreateFile,  // a file put in the folder at that point of the run, from the bytes the line holds
+  DeleteFile,  // a file taken from the folder at that point of the run
   // The recorder's notes, which only --check acts on.
   StartNote,   // a file in the folder at the start
   SavedNote,   // a file the run saved
@@ -36,7 +37,7 @@ struct Command {
   int x = 0, y = 0;     // Move
   int passes = 1;       // Pass
   Key key{};            // Key
-  std::string text;     // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote, CreateFile: the file name
+  std::string text;     // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote, CreateFile, DeleteFile: the file name
   std::string bytes;    // CreateFile: what the file holds
   std::string sum;      // ExpectFile, ExpectScreen and the notes: the SHA-256 sum, hexadecimal
   std::string alias;    // StartNote: the alias drive C: showed the file under; empty for none
@@ -82,9 +83,12 @@ constexpr int kCannotWrite = 4;
 void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
                LineCommands& out);
 
-// `create-file` lines, like the notes, may stand among the settings: a
-// script carries the files of the start in front of the `open-` lines.
-constexpr bool MayComeFirst(CommandKind kind) { return IsNote(kind) || kind == CommandKind::CreateFile; }
+// `create-file` and `delete-file` lines, like the notes, may stand among the
+// settings: a script carries the files of the start in front of the `open-`
+// lines, and the page may take one away before the run's first pass.
+constexpr bool MayComeFirst(CommandKind kind) {
+  return IsNote(kind) || kind == CommandKind::CreateFile || kind == CommandKind::DeleteFile;
+}
 
 // The whole script checked, line by line, before anything runs: its settings.
 ScriptSettings CheckScript(std::string_view text);

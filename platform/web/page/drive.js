@@ -235,6 +235,7 @@ class Drive {
   remove(name) {
     const before = this.bytesOf(name);
     this.module.FS.unlink(`${DRIVE}/${name}`);
+    if (this.running) callEditor(this.module, 'tarvik_record_deleted_file', [name]);
     this.say(`${name} is deleted.`, { label: 'Undo delete', changes: [{ name, before, after: null }] });
     this.keep();
   }

@@ -423,7 +423,7 @@ function startTarvik() {
   const shareLink = document.getElementById('share-link');
   document.getElementById('share-button').addEventListener('click', () => {
     if (!module) return;
-    const link = makeShareLink(module, 'ICON');
+    const link = makeShareLink(module, module.UTF8ToString(module._tarvik_image_name()) || 'ICON');
     if (!link) return;
     shareLink.value = link;
     shareLink.hidden = false;

@@ -19,7 +19,7 @@ function fromBase64Url(text) {
 }
 
 // The link for the editor's icon now, named by the file it was last saved
-// to or loaded from (or SHARED).
+// to or loaded from (SHARED where that name cannot stand in a link).
 function makeShareLink(module, imageName) {
   const image = '/tmp/share.tvk', palette = '/tmp/share.pal';
   if (!callEditor(module, 'tarvik_write_icon_pair', [image, palette])) return null;

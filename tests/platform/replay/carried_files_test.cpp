@@ -1,6 +1,6 @@
 // Files carried inside a script: a `create-file` line makes a file from the
-// bytes it holds at its point of the run, and under --check only in the
-// scratch copy.
+// bytes it holds at its point of the run, a `delete-file` line takes one
+// away, and under --check both act only in the scratch copy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,7 +78,8 @@ TEST(CarriedFiles, AFileIsMadeAtItsPointOfTheRunAndReplacedByALaterOne) {
 }
 
 TEST(CarriedFiles, ABadLineIsRefusedAndACheckMakesNothingOutsideTheFolder) {
-  for (const char* line : {"create-file", "create-file A.TVK Zg= more", "create-file A.TVK Zg=", "create-file A.TVK Zm9$"}) {
+  for (const char* line : {"create-file", "create-file A.TVK Zg= more", "create-file A.TVK Zg=", "create-file A.TVK Zm9$",
+                           "delete-file", "delete-file A.TVK more"}) {
     ReplayResult result = RunReplayProgram({"script.txt"}, std::string("pass\n") + line + "\n");
     EXPECT_EQ(result.exitCode, 2) << line;
     EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
@@ -90,10 +91,47 @@ TEST(CarriedFiles, ABadLineIsRefusedAndACheckMakesNothingOutsideTheFolder) {
   fs::create_directory_symlink(outside, folder / "OUTDIR");
   for (const std::string& name : {(outside / "victim").string(), "../" + outside.filename().string() + "/victim",
                                   std::string("LINK"), std::string("OUTDIR/victim")}) {
-    ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "pass\n" + CreateLine(name, "overwritten"),
-                                           folder.string());
-    EXPECT_EQ(result.exitCode, 2) << name;
-    EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
-    EXPECT_EQ(ReadFileBytes((outside / "victim").string()), "precious") << name;
+    for (const std::string& line : {CreateLine(name, "overwritten"), "delete-file " + name + "\n"}) {
+      ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "pass\n" + line, folder.string());
+      EXPECT_EQ(result.exitCode, 2) << line;
+      EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
+      EXPECT_EQ(ReadFileBytes((outside / "victim").string()), "precious") << line;
+    }
   }
+}
+
+TEST(CarriedFiles, ADeletedFileIsGoneFromItsPointOfTheRun) {
+  const std::string image = OneCellImage(1, 2, 5);
+  // Opened at the start, saved again as B, then deleted: a LOAD IMAGE of it
+  // afterwards ends the run on "File not found", which writes nothing more.
+  const std::string script = CreateLine("A.TVK", image) + "open-image A.TVK\npass\n" + "type b\nkey Enter\nclick save-image\n" +
+                             "delete-file A.TVK\ndelete-file NEVER.TVK\n" + LoadAndSave("a", "c");
+  for (bool check : {false, true}) {
+    SCOPED_TRACE(check ? "checked" : "plain");
+    const std::string folder = testing_replay::MakeScratchDirectory();
+    std::vector<std::string> arguments{"--console", "script.txt"};
+    if (check) arguments.insert(arguments.begin(), "--check");
+    ReplayResult result = RunReplayProgram(arguments, script, folder);
+    EXPECT_TRUE(Contains(result.out, "File not found")) << result.out << result.err;
+    if (check) continue;
+    EXPECT_EQ(ReadFileBytes(folder + "/B.TVK"), image);
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "A.TVK"));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "C.TVK"));
+  }
+}
+
+TEST(CarriedFiles, ADeleteTakesALinkAwayNotWhatItNamesAndRefusesAFolder) {
+  const fs::path folder = testing_replay::MakeScratchDirectory();
+  const fs::path outside = testing_replay::MakeScratchDirectory();
+  WriteFileBytes((outside / "victim").string(), "precious");
+  fs::create_symlink(outside / "victim", folder / "LINK");
+  fs::create_directory(folder / "SUB");
+  ReplayResult result = RunReplayProgram({"script.txt"}, "pass\ndelete-file LINK\n", folder.string());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(fs::is_symlink(folder / "LINK"));
+  EXPECT_EQ(ReadFileBytes((outside / "victim").string()), "precious");
+  result = RunReplayProgram({"script.txt"}, "pass\ndelete-file SUB\n", folder.string());
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(Contains(result.err, "script line 2: cannot delete SUB: ")) << result.err;
+  EXPECT_TRUE(fs::is_directory(folder / "SUB"));
 }

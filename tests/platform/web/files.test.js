@@ -119,7 +119,7 @@ test('every file an upload refuses is listed with its reason; the others are add
   await tab.close();
 });
 
-test('a run with an upload in its middle, downloaded as a script, passes --check in an empty folder', async () => {
+test('a run with an upload and a delete in its middle, downloaded as a script, passes --check in an empty folder', async () => {
   const address = await ownDrive();
   const tab = await page.open(browser, address);
   const atStart = paintedImage('first', 4, [[1, 1], [2, 3]]);
@@ -144,13 +144,21 @@ test('a run with an upload in its middle, downloaded as a script, passes --check
   }
   const saved = await page.download(tab, 'OUT.TVK');
   assert.deepEqual(saved, uploaded);  // the upload was loaded
-  await tab.mouse.click(...await page.pagePoint(tab, exit));  // the run ends: no wait for input
+  // A start file deleted, then asked for: the run ends on "File not found",
+  // as its script must end too.
+  await tab.evaluate(() => tarvik.drive.remove('FIRST.TVK'));
+  await page.click(tab, loadImage);
+  await page.type(tab, 'first');
+  await page.press(tab, 'Enter');
+  await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 2);
+  await page.press(tab, 'Escape');
   await tab.waitForFunction(() => tarvik.idle && tarvik.phase === 3);
   const { bytes: script } = await page.downloadBy(tab, '#download-run', path.join(scratch, 'downloads'));
   const text = script.toString('latin1');
   // The start files in the editor's bytes (ü is 0x81), the upload after the first click.
   assert.match(text, /^create-file \x81BER\.PAL YSBwYWxldHRl$/m);
   assert.ok(text.indexOf('create-file SECOND.TVK ') > text.indexOf('\ndown\n'), 'the upload comes in the middle');
+  assert.ok(text.indexOf('\ndelete-file FIRST.TVK\n') > text.indexOf('create-file SECOND.TVK '), 'the delete comes later');
 
   const empty = fs.mkdtempSync(path.join(scratch, 'empty-'));
   fs.writeFileSync(path.join(empty, 'run.replay'), script);
@@ -321,23 +329,23 @@ test('a share link carries the icon and palette to another drive, named by the l
   assert.ok(link.hash.length < 800, `${link.hash.length} characters`);
   await tab.close();
 
-  // Opened on a drive that has an ICON.TVK of its own: kept, and the link's
-  // files take the next name.
+  // Named by the image's last save: opened on a drive that has a MODEL.TVK
+  // of its own, that file is kept, and the link's files take the next name.
   const address = await ownDrive();
   const other = await page.open(browser, address);
-  await page.drop(other, { 'icon.tvk': 'mine' });
+  await page.drop(other, { 'model.tvk': 'mine' });
   await other.evaluate(() => tarvik.drive.whenStored());
   await other.close();
   const opened = await page.open(browser, address + link.hash);
-  assert.deepEqual(await page.driveNames(opened), ['ICON.TVK', 'ICON2.PAL', 'ICON2.TVK']);
-  assert.deepEqual(await page.download(opened, 'ICON.TVK'), Buffer.from('mine'));
-  assert.deepEqual(await page.download(opened, 'ICON2.TVK'), model.image);
-  assert.deepEqual(await page.download(opened, 'ICON2.PAL'), model.palette);
-  assert.match(await message(opened), /the link's icon and palette are ICON2\.TVK and ICON2\.PAL/);
+  assert.deepEqual(await page.driveNames(opened), ['MODEL.TVK', 'MODEL2.PAL', 'MODEL2.TVK']);
+  assert.deepEqual(await page.download(opened, 'MODEL.TVK'), Buffer.from('mine'));
+  assert.deepEqual(await page.download(opened, 'MODEL2.TVK'), model.image);
+  assert.deepEqual(await page.download(opened, 'MODEL2.PAL'), model.palette);
+  assert.match(await message(opened), /the link's icon and palette are MODEL2\.TVK and MODEL2\.PAL/);
   assert.equal(await opened.evaluate(() => location.hash), '');
   // The editor starts with them, as with the window's FILE and --palette.
-  const expected = replayIn({ 'ICON2.TVK': model.image, 'ICON2.PAL': model.palette },
-                            ['open-image ICON2.TVK', 'open-palette ICON2.PAL', 'pass', 'screenshot start.png']);
+  const expected = replayIn({ 'MODEL2.TVK': model.image, 'MODEL2.PAL': model.palette },
+                            ['open-image MODEL2.TVK', 'open-palette MODEL2.PAL', 'pass', 'screenshot start.png']);
   await page.assertScreenIs(opened, path.join(expected, 'start.png'));
   await opened.close();
 
