@@ -69,11 +69,11 @@ fault outline-at-hot-spot src/editor/palette_editing.cpp \
 fault recorder-drops-count platform/replay/recorder.cpp \
   'RewriteLine("pass " + std::to_string(++recorder.passes));' 'RewriteLine("pass");' \
   "a recording replays a held press for one pass instead of many"
-fault rounds-half-up src/screen/numbers/single_to_integer.cpp \
+fault rounds-half-up src/numbers/single_to_integer.cpp \
   "if (fraction > 0.5f || (fraction == 0.5f && odd)) return whole + 1;" \
   "if (fraction >= 0.5f) return whole + 1;" \
   "2.5 in a palette file gives colour 3, not 2"
-fault print-form-no-blank src/screen/numbers/number_text.cpp \
+fault print-form-no-blank src/numbers/number_text.cpp \
   "std::string PrintForm(float value) { return NumberText(value) + ' '; }" \
   "std::string PrintForm(float value) { return NumberText(value); }" \
   "the value field keeps the last digit of a longer old value"
@@ -108,7 +108,7 @@ fault report-text src/runtime/errors.cpp \
 fault save-without-flush platform/posix/file_services.cpp \
   "if (fsync(save.temporary) != 0 && errno != EINVAL)" "if (false)" \
   "a save is named before its bytes reach the disk"
-fault largest-scale-33 programs/convert/png_files.h \
+fault largest-scale-33 convert/formats/png.h \
   "constexpr int kLargestScale = 32;" "constexpr int kLargestScale = 33;" \
   "the converter writes a PNG at --scale 33, beyond its largest"
 fault bell-closes-while-ringing platform/window/bell.cpp \
