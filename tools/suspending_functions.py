@@ -3,17 +3,25 @@
 waits, for ASYNCIFY_ONLY.
 
 Reads the text form (wasm-dis) of the module as the suspension pass sees it,
-with names, and follows the calls back from the imports that suspend. A call
-through the function table (a host entry) reaches the table's functions of
-its type; an invoke_* of the exception handling with a constant table index
-reaches that one function, and with any other index the whole table. Everything else is left out of the
-instrumentation, which is what keeps the download small.
+with names, and follows the calls back from the imports that suspend:
+- a direct call reaches its callee;
+- an invoke_* of the exception handling with a constant table index reaches
+  that one function (the table holds every function invoked so);
+- a call through the table from the editor's code reaches the functions the
+  code keeps pointers to (--pointed) of its type, and with an invoke_* of any
+  other index, any of them; the C and C++ libraries call through pointers
+  only to their own functions.
+Everything else is left out of the instrumentation, which is what keeps the
+download small.
 
-Usage: suspending_functions.py MODULE.wat OUT.txt --suspends NAME... --never NAME...
+Usage: suspending_functions.py MODULE.wat OUT.txt --suspends NAME... [--never PATTERN...]
+                                [--pointed PATTERN...]
   --suspends  imports that suspend
   --never     patterns ('*' for any text) of functions that must never be
               instrumented, so never passed through: what the page calls
               while the editor is suspended (each must match a function)
+  --pointed   patterns of the functions the code calls through pointers: a
+              call through the table reaches those of its type only
 Writes one name a line, each cut to a prefix pattern before its argument list.
 """
 import argparse
@@ -110,6 +118,17 @@ def pattern(name):
     return text.replace('\0', '(anonymous namespace)')
 
 
+def matching(names, patterns, module_path):
+    """The functions the patterns name; each pattern must name one at least."""
+    found = set()
+    for wanted in patterns:
+        these = [raw for plain, raw in names.items() if fnmatch.fnmatchcase(plain, wanted)]
+        if not these:
+            sys.exit(f'suspending_functions: no function {wanted} in {module_path}')
+        found.update(these)
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('module')
@@ -123,18 +142,8 @@ def main():
     missing = [s for s in arguments.suspends if s not in module[0]]
     if missing:
         sys.exit(f'suspending_functions: no import {", ".join(missing)} in {arguments.module}')
-    never = set()
-    for wanted in arguments.never:
-        found = [raw for plain, raw in names.items() if fnmatch.fnmatchcase(plain, wanted)]
-        if not found:
-            sys.exit(f'suspending_functions: no function {wanted} in {arguments.module}')
-        never.update(found)
-    pointed = set()
-    for wanted in arguments.pointed:
-        found = [raw for plain, raw in names.items() if fnmatch.fnmatchcase(plain, wanted)]
-        if not found:
-            sys.exit(f'suspending_functions: no function {wanted} in {arguments.module}')
-        pointed.update(found)
+    never = matching(names, arguments.never, arguments.module)
+    pointed = matching(names, arguments.pointed, arguments.module)
     reached = suspending(module, arguments.suspends, never, pointed)
     if 'main' not in reached and '__main_argc_argv' not in reached:
         sys.exit('suspending_functions: main never waits: the module read is not the editor')
