@@ -213,6 +213,7 @@ void Bell() { tarvik_page_ring_bell(); }
 bool iconKept = false;     // by the last run, as it ended on an error
 bool recoverNext = false;
 editor::StartFiles openNext;
+
 void RunEnding(int endState) {
   endKeyWait = endState != 0;
   iconKept = endState != 0 && KeepRecoveredIcon();

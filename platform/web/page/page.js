@@ -466,8 +466,8 @@ function startTarvik() {
       return;
     }
     const one = names.length === 1;
-    drive.say(`${names.join(' and ')} ${one ? 'is' : 'are'} on drive C:, left for LOAD IMAGE and LOAD PALETTE: ` +
-              'the work on the screen is not saved.');
+    const why = tarvik.wantsKeys ? 'the editor is asking for something' : 'the work on the screen is not saved';
+    drive.say(`${names.join(' and ')} ${one ? 'is' : 'are'} on drive C:, left for LOAD IMAGE and LOAD PALETTE: ${why}.`);
   });
   canvas.focus();
 }
