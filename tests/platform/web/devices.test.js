@@ -18,11 +18,7 @@ const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
-const strip = (k) => [48 + 36 * k, 318];
-const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
-const saveImage = [420, 244];
-const loadImage = [420, 271];
-const clickLine = (point) => 'click ' + point.join(' ');
+const { strip, cell, saveImage, loadImage, clickLine } = page.PLACES;
 
 let server;
 let browser;

@@ -13,11 +13,7 @@ const page = require('./page_driver.js');
 
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(__dirname, '../../../build/release/tarvik-replay'));
-const saveImage = [420, 244];
-const loadImage = [420, 271];
-const exit = [300, 160];
-const strip = (k) => [48 + 36 * k, 318];
-const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
+const { strip, cell, increase, exit, savePalette, saveImage, loadImage } = page.PLACES;
 
 // An image file as the scripted host saves it after painting the cells.
 function paintedImage(name, colour, cells) {
@@ -180,8 +176,6 @@ function replayIn(files, lines) {
   return folder;
 }
 
-const increase = [498, 132];
-const savePalette = [420, 187];
 
 test('after an error end "Recover the icon" starts a run with the icon and colours as they were', async () => {
   const tab = await page.open(browser, await ownDrive());

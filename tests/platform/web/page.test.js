@@ -17,15 +17,7 @@ const root = path.resolve(__dirname, '../../..');
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build/web/site'));
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 
-// Points of the editor's screen, as the replay scripts name them.
-const strip = (k) => [48 + 36 * k, 318];
-const cell = (i, j) => [15 + 10 * i, 20 + 10 * j];
-const increase = [498, 132];
-const exit = [300, 160];
-const savePalette = [420, 187];
-const saveImage = [420, 244];
-const loadImage = [420, 271];
-const clickLine = (point) => 'click ' + point.join(' ');
+const { strip, cell, increase, exit, savePalette, saveImage, loadImage, clickLine } = page.PLACES;
 
 let browser;
 const servers = [];

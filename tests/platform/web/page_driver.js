@@ -47,6 +47,19 @@ async function withSite(webDir, name, work) {
 // The devices the page is tried on: phones held both ways (touch, two device
 // pixels a CSS pixel), a narrow phone, a laptop, the laptop zoomed to 200 %,
 // a 4K screen.
+// Points of the editor's screen, as the replay scripts name them, and a
+// script's line that clicks one.
+const PLACES = {
+  strip: (k) => [48 + 36 * k, 318],
+  cell: (i, j) => [15 + 10 * i, 20 + 10 * j],
+  increase: [498, 132],
+  exit: [300, 160],
+  savePalette: [420, 187],
+  saveImage: [420, 244],
+  loadImage: [420, 271],
+  clickLine: (point) => 'click ' + point.join(' '),
+};
+
 const DEVICES = {
   phone: { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
   'phone-landscape': { width: 667, height: 375, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
@@ -307,7 +320,7 @@ async function assertScreenIs(tab, pngFile) {
 }
 
 module.exports = {
-  DEVICES, emulate,
+  PLACES, DEVICES, emulate,
   launchBrowser, withSite, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
