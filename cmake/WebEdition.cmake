@@ -96,15 +96,12 @@ if(TARVIK_WEB_PROFILING)
 endif()
 # The scripts are shortened (Debian's terser): the module's here, the page's
 # own below.
-add_custom_command(TARGET tarvik POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-          node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js $<TARGET_FILE:tarvik>
-  VERBATIM)
+set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js)
+add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_FILE:tarvik> VERBATIM)
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(page_scripts page.js drive.js zip.js app.js share.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
-set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js)
 foreach(file style.css manifest.webmanifest)
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
 endforeach()
