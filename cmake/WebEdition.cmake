@@ -35,7 +35,8 @@ set(never_suspending tarvik_key_down tarvik_fit_stage tarvik_image_rgba tarvik_d
     "host::replay::(anonymous namespace)::FinishPrompt*")
 # Every function the code calls through a pointer: the entries of a host
 # table, the history's listener, a number reader's callbacks, and a web run's
-# beginning and end. A new kind of function pointer adds its targets here.
+# beginning and end. A new kind of function pointer adds its targets here
+# (tests/tools/pointed_functions_test.sh fails until it does).
 set(called_through_pointers "*::MouseInstalled()" "*::ReadMouse()" "*::ShowPointer(bool)" "*::WaitKey()"
     "*::KeyWaiting()" "*::DiscardTypeAhead()" "*::ConsoleWrite(unsigned char)" "*::ConsoleIsScreen()" "*::Bell()"
     "*::RunEnding(int)" "*::RecordHistoryAction(*" "*::ReadCharacter(void*)" "*::UnreadCharacter(void*)"
