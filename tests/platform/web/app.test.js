@@ -8,7 +8,6 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { serve } = require('../../../platform/web/static_server.js');
 const page = require('./page_driver.js');
 
 const root = path.resolve(__dirname, '../../..');
@@ -16,16 +15,10 @@ const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(root, 'build
 const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 'build/release/tarvik-replay'));
 
 let browser;
-const servers = [];
+const sites = page.ownSites(webDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-app-test-'));
 
-// A server of its own, so that a test starts with its own drive and its own
-// service worker.
-async function ownServer() {
-  const server = await serve(webDir);
-  servers.push(server);
-  return { server, address: `http://127.0.0.1:${server.address().port}/` };
-}
+const ownServer = () => sites.serve();
 
 function startScreen() {
   const folder = path.join(scratch, 'start');
@@ -41,7 +34,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const server of servers) server.close();
+  sites.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -169,9 +162,7 @@ const versionOf = (tab) => tab.evaluate(async () => (await caches.keys()).filter
 test('a new version takes over at the start after it is found, whole: no start mixes files of two versions', async () => {
   const site = fs.mkdtempSync(path.join(scratch, 'site-'));
   fs.cpSync(webDir, site, { recursive: true });
-  const server = await serve(site);
-  servers.push(server);
-  const address = `http://127.0.0.1:${server.address().port}/`;
+  const { address } = await sites.serve(site);
   let tab = await page.open(browser, address);
   await tab.evaluate(() => tarvik.offline);
   const [old] = await versionOf(tab);

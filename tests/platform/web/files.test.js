@@ -8,7 +8,6 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
-const { serve } = require('../../../platform/web/static_server.js');
 const page = require('./page_driver.js');
 
 const webDir = path.resolve(process.env.TARVIK_WEB_DIR || path.join(__dirname, '../../../build/web/site'));
@@ -26,14 +25,10 @@ function paintedImage(name, colour, cells) {
 }
 
 let browser;
-const servers = [];
+const sites = page.ownSites(webDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-files-test-'));
 
-async function ownDrive() {
-  const server = await serve(webDir);
-  servers.push(server);
-  return `http://127.0.0.1:${server.address().port}/`;
-}
+const ownDrive = async () => (await sites.serve()).address;
 
 const message = (tab) => tab.$eval('#drive-message', (m) => m.textContent);
 const undoLabel = (tab) => tab.$eval('#drive-message', (m) => (m.querySelector('button.undo') || {}).textContent || null);
@@ -48,7 +43,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const server of servers) server.close();
+  sites.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 

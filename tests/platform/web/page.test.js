@@ -10,7 +10,6 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { serve } = require('../../../platform/web/static_server.js');
 const page = require('./page_driver.js');
 
 const root = path.resolve(__dirname, '../../..');
@@ -20,7 +19,7 @@ const replayProgram = path.resolve(process.env.TARVIK_REPLAY || path.join(root, 
 const { strip, cell, increase, exit, savePalette, saveImage, loadImage, clickLine } = page.PLACES;
 
 let browser;
-const servers = [];
+const sites = page.ownSites(webDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-test-'));
 
 // The editor's own bytes of a name or a line, one character a byte (so that
@@ -42,14 +41,7 @@ function replay(name, lines, { console = false, check = false, files = {} } = {}
 
 const sha256 = (bytes) => require('node:crypto').createHash('sha256').update(bytes).digest('hex');
 
-// The page served at an address of its own: the browser keeps a drive per
-// address, so a test that asks for one starts with an empty drive and sees
-// nothing another test stored. Each test can run alone.
-async function ownDrive() {
-  const server = await serve(webDir);
-  servers.push(server);
-  return `http://127.0.0.1:${server.address().port}/`;
-}
+const ownDrive = async () => (await sites.serve()).address;
 
 // A file put on the drive the way a user does, by dropping it on the list.
 async function dropAndStore(tab, files) {
@@ -63,7 +55,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const server of servers) server.close();
+  sites.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 

@@ -44,6 +44,21 @@ async function withSite(webDir, name, work) {
   }
 }
 
+// The sites of one test file, each served at an address of its own: the
+// browser keeps a drive and a service worker per address, so a test that asks
+// for its own starts with nothing another test stored, and can run alone.
+function ownSites(webDir) {
+  const servers = [];
+  return {
+    async serve(folder = webDir) {
+      const server = await serve(folder);
+      servers.push(server);
+      return { server, address: `http://127.0.0.1:${server.address().port}/` };
+    },
+    close() { for (const server of servers) server.close(); },
+  };
+}
+
 // The devices the page is tried on: phones held both ways (touch, two device
 // pixels a CSS pixel), a narrow phone, a laptop, the laptop zoomed to 200 %,
 // a 4K screen.
@@ -321,7 +336,7 @@ async function assertScreenIs(tab, pngFile) {
 
 module.exports = {
   PLACES, DEVICES, emulate,
-  launchBrowser, withSite, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
+  launchBrowser, withSite, ownSites, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
   canvasPixels, pictureArea, screenPixels, crop, assertSamePixels, assertScreenIs,
