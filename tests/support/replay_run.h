@@ -42,6 +42,9 @@ struct Dump {
 Dump ReadDump(const std::string& path);
 
 std::string ReadFileBytes(const std::string& path);
+
+// Whether the text holds the part (a program's output holds a message).
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace testing_replay

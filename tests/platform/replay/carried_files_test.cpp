@@ -9,6 +9,7 @@
 #include "support/image_file_model.h"
 #include "support/replay_run.h"
 
+using testing_replay::Contains;
 using testing_replay::ReadFileBytes;
 using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
@@ -17,8 +18,6 @@ using testing_replay::WriteFileBytes;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string OneCellImage(int i, int j, int attribute) {
   testing_files::ImagePixels rows{};

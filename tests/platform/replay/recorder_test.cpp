@@ -15,13 +15,12 @@
 #include "support/test_host.h"
 
 using testing_replay::ReplayResult;
+using testing_replay::Contains;
 using testing_replay::RunReplayProgram;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 host::MouseReading At(int x, int y, bool left = false) {
   return {left, false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};

@@ -16,10 +16,9 @@
 using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
 using testing_replay::RunScript;
+using testing_replay::Contains;
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string Sum(const std::string& bytes) { return host::replay::Sha256Hex(bytes); }
 

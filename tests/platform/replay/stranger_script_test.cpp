@@ -11,6 +11,7 @@
 #include "support/image_file_model.h"
 #include "support/replay_run.h"
 
+using testing_replay::Contains;
 using testing_replay::ReadFileBytes;
 using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
@@ -19,8 +20,6 @@ using testing_replay::WriteFileBytes;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const std::string kPrecious = "precious";
 const std::string kAnySum(64, '0');
