@@ -82,6 +82,25 @@ start_tarvik() {
   find_window
 }
 
+start_in() {  # FOLDER OUTPUT ARGUMENTS...: the editor started there; sets TARVIK_PID and WID
+  local folder=$1 out=$2
+  shift 2
+  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" "$@" >"$out" 2>"$WORK/stderr.txt") &
+  TARVIK_PID=$!
+  find_window
+}
+
+# Waits up to 5 s for the window's title to be the one given.
+expect_title() {
+  local i title
+  for i in $(seq 50); do
+    title=$(xd getwindowname "$WID")
+    [[ $title == "$1" ]] && return 0
+    sleep 0.1
+  done
+  fail "the title is '$title', not '$1'"
+}
+
 # Sets WID once the window shows the layout.
 find_window() {
   WID=$(xd search --sync --onlyvisible --name "$TITLE" | head -n 1) || fail "the window did not appear"

@@ -50,26 +50,8 @@ cp -a "$ICONS" "$WORK/icons-before"
 listing() { (cd "$1" && ls -A); }
 BEFORE_LISTING=$(listing "$ICONS")
 
-start_in() {  # FOLDER ARGUMENTS...: the editor started there; sets TARVIK_PID and WID
-  local folder=$1
-  shift
-  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" "$@" >/dev/null 2>"$WORK/stderr.txt") &
-  TARVIK_PID=$!
-  find_window
-}
-
-expect_title() {
-  local i title
-  for i in $(seq 50); do
-    title=$(xd getwindowname "$WID")
-    [[ $title == "$1" ]] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$title', not '$1'"
-}
-
 # Opened by its long name, saved through its alias, recorded.
-start_in "$WORK" --record "$WORK/run.replay" "icons/space station.tvk"
+start_in "$WORK" /dev/null --record "$WORK/run.replay" "icons/space station.tvk"
 wait_for_picture "$MADE/station.png"
 expect_title "space station.tvk - Tarvik"
 click_at "$(box_x 2)" "$BOX_Y"
@@ -105,12 +87,12 @@ grep -q '^same: space station.tvk' "$WORK/icons-before/check.txt" ||
 
 # With --drive above the folder, the title names the folder as the editor
 # does and the file by its long name; a name with two dots opens too.
-start_in "$WORK" --drive . "$ICONS/spaceship.tvk"
+start_in "$WORK" /dev/null --drive . "$ICONS/spaceship.tvk"
 wait_for_picture "$MADE/ship.png"
 expect_title 'ICONS\spaceship.tvk - Tarvik'
 "$CLOSE_WINDOW" "$WID"
 wait_tarvik
-start_in "$ICONS" ab.c.tvk
+start_in "$ICONS" /dev/null ab.c.tvk
 wait_for_picture "$MADE/ship.png"
 expect_title "ab.c.tvk - Tarvik"
 "$CLOSE_WINDOW" "$WID"

@@ -38,24 +38,6 @@ cp "$ICONS/FACE.TVK" "$ICONS/WARM" "$WORK/reference/"
 printf 'type missing.tvk\nkey Enter\nmove 420 271\ndown\npass\n' >"$WORK/reference/missing.script"
 (cd "$WORK/reference" && "$REPLAY" missing.script >"$WORK/missing-report.txt")
 
-start_in() {  # FOLDER OUTPUT ARGUMENTS...: the editor started there; sets TARVIK_PID and WID
-  local folder=$1 out=$2
-  shift 2
-  (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${READABLE[@]}" "$@" >"$out" 2>"$WORK/stderr.txt") &
-  TARVIK_PID=$!
-  find_window
-}
-
-expect_title() {
-  local i title
-  for i in $(seq 50); do
-    title=$(xd getwindowname "$WID")
-    [[ $title == "$1" ]] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$title', not '$1'"
-}
-
 # The FILE's folder is drive C:: the picture of the loads, and a SAVE IMAGE
 # of a name without a folder lands beside FACE.TVK.
 start_in "$WORK" /dev/null icons/face.tvk --palette icons/warm
