@@ -1,5 +1,5 @@
-// Icons and cursors other programs make, read back: every entry as
-// ImageMagick or PIL reads it, from-ico's image as a model of the picture
+// Icons and cursors of other forms than the converter's, read back: every
+// entry as ImageMagick or PIL reads it, from-ico's image as a model of the picture
 // says, and the converter's own icons and cursors round the trip.
 #include <gtest/gtest.h>
 
@@ -53,39 +53,42 @@ void ExpectSamePixels(const convert::PngImage& read, const std::vector<std::uint
   }
 }
 
-TEST(ForeignIcons, EveryEntryOfEachDepthReadsAsImageMagickReadsIt) {
+// Whether entry `index` of an icon's bytes is PNG-compressed, read from the
+// bytes as the format places them (each directory entry 16 bytes from byte
+// 6, its data's offset at byte 12 of it), not through the converter's reader.
+bool EntryIsPng(const std::vector<std::uint8_t>& icon, std::size_t index) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const std::size_t field = 6 + 16 * index + 12;
+  if (icon.size() < field + 4) return false;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 4; ++i) at |= std::size_t{icon[field + i]} << (8 * i);
+  return icon.size() >= at + 8 && std::equal(kSignature, kSignature + 8, icon.begin() + static_cast<long>(at));
+}
+
+// Bitmap entries of each depth and size, their bytes written by the test
+// (tests/convert/bitmap_icon.py), so that the form does not depend on what
+// another program chooses to write; ImageMagick is asked only what it reads.
+TEST(ForeignIcons, EveryBitmapEntryOfEachDepthReadsAsImageMagickReadsIt) {
   const std::string d = testing_replay::MakeScratchDirectory();
-  struct Depth {
-    int bits;
-    std::string picture;  // ImageMagick's arguments making it, for a side S
-  };
-  const std::vector<Depth> depths = {
-      {1, "-size SxS xc:'#0000AA' -fill white -draw 'line 0,3 S,3' -draw 'point 5,7' -type Palette -colors 2"},
-      {4, "-seed 4 -size SxS plasma: -colors 16"},
-      {8, "-seed 8 -size SxS plasma: -colors 100"},
-      {32, "-size SxS xc:none -fill '#C03030' -draw 'circle 7,7 7,1' -fill '#3030C080' -draw 'rectangle 8,8 S,S'"},
-  };
   for (int side : {16, 32, 48, 256}) {
-    for (const Depth& depth : depths) {
-      std::string arguments = depth.picture;
-      for (std::size_t at; (at = arguments.find('S')) != std::string::npos;)
-        arguments.replace(at, 1, std::to_string(side));
-      const std::string name = std::to_string(side) + "-" + std::to_string(depth.bits);
-      Shell("convert " + arguments + " " + name + ".ico && convert '" + name + ".ico[0]' -depth 8 rgba:" + name + ".rgba", d);
+    for (int bits : {1, 4, 8, 32}) {
+      const std::string name = std::to_string(side) + "-" + std::to_string(bits);
+      Shell("/usr/bin/python3 " + ShellWord(TARVIK_BITMAP_ICON) + " " + std::to_string(side) + " " +
+                std::to_string(bits) + " " + std::to_string(side * 100 + bits) + " " + name + ".ico && convert '" +
+                name + ".ico[0]' -depth 8 rgba:" + name + ".rgba",
+            d);
       const std::vector<std::uint8_t> bytes = FileBytes(d + "/" + name + ".ico");
+      ASSERT_FALSE(EntryIsPng(bytes, 0)) << name;
       const convert::Decoded<convert::IconDirectory> directory = convert::ReadIconDirectory(bytes);
       ASSERT_TRUE(directory) << name << ": " << directory.reason;
       ASSERT_EQ(directory.value->entries.size(), 1u);
       const convert::IconEntry& entry = directory.value->entries[0];
-      EXPECT_EQ(entry.width, side);
-      // ImageMagick compresses its 256 by 256 entries as PNG, the others are bitmaps of the depth asked.
-      EXPECT_EQ(entry.png, side == 256) << name;
-      if (!entry.png) {
-        EXPECT_EQ(entry.bitsPerPixel, depth.bits) << name;
-      }
+      EXPECT_EQ(entry.width, side) << name;
+      EXPECT_FALSE(entry.png) << name;
+      EXPECT_EQ(entry.bitsPerPixel, bits) << name;
       const convert::Decoded<convert::PngImage> read = convert::ReadIconEntry(bytes, entry);
       ASSERT_TRUE(read) << name << ": " << read.reason;
-      ExpectSamePixels(*read.value, FileBytes(d + "/" + name + ".rgba"), name, read.value->bitDepth == 16 ? 1 : 0);
+      ExpectSamePixels(*read.value, FileBytes(d + "/" + name + ".rgba"), name);
     }
   }
 }
@@ -93,18 +96,20 @@ TEST(ForeignIcons, EveryEntryOfEachDepthReadsAsImageMagickReadsIt) {
 TEST(ForeignIcons, PilsPngCompressedEntriesReadAsPilReadsThem) {
   const std::string d = testing_replay::MakeScratchDirectory();
   Shell(Python("from PIL import Image, ImageDraw\n"
-               "im = Image.new('RGBA', (64, 64), (0, 0, 0, 0))\n"
-               "ImageDraw.Draw(im).ellipse((4, 4, 60, 44), fill=(200, 40, 90, 255))\n"
-               "ImageDraw.Draw(im).line((0, 63, 63, 0), fill=(10, 220, 30, 128), width=2)\n"
-               "im.save('p.ico', sizes=[(16, 16), (32, 32), (48, 48)])\n"
-               "for s in (16, 32, 48):\n"
+               "im = Image.new('RGBA', (256, 256), (0, 0, 0, 0))\n"
+               "ImageDraw.Draw(im).ellipse((16, 16, 240, 176), fill=(200, 40, 90, 255))\n"
+               "ImageDraw.Draw(im).line((0, 255, 255, 0), fill=(10, 220, 30, 128), width=8)\n"
+               "im.save('p.ico', sizes=[(16, 16), (32, 32), (48, 48), (256, 256)])\n"
+               "for s in (16, 32, 48, 256):\n"
                "  ico = Image.open('p.ico'); ico.size = (s, s); ico.load()\n"
                "  open('p%d.rgba' % s, 'wb').write(ico.convert('RGBA').tobytes())\n"),
         d);
   const std::vector<std::uint8_t> bytes = FileBytes(d + "/p.ico");
   const convert::Decoded<convert::IconDirectory> directory = convert::ReadIconDirectory(bytes);
   ASSERT_TRUE(directory) << directory.reason;
-  ASSERT_EQ(directory.value->entries.size(), 3u);
+  ASSERT_EQ(directory.value->entries.size(), 4u);
+  // The test needs PNG-compressed entries; PIL writes every entry so.
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(EntryIsPng(bytes, i)) << "PIL wrote entry " << i + 1 << " as a bitmap";
   for (const convert::IconEntry& entry : directory.value->entries) {
     EXPECT_TRUE(entry.png);
     const convert::Decoded<convert::PngImage> read = convert::ReadIconEntry(bytes, entry);
