@@ -85,8 +85,10 @@ if [[ $what == run ]]; then
 fi
 
 if [[ $what == install ]]; then
-  TARGETS="tarvik tarvik-replay tarvik-convert tarvik-icons" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
-  cmake --install build/release ${PREFIX:+--prefix "$PREFIX"}
+  # A build of its own, without the tests and benchmarks: everything it
+  # builds is what the install rules name, so none of it can be missing.
+  configure_and_build build/install -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DTARVIK_BENCH=OFF
+  cmake --install build/install ${PREFIX:+--prefix "$PREFIX"}
   exit 0
 fi
 
