@@ -29,11 +29,12 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 function sizes() {
   const gzipped = (file) => zlib.gzipSync(fs.readFileSync(path.join(webDir, file)), { level: 9 }).length;
   const sum = (files) => files.reduce((total, file) => total + gzipped(file), 0);
-  // The page's own files, the service worker and the manifest among them;
-  // the icons are fetched once, for the app, by the service worker.
-  const page = sum(['index.html', 'page.js', 'drive.js', 'zip.js', 'app.js', 'share.js', 'style.css', 'offline.js',
-                    'manifest.webmanifest']);
-  return { wasm: gzipped('tarvik.wasm'), js: gzipped('tarvik.js'), page, icons: sum(['icon-200.png', 'icon-500.png']) };
+  // The page's own files, the service worker and the manifest among them:
+  // every file of the site but the module and the icons, which are fetched
+  // once, for the app, by the service worker.
+  const icons = ['icon-200.png', 'icon-500.png'];
+  const page = sum(fs.readdirSync(webDir).filter((file) => !/^tarvik\.(js|wasm)$/.test(file) && !icons.includes(file)));
+  return { wasm: gzipped('tarvik.wasm'), js: gzipped('tarvik.js'), page, icons: sum(icons) };
 }
 
 // The scripted host: the time of a run with the presses less that of a run

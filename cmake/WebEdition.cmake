@@ -55,7 +55,9 @@ function(add_web_editor target)
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
     "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
-    -sMODULARIZE -sEXPORT_NAME=createTarvik
+    # An ES module whose default export makes the editor's module: the
+    # page's own modules import it, and the window holds none of it.
+    -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createTarvik
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
     # The recording grows as long as a run goes on (a pointer moved over the
@@ -101,7 +103,9 @@ set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CM
 add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_FILE:tarvik> VERBATIM)
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(page_scripts page.js drive.js zip.js app.js share.js)
+# The page's ES modules, page.js the one index.html loads.
+set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js input.js layout.js run.js screen.js
+    share.js sharing.js zip.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
 foreach(file style.css manifest.webmanifest)
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)

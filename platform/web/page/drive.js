@@ -1,15 +1,13 @@
 // Drive C: of the browser edition: a folder of the module's file system kept
 // in the browser's IndexedDB, so that files stay across reloads; and the list
 // beside the screen.
-'use strict';
+import { LARGEST_ARCHIVE, isUsersFile, pngNameOf, sizeRefusal } from './drive_rules.js';
+import { callEditor } from './editor_calls.js';
+import { looksLikeZip, makeZip, readZip } from './zip.js';
 
 const DRIVE = '/drive';
-// The largest file the drive takes: an image file is 407 bytes, a palette a
-// few hundred; the editor reads nothing useful beyond the first few.
-const LARGEST_UPLOAD = 1024 * 1024;
-const LARGEST_UPLOAD_TEXT = '1 MiB (1,048,576 bytes)';
 
-class Drive {
+export class Drive {
   constructor(list, message) {
     this.list = list;
     this.message = message;
@@ -65,11 +63,10 @@ class Drive {
     });
   }
 
-  // The files of the drive's root; names starting with "." are the file
-  // services' temporary files, never the user's.
+  // The user's files in the drive's root.
   names() {
     return this.module.FS.readdir(DRIVE)
-      .filter((name) => !name.startsWith('.'))
+      .filter(isUsersFile)
       .filter((name) => this.module.FS.isFile(this.module.FS.stat(`${DRIVE}/${name}`).mode))
       .sort();
   }
@@ -163,14 +160,14 @@ class Drive {
   // back the name taken, or null for a file refused; notes gets the line
   // that says why, or how the name changed, and changes what the file replaced.
   async addOne(file, notes, changes) {
-    if (/\.zip$/i.test(file.name) && file.size <= ZIP_LARGEST) {
+    if (/\.zip$/i.test(file.name) && file.size <= LARGEST_ARCHIVE) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (looksLikeZip(bytes)) return this.addArchive(file.name, bytes, notes, changes);
       file = new File([bytes], file.name);
     }
-    if (file.size > LARGEST_UPLOAD) {
-      const size = file.size.toLocaleString('en');
-      notes.push(`"${file.name}" is not added: it is ${size} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}.`);
+    const tooLarge = sizeRefusal(file.size);
+    if (tooLarge) {
+      notes.push(`"${file.name}" is not added: ${tooLarge}.`);
       return null;
     }
     const name = this.module.UTF8ToString(callEditor(this.module, 'tarvik_drive_name', [file.name]));
@@ -290,7 +287,7 @@ class Drive {
     item.append(label, this.link('download', new Blob([this.bytesOf(name)]), name, `Download ${name}`));
     const png = this.pngOf(name);
     if (png) {
-      const pngName = name.replace(/\.[^.]*$/, '') + '.png';
+      const pngName = pngNameOf(name);
       const link = this.link('PNG', null, pngName, `Download ${pngName}, the picture of ${name}`);
       link.classList.add('png');
       png.then((blob) => { link.href = this.url(blob); });
@@ -323,4 +320,39 @@ class Drive {
     this.urls.push(url);
     return url;
   }
+}
+
+// The panel's ways onto and off the drive: files added by the button or
+// dropped on the panel, and the whole drive downloaded as one ZIP.
+export function offerDriveFiles(drive, run) {
+  const aside = document.getElementById('drive');
+  let zipUrl = null;
+  document.getElementById('download-zip').addEventListener('click', () => {
+    if (!run.module) return;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(drive.zip());
+    const link = document.createElement('a');
+    link.href = zipUrl;
+    link.download = 'tarvik-drive.zip';
+    link.click();
+  });
+
+  const upload = document.getElementById('upload');
+  document.getElementById('add-files').addEventListener('click', () => upload.click());
+  upload.addEventListener('change', async () => {
+    await drive.addAll(upload.files);
+    upload.value = '';
+  });
+  for (const name of ['dragenter', 'dragover']) {
+    aside.addEventListener(name, (event) => {
+      event.preventDefault();
+      aside.classList.add('dropping');
+    });
+  }
+  aside.addEventListener('dragleave', () => aside.classList.remove('dropping'));
+  aside.addEventListener('drop', (event) => {
+    event.preventDefault();
+    aside.classList.remove('dropping');
+    drive.addAll(event.dataTransfer.files);
+  });
 }

@@ -2,40 +2,36 @@
 // palette (the two files' bytes), and a name. Opening one puts them on the
 // drive as NAME.TVK and NAME.PAL, under another name when a file there holds
 // something else, and starts the editor with them.
-'use strict';
 
 const SHARE_KEY = 'share';
 const SHARE_NAME = /^[A-Z0-9_-]{1,8}$/;
 
-function toBase64Url(bytes) {
+export function toBase64Url(bytes) {
   let text = '';
   for (const byte of bytes) text += String.fromCharCode(byte);
   return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
-function fromBase64Url(text) {
+export function fromBase64Url(text) {
   if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('not base64url');
   return Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
 }
 
-// The link for the editor's icon now, named by the file it was last saved
-// to or loaded from (SHARED where that name cannot stand in a link).
-function makeShareLink(module, imageName) {
-  const image = '/tmp/share.tvk', palette = '/tmp/share.pal';
-  if (!callEditor(module, 'tarvik_write_icon_pair', [image, palette])) return null;
-  const bytes = [module.FS.readFile(image), module.FS.readFile(palette)];
-  module.FS.unlink(image);
-  module.FS.unlink(palette);
+// The name of a link to the icon last saved to or loaded from imageName
+// (SHARED where that name cannot stand in a link).
+export function shareNameOf(imageName) {
   const base = (imageName || '').replace(/^.*[\\:]/, '').replace(/\..*$/, '').toUpperCase();
-  const name = SHARE_NAME.test(base) ? base : 'SHARED';
-  const address = new URL(location.href);
-  address.hash = `${SHARE_KEY}=${name}/${toBase64Url(bytes[0])}/${toBase64Url(bytes[1])}`;
-  return address.href;
+  return SHARE_NAME.test(base) ? base : 'SHARED';
+}
+
+// The fragment of a link to the image and palette files' bytes, named.
+export function shareFragment(name, image, palette) {
+  return `${SHARE_KEY}=${name}/${toBase64Url(image)}/${toBase64Url(palette)}`;
 }
 
 // The files of the link the page was opened by, if any: [{name, bytes}]
 // for the image and the palette; null for no link, or an Error.
-function sharedFiles(hash) {
+export function sharedFiles(hash) {
   const match = /^#share=([^/]*)\/([^/]*)\/([^/]*)$/.exec(hash);
   if (!match) return null;
   const name = decodeURIComponent(match[1]).toUpperCase();
@@ -53,7 +49,7 @@ function sharedFiles(hash) {
 // Puts the link's files on the drive: under the link's name, unless a file
 // of that name holds other bytes; then under the name with a number (FACE2,
 // FACE3, ...). Gives back the two names taken and what to say.
-function putSharedFiles(drive, shared) {
+export function putSharedFiles(drive, shared) {
   const same = (name, bytes) => {
     const now = drive.bytesOrNone(name);
     return now === null || (now.length === bytes.length && now.every((byte, i) => byte === bytes[i]));

@@ -1,11 +1,10 @@
 // ZIP archives of the drive: a writer of stored entries (the drive's files
 // are small, and a ZIP of them is read everywhere), and a reader of the
 // entries of an archive, stored or deflated, for putting them back.
-'use strict';
+import { sizeRefusal } from './drive_rules.js';
 
 const ZIP_LOCAL = 0x04034b50, ZIP_CENTRAL = 0x02014b50, ZIP_END = 0x06054b50;
 const ZIP_UTF8 = 0x0800;  // the names are UTF-8
-const ZIP_LARGEST = 64 * 1024 * 1024;  // an archive the page reads
 
 const CRC_TABLE = (() => {
   const table = new Uint32Array(256);
@@ -17,7 +16,7 @@ const CRC_TABLE = (() => {
   return table;
 })();
 
-function crc32(bytes) {
+export function crc32(bytes) {
   let crc = 0xffffffff;
   for (const byte of bytes) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
   return (crc ^ 0xffffffff) >>> 0;
@@ -33,7 +32,7 @@ function dosTime(date) {
 }
 
 // [{name, bytes, date}] to the bytes of a ZIP archive.
-function makeZip(files) {
+export function makeZip(files) {
   const encoder = new TextEncoder();
   const locals = [], centrals = [];
   let offset = 0;
@@ -78,7 +77,7 @@ function makeZip(files) {
   return new Blob([...locals, ...centrals, new Uint8Array(end.buffer)], { type: 'application/zip' });
 }
 
-function looksLikeZip(bytes) {
+export function looksLikeZip(bytes) {
   return bytes.length >= 22 && bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04;
 }
 
@@ -90,7 +89,7 @@ async function inflate(bytes) {
 // The entries of an archive: [{name, bytes}] for each file, or {name,
 // refusal} for one that cannot be had. Throws an Error that says why for
 // bytes that are no archive the page reads.
-async function readZip(bytes) {
+export async function readZip(bytes) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   let end = -1;
   for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 0xffff); --at) {
@@ -123,10 +122,8 @@ async function readZip(bytes) {
     if (name.includes('/') || name.includes('\\')) { refuse('it is in a folder of the archive'); continue; }
     if (flags & 1) { refuse('it is encrypted'); continue; }
     if (method !== 0 && method !== 8) { refuse(`its compression (method ${method}) is not one the page reads`); continue; }
-    if (size > LARGEST_UPLOAD) {
-      refuse(`it is ${size.toLocaleString('en')} bytes, and the drive takes files of at most ${LARGEST_UPLOAD_TEXT}`);
-      continue;
-    }
+    const tooLarge = sizeRefusal(size);
+    if (tooLarge) { refuse(tooLarge); continue; }
     if (local + 30 > bytes.length || view.getUint32(local, true) !== ZIP_LOCAL) { refuse('its entry is damaged'); continue; }
     const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
     if (start + packed > bytes.length) { refuse('its entry is damaged'); continue; }
