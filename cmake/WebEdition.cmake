@@ -29,7 +29,7 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script).
-set(never_suspending tarvik_key_down tarvik_fit_stage tarvik_image_rgba tarvik_drive_name tarvik_record_file
+set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
     "host::replay::(anonymous namespace)::FinishPrompt*")

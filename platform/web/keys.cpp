@@ -92,6 +92,12 @@ screen::PressedKey KindOf(std::string_view key) {
 
 }  // namespace
 
+BrowserKey BrowserKeyOf(std::string_view key, std::string_view code, int modifiers) {
+  BrowserKey press{key, code};
+  for (std::size_t bit = 0; bit < kModifiers.size(); ++bit) press.*kModifiers[bit].second = (modifiers >> bit & 1) != 0;
+  return press;
+}
+
 screen::KeyPress DescribePress(const BrowserKey& browser) {
   screen::KeyPress press;
   // The third level of a layout (AltGr, reported by some systems as Ctrl

@@ -22,9 +22,23 @@
 
 namespace {
 
-// The modifier flags of tarvik_key_down, as page.js packs them.
-constexpr int kCtrl = 1, kAlt = 2, kShift = 4, kMeta = 8, kAltGraph = 16, kNumLock = 32;
 constexpr int kLeftButton = 1, kRightButton = 2;  // the bits of PointerEvent.buttons
+
+// The modifiers' names between spaces, ended by a null.
+constexpr std::size_t kModifierNamesSize = [] {
+  std::size_t size = 0;
+  for (const auto& modifier : host::web::kModifiers) size += modifier.first.size() + 1;
+  return size;
+}();
+constexpr std::array<char, kModifierNamesSize> kModifierNames = [] {
+  std::array<char, kModifierNamesSize> names{};
+  std::size_t at = 0;
+  for (const auto& modifier : host::web::kModifiers) {
+    if (at) names[at++] = ' ';
+    for (char c : modifier.first) names[at++] = c;
+  }
+  return names;
+}();
 
 constexpr int kImageSide = 20;
 constexpr std::string_view kDriveRoot = "C:\\";
@@ -92,9 +106,12 @@ EMSCRIPTEN_KEEPALIVE void tarvik_pointer(double x, double y, double shownWidth, 
   host::web::TakePointer({(buttons & kLeftButton) != 0, (buttons & kRightButton) != 0, point.x, point.y});
 }
 
+// The names of the modifiers whose flags tarvik_key_down takes, in the order
+// of their bits, between spaces.
+EMSCRIPTEN_KEEPALIVE const char* tarvik_modifier_names() { return kModifierNames.data(); }
+
 EMSCRIPTEN_KEEPALIVE int tarvik_key_down(const char* key, const char* code, int modifiers) {
-  host::web::BrowserKey press{key, code, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0, (modifiers & kShift) != 0,
-                            (modifiers & kMeta) != 0, (modifiers & kAltGraph) != 0, (modifiers & kNumLock) != 0};
+  const host::web::BrowserKey press = host::web::BrowserKeyOf(key, code, modifiers);
   // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, in the main loop only; the
   // letters are the layout's.
   const std::string_view letter = press.key;

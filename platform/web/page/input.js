@@ -5,8 +5,6 @@
 import { callEditor } from './editor_calls.js';
 import { wake } from './run.js';
 
-// The modifier flags of tarvik_key_down.
-const CTRL = 1, ALT = 2, SHIFT = 4, META = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
 // The hidden field's text and the caret's place in it: Backspace on an
 // on-screen keyboard deletes only where there is something to delete, and a
 // keyboard that moves the caret (a swipe on its space bar) moves it from
@@ -26,6 +24,14 @@ const keys = document.getElementById('keys');
 const undoButton = document.getElementById('undo');
 const redoButton = document.getElementById('redo');
 const undoOn = document.getElementById('undo-on');
+
+// The flags of tarvik_key_down: bit i for the i-th modifier the module
+// names, as the browser names it.
+let modifierNames = null;
+function modifierFlags(module, event) {
+  modifierNames ??= module.UTF8ToString(module._tarvik_modifier_names()).split(' ');
+  return modifierNames.reduce((flags, name, bit) => (event.getModifierState(name) ? flags | (1 << bit) : flags), 0);
+}
 
 function clearField() {
   keys.value = FIELD_TEXT;
@@ -96,10 +102,7 @@ function takeKeyboard(run, bell) {
     const module = run.module;
     if (!module || (event.key === 'Tab' && !event.ctrlKey && !event.altKey)) return;
     bell.allow();
-    const modifiers = (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.shiftKey ? SHIFT : 0) |
-      (event.metaKey ? META : 0) | (event.getModifierState('AltGraph') ? ALT_GRAPH : 0) |
-      (event.getModifierState('NumLock') ? NUM_LOCK : 0);
-    const taken = callEditor(module, 'tarvik_key_down', [event.key, event.code], [modifiers]);
+    const taken = callEditor(module, 'tarvik_key_down', [event.key, event.code], [modifierFlags(module, event)]);
     if (taken) {
       event.preventDefault();
       wake(run);

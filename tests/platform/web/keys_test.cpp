@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,19 +26,13 @@ std::string Describe(const std::optional<Key>& key) {
          std::to_string(key->number);
 }
 
-// Modifiers of a press.
-constexpr int kCtrl = 1, kAlt = 2, kShift = 4, kAltGraph = 8, kNumLock = 16;
+// The modifiers of a press, as the page packs them.
+constexpr int kCtrl = host::web::ModifierFlag("Control"), kAlt = host::web::ModifierFlag("Alt"),
+              kShift = host::web::ModifierFlag("Shift"), kAltGraph = host::web::ModifierFlag("AltGraph"),
+              kNumLock = host::web::ModifierFlag("NumLock");
 
 BrowserKey Press(const char* key, const char* code, int modifiers = 0) {
-  BrowserKey press;
-  press.key = key;
-  press.code = code;
-  press.ctrl = (modifiers & kCtrl) != 0;
-  press.alt = (modifiers & kAlt) != 0;
-  press.shift = (modifiers & kShift) != 0;
-  press.altGraph = (modifiers & kAltGraph) != 0;
-  press.numLock = (modifiers & kNumLock) != 0;
-  return press;
+  return host::web::BrowserKeyOf(key, code, modifiers);
 }
 
 struct PressCase {
@@ -140,6 +136,27 @@ TEST(WebKeys, EachPressGivesThePcKey) {
     bool same = key.has_value() == c.expected.has_value() && (!key || SameKey(*key, *c.expected));
     EXPECT_TRUE(same) << c.name << ": got " << Describe(key) << ", expected " << Describe(c.expected);
   }
+}
+
+// The page packs each modifier by the name the browser reports it under
+// (KeyboardEvent.getModifierState); its flag sets that modifier of the
+// press and no other.
+TEST(WebKeys, EachModifierTheBrowserNamesHasAFlagOfItsOwn) {
+  const std::pair<const char*, bool BrowserKey::*> kBrowserModifiers[] = {
+      {"Control", &BrowserKey::ctrl}, {"Alt", &BrowserKey::alt},           {"Shift", &BrowserKey::shift},
+      {"Meta", &BrowserKey::meta},    {"AltGraph", &BrowserKey::altGraph}, {"NumLock", &BrowserKey::numLock},
+  };
+  int all = 0;
+  for (const auto& [name, field] : kBrowserModifiers) {
+    const int flag = host::web::ModifierFlag(name);
+    EXPECT_EQ(std::popcount(static_cast<unsigned>(flag)), 1) << name;
+    EXPECT_EQ(all & flag, 0) << name << " shares its flag";
+    all |= flag;
+    const BrowserKey press = host::web::BrowserKeyOf("a", "KeyA", flag);
+    for (const auto& [other, otherField] : kBrowserModifiers)
+      EXPECT_EQ(press.*otherField, otherField == field) << "the flag of " << name << ", " << other;
+  }
+  EXPECT_EQ(host::web::ModifierFlag("Ctrl"), 0);  // not the browser's name
 }
 
 TEST(WebKeys, OnlyTheEditorsKeysAreKeptFromTheBrowser) {

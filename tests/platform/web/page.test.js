@@ -160,6 +160,31 @@ test('a key the prompt refuses sounds the bell through Web Audio, and the prompt
   await tab.close();
 });
 
+test('each modifier the browser reports reaches the editor as the flag the module gives its name', async () => {
+  const tab = await page.open(browser, await ownDrive());
+  const { names, flags } = await tab.evaluate(() => {
+    const module = tarvik.module;
+    const names = module.UTF8ToString(module._tarvik_modifier_names()).split(' ');
+    // A key event with that modifier alone, as the browser makes one.
+    const held = { Control: { ctrlKey: true }, Alt: { altKey: true }, Shift: { shiftKey: true }, Meta: { metaKey: true },
+                   AltGraph: { modifierAltGraph: true }, NumLock: { modifierNumLock: true } };
+    const flags = [];
+    const keyDown = module._tarvik_key_down;
+    module._tarvik_key_down = (key, code, modifiers) => { flags.push(modifiers); return 0; };
+    try {
+      for (const name of names) {
+        document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', code: 'F12', ...held[name] }));
+      }
+    } finally {
+      module._tarvik_key_down = keyDown;
+    }
+    return { names, flags };
+  });
+  assert.deepEqual([...names].sort(), ['Alt', 'AltGraph', 'Control', 'Meta', 'NumLock', 'Shift']);
+  assert.deepEqual(flags, names.map((name, bit) => 1 << bit));
+  await tab.close();
+});
+
 test('keys reach the editor only while its screen has the focus', async () => {
   const tab = await page.open(browser, await ownDrive());
   await page.click(tab, saveImage);
