@@ -8,7 +8,8 @@
 #     release    the release build and its tests (ctest)
 #     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
-#     browser    the browser edition in headless chromium (node --test)
+#     browser    the page's pure modules in node, then the browser edition in headless
+#                chromium (node --test)
 #     package    the Debian package and the site's zip (dist/), built twice and compared,
 #                checked by lintian, installed with apt-get, run, purged (as root)
 # The packages are installed by scripts/setup.sh test, which then runs this.
@@ -129,17 +130,32 @@ stage_fuzz() {
 }
 
 stage_browser() {
-  echo "== Browser edition build and tests (headless chromium)"
+  echo "== The page's own modules in node, then the browser edition in headless chromium"
+  # The modules need no build and no browser: their failures show first,
+  # and even where the page cannot be built.
+  local modules_status modules_counts modules_passed modules_failed status
+  node --test tests/platform/web/page/ | tee "$output"
+  modules_status=${PIPESTATUS[0]}
+  modules_counts=$(node_test_counts "$output")
+  read -r modules_passed modules_failed <<<"${modules_counts:-0 1}"
   # The page's tests hold it against the scripted host of the release build,
   # and its pictures against the release build's window.
   if ! TARGETS="tarvik-replay tarvik" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release || ! build_web ||
     ! (cd tests/platform/web && npm ci --no-audit --no-fund --loglevel=error); then
-    finish_stage browser 1 ""
+    finish_stage browser 1 "$modules_passed $((modules_failed + 1))"
     return
   fi
   TARVIK_REPLAY=build/release/tarvik-replay TARVIK_BUILD_DIR=$PWD/build/release TARVIK_WEB_DIR=build/web/site \
-    node --test tests/platform/web/ | tee "$output"
-  finish_stage browser "${PIPESTATUS[0]}" "$(node_test_counts "$output")"
+    node --test tests/platform/web/*.test.js | tee "$output"
+  status=${PIPESTATUS[0]}
+  local page_passed page_failed
+  read -r page_passed page_failed <<<"$(node_test_counts "$output")"
+  if [[ -z ${page_passed:-} ]]; then
+    finish_stage browser 1 "$modules_passed $((modules_failed + 1))"
+    return
+  fi
+  ((modules_status == 0)) || status=1
+  finish_stage browser "$status" "$((modules_passed + page_passed)) $((modules_failed + page_failed))"
 }
 
 stage_package() {

@@ -1,7 +1,7 @@
 // Drive C: of the browser edition: a folder of the module's file system kept
 // in the browser's IndexedDB, so that files stay across reloads; and the list
 // beside the screen.
-import { LARGEST_ARCHIVE, isUsersFile, pngNameOf, sizeRefusal } from './drive_rules.js';
+import { isUsersFile, pngNameOf, readsAsArchive, sizeRefusal } from './drive_rules.js';
 import { callEditor } from './editor_calls.js';
 import { looksLikeZip, makeZip, readZip } from './zip.js';
 
@@ -160,7 +160,7 @@ export class Drive {
   // back the name taken, or null for a file refused; notes gets the line
   // that says why, or how the name changed, and changes what the file replaced.
   async addOne(file, notes, changes) {
-    if (/\.zip$/i.test(file.name) && file.size <= LARGEST_ARCHIVE) {
+    if (readsAsArchive(file.name, file.size)) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (looksLikeZip(bytes)) return this.addArchive(file.name, bytes, notes, changes);
       file = new File([bytes], file.name);

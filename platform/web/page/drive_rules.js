@@ -9,6 +9,10 @@ const LARGEST_UPLOAD_TEXT = '1 MiB (1,048,576 bytes)';
 // ordinary file (and too large for the drive).
 export const LARGEST_ARCHIVE = 64 * 1024 * 1024;
 
+// A file added is read as a ZIP archive (if its bytes are one) by its name
+// and size.
+export const readsAsArchive = (name, size) => /\.zip$/i.test(name) && size <= LARGEST_ARCHIVE;
+
 // Why a file of this many bytes is not taken, or null when it is.
 export function sizeRefusal(size) {
   if (size <= LARGEST_UPLOAD) return null;
