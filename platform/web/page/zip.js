@@ -22,9 +22,13 @@ export function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-// The time and date fields of a ZIP entry (local time, 2-second steps).
+// The time and date fields of a ZIP entry (local time, 2-second steps), from
+// 1980 to 2107; a time outside those years is written as the nearest they
+// hold, their first or their last.
 function dosTime(date) {
-  const year = Math.max(1980, Math.min(2107, date.getFullYear()));
+  const year = date.getFullYear();
+  if (year < 1980) return { time: 0, date: (1 << 5) | 1 };
+  if (year > 2107) return { time: (23 << 11) | (59 << 5) | 29, date: (127 << 9) | (12 << 5) | 31 };
   return {
     time: (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1),
     date: ((year - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate(),

@@ -52,6 +52,16 @@ test('a ZIP of the drive reads in zipfile with every field of every entry as the
   });
 });
 
+test('a time before 1980 is written as the first the fields hold, one after 2107 as the last', async () => {
+  const cases = [
+    [new Date(1979, 11, 31, 23, 59, 59), [1980, 1, 1, 0, 0, 0]], [new Date(1970, 5, 15, 12, 0, 0), [1980, 1, 1, 0, 0, 0]],
+    [new Date(1980, 0, 1, 0, 0, 1), [1980, 1, 1, 0, 0, 0]], [new Date(2107, 11, 31, 23, 59, 59), [2107, 12, 31, 23, 59, 58]],
+    [new Date(2108, 0, 1, 0, 0, 0), [2107, 12, 31, 23, 59, 58]], [new Date(2200, 6, 1, 1, 2, 3), [2107, 12, 31, 23, 59, 58]],
+  ];
+  const zip = await bytesOf(makeZip(cases.map(([date], i) => ({ name: `T${i}`, bytes: new Uint8Array(0), date }))));
+  assert.deepEqual(zipfileReads(zip).entries.map((entry) => entry.central.date_time), cases.map(([, fields]) => fields));
+});
+
 // CRC-32 as Python's zlib computes it.
 function crc32Independent(bytes) {
   return Number(python('import sys, zlib; print(zlib.crc32(sys.stdin.buffer.read()))', Buffer.from(bytes)).toString());
