@@ -158,9 +158,11 @@ export class Drive {
   // An added file takes the name the editor gives that name when it creates
   // a file (ü and the PC character set's other letters as they are). Gives
   // back the name taken, or null for a file refused; notes gets the line
-  // that says why, or how the name changed, and changes what the file replaced.
-  async addOne(file, notes, changes) {
-    if (readsAsArchive(file.name, file.size)) {
+  // that says why, or how the name changed, and changes what the file
+  // replaced. A ZIP archive is opened, but not one from an archive: that is
+  // a file, so that an archive adds no more than it holds.
+  async addOne(file, notes, changes, fromArchive = false) {
+    if (!fromArchive && readsAsArchive(file.name, file.size)) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (looksLikeZip(bytes)) return this.addArchive(file.name, bytes, notes, changes);
       file = new File([bytes], file.name);
@@ -198,7 +200,7 @@ export class Drive {
     }
     for (const entry of entries) {
       if (entry.refusal) notes.push(`"${entry.name}" of ${archive} is not added: ${entry.refusal}.`);
-      else await this.addOne(new File([entry.bytes], entry.name), notes, changes);
+      else await this.addOne(new File([entry.bytes], entry.name), notes, changes, true);
     }
     return null;
   }

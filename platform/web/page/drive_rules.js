@@ -5,9 +5,14 @@
 // few hundred; the editor reads nothing useful beyond the first few.
 export const LARGEST_UPLOAD = 1024 * 1024;
 const LARGEST_UPLOAD_TEXT = '1 MiB (1,048,576 bytes)';
-// The largest ZIP archive the page reads; a larger file named .zip is an
-// ordinary file (and too large for the drive).
+// The largest ZIP archive the page reads (a larger file named .zip is an
+// ordinary file, and too large for the drive), and the most its files may
+// come to: as much as such an archive holds stored.
 export const LARGEST_ARCHIVE = 64 * 1024 * 1024;
+export const LARGEST_ARCHIVE_TEXT = '64 MiB (67,108,864 bytes)';
+// The most entries the drive takes from one archive: as many as the root
+// folder of a PC's drive C: holds.
+export const MOST_ARCHIVE_ENTRIES = 512;
 
 // A file added is read as a ZIP archive (if its bytes are one) by its name
 // and size.

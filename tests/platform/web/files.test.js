@@ -301,6 +301,40 @@ sys.stdout.buffer.write(out.getvalue())`);
   await tab.close();
 });
 
+test('a ZIP refused whole leaves the drive as it was, saying why; a ZIP in a ZIP is added as a file', async () => {
+  const made = JSON.parse(python(`
+import io, json, struct, zipfile
+def archive(entries):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w') as z:
+        for name, data in entries: z.writestr(name, data)
+    return bytearray(out.getvalue())
+shared = archive([('FACE.TVK', b'from the archive'), ('MORE.TVK', b'from the archive')])
+# The second entry's record points at the first entry's bytes.
+end = shared.rfind(b'PK\\x05\\x06')
+second = shared.index(b'PK\\x01\\x02', struct.unpack_from('<I', shared, end + 16)[0] + 4)
+struct.pack_into('<I', shared, second + 42, 0)
+inner = archive([('X.TVK', b'inside')])
+print(json.dumps({'shared': shared.hex(), 'inner': inner.hex(), 'outer': archive([('INNER.ZIP', bytes(inner))]).hex()}))`));
+  const tab = await page.open(browser, await ownDrive());
+  await page.drop(tab, { 'face.tvk': 'mine' });
+  await tab.evaluate(async (hex) => {
+    const bytes = Uint8Array.from(hex.match(/../g), (pair) => parseInt(pair, 16));
+    await tarvik.drive.addAll([new File([bytes], 'shared.zip')]);
+  }, made.shared);
+  assert.equal(await message(tab), '"shared.zip" is not added: some of its entries share their bytes.');
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK']);
+  assert.deepEqual(await page.download(tab, 'FACE.TVK'), Buffer.from('mine'));
+
+  await tab.evaluate(async (hex) => {
+    const bytes = Uint8Array.from(hex.match(/../g), (pair) => parseInt(pair, 16));
+    await tarvik.drive.addAll([new File([bytes], 'outer.zip')]);
+  }, made.outer);
+  assert.deepEqual(await page.driveNames(tab), ['FACE.TVK', 'INNER.ZIP']);
+  assert.deepEqual(await page.download(tab, 'INNER.ZIP'), Buffer.from(made.inner, 'hex'));
+  await tab.close();
+});
+
 test('a share link carries the icon and palette to another drive, named by the link, replacing nothing', async () => {
   const tab = await page.open(browser, await ownDrive());
   await page.click(tab, strip(13));

@@ -208,8 +208,8 @@ test('a deflated entry cut short, or with its stream damaged, is refused as dama
 });
 
 // An archive of entries as given, with no check of its own: [{name, method,
-// packed, crc, size, flags, at}], "at" a local header to point at instead
-// of the entry's own.
+// packed, crc, size, flags, at, local}], "at" the entry whose local header
+// to point at instead of the entry's own, "local" an offset to point at.
 function rawZip(entries) {
   const parts = [], centrals = [];
   let offset = 0;
@@ -229,7 +229,7 @@ function rawZip(entries) {
     parts.push(local, encoded, Buffer.from(packed));
     offset += 30 + encoded.length + packed.length;
   }
-  entries.forEach(({ name, method = 0, packed, crc, size, flags = 0, at }, i) => {
+  entries.forEach(({ name, method = 0, packed, crc, size, flags = 0, at, local }, i) => {
     const encoded = Buffer.from(name);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
@@ -241,7 +241,7 @@ function rawZip(entries) {
     central.writeUInt32LE(packed.length, 20);
     central.writeUInt32LE(size, 24);
     central.writeUInt16LE(encoded.length, 28);
-    central.writeUInt32LE(offsets[at ?? i], 42);
+    central.writeUInt32LE(local ?? offsets[at ?? i], 42);
     centrals.push(central, encoded);
   });
   const list = Buffer.concat(centrals);
@@ -277,4 +277,72 @@ test('bytes look like a ZIP archive from its first local header\'s signature and
   assert.equal(looksLikeZip(Uint8Array.from([...start, ...new Array(18).fill(0)])), true);
   assert.equal(looksLikeZip(Uint8Array.from([...start, ...new Array(17).fill(0)])), false);
   assert.equal(looksLikeZip(Uint8Array.from([0x50, 0x4b, 5, 6, ...new Array(18).fill(0)])), false);
+});
+
+// How many bytes the inflaters made while `work` ran: the page's inflater,
+// counted at its output.
+async function inflatedDuring(work) {
+  const Inflater = globalThis.DecompressionStream;
+  let made = 0;
+  globalThis.DecompressionStream = class {
+    constructor(format) {
+      const inner = new Inflater(format);
+      this.writable = inner.writable;
+      this.readable = inner.readable.pipeThrough(new TransformStream({
+        transform(chunk, out) {
+          made += chunk.length;
+          out.enqueue(chunk);
+        },
+      }));
+    }
+  };
+  try {
+    return { result: await work(), made };
+  } finally {
+    globalThis.DecompressionStream = Inflater;
+  }
+}
+
+const ZEROS = deflateRawSync(Buffer.alloc(64 * MIB));  // 64 MiB in about 64 KB
+
+test('an entry that inflates past its size is stopped within a megabyte of it, and refused', async () => {
+  for (const size of [1000, MIB]) {
+    const zip = rawZip([{ name: 'BOMB.TVK', method: 8, packed: ZEROS, crc: 0, size }]);
+    const { result, made } = await inflatedDuring(() => read(zip));
+    assert.deepEqual(result, [['BOMB.TVK', 'its entry is damaged (it holds more than its size says)']], `${size} bytes`);
+    assert.ok(made <= size + MIB, `${made.toLocaleString('en')} bytes made for an entry of ${size}`);
+  }
+});
+
+const oneMiB = { packed: deflateRawSync(Buffer.alloc(MIB)), crc: crc32(new Uint8Array(MIB)), size: MIB, method: 8 };
+
+test('an archive\'s files come to at most 64 MiB; past that it is refused whole, before anything is inflated', async () => {
+  const files = (count) => Array.from({ length: count }, (_, i) => ({ name: `F${i}`, ...oneMiB }));
+  const full = await readZip(rawZip([...files(64), { name: 'in/folder', ...oneMiB }]));
+  assert.equal(full.length, 65);
+  assert.ok(full.slice(0, 64).every((entry) => entry.bytes.length === MIB));  // the one refused does not count
+  const { result, made } = await inflatedDuring(() => readZip(rawZip(files(65))).catch((error) => error));
+  assert.equal(result.message, 'its files come to 68,157,440 bytes, and the drive takes at most 64 MiB (67,108,864 bytes) from one archive');
+  assert.equal(made, 0);
+});
+
+test('an archive has at most 512 entries, folders among them; past that it is refused whole', async () => {
+  const empty = (count) => Array.from({ length: count }, (_, i) => ({ name: i ? `E${i}` : 'dir/', packed: new Uint8Array(0), crc: 0, size: 0 }));
+  assert.equal((await readZip(rawZip(empty(512)))).length, 511);
+  await assert.rejects(readZip(rawZip(empty(513))), { message: 'it has 513 entries, and the drive takes at most 512 from one archive' });
+});
+
+test('entries that share their bytes, or whose bytes overlap, are refused with their archive', async () => {
+  const data = Buffer.from('a few bytes for many files');
+  const entry = (name, more = {}) => ({ name, packed: data, crc: crc32(data), size: data.length, ...more });
+  await assert.rejects(readZip(rawZip([entry('A'), entry('B', { at: 0 })])), { message: 'some of its entries share their bytes' });
+  // An entry whose bytes hold the whole of another, local header and all.
+  const inner = rawZip([entry('B')]).subarray(0, 30 + 1 + data.length);
+  const outer = { name: 'A', packed: inner, crc: crc32(inner), size: inner.length };
+  await assert.rejects(readZip(rawZip([outer, entry('B', { local: 30 + 1 })])), { message: 'some of its entries share their bytes' });
+  // Side by side, and in another order than their list's, they are read.
+  const apart = rawZip([entry('A'), entry('B')]);
+  const reordered = rawZip([entry('A', { at: 1 }), entry('B', { at: 0 })]);
+  assert.deepEqual((await read(apart)).map(([name]) => name), ['A', 'B']);
+  assert.deepEqual(await read(reordered), [['A', hex(data)], ['B', hex(data)]]);
 });
