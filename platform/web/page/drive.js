@@ -56,10 +56,14 @@ export class Drive {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
       this.kept = this.fingerprint();
       FS.chdir(DRIVE);
-      if (this.beforeStart) this.beforeStart();
-      // The list is shown once the editor runs (its first wait), since
-      // the list uses the editor's code.
-      module.removeRunDependency('drive');
+      // The editor starts whatever happens before it (a share link taken).
+      // The list is shown once the editor runs (its first wait), since the
+      // list uses the editor's code.
+      try {
+        if (this.beforeStart) this.beforeStart();
+      } finally {
+        module.removeRunDependency('drive');
+      }
     });
   }
 

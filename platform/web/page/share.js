@@ -29,12 +29,19 @@ export function shareFragment(name, image, palette) {
   return `${SHARE_KEY}=${name}/${toBase64Url(image)}/${toBase64Url(palette)}`;
 }
 
-// The files of the link the page was opened by, if any: [{name, bytes}]
-// for the image and the palette; null for no link, or an Error.
+// The files of the link the page was opened by, if any: {name, image,
+// palette}; null for no link, or an Error that says why the link is not
+// opened. Never throws, whatever the fragment holds.
 export function sharedFiles(hash) {
+  if (!hash.startsWith(`#${SHARE_KEY}=`)) return null;
   const match = /^#share=([^/]*)\/([^/]*)\/([^/]*)$/.exec(hash);
-  if (!match) return null;
-  const name = decodeURIComponent(match[1]).toUpperCase();
+  if (!match) return new Error('it is not of the form #share=NAME/ICON/PALETTE');
+  let name = '';
+  try {
+    name = decodeURIComponent(match[1]).toUpperCase();
+  } catch {
+    // a bad % escape: no name
+  }
   if (!SHARE_NAME.test(name)) return new Error('its name is not one of at most 8 letters, digits, - or _');
   try {
     const image = fromBase64Url(match[2]), palette = fromBase64Url(match[3]);

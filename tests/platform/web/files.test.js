@@ -377,3 +377,27 @@ test('a share link carries the icon and palette to another drive, named by the l
   assert.deepEqual(await page.driveNames(damaged), []);
   await damaged.close();
 });
+
+test('a malformed share link is refused with a message, its fragment cleared, and the editor starts as usual, again after a reload', async () => {
+  const icon = Buffer.alloc(407).toString('base64url'), palette = Buffer.from('15\r\n').toString('base64url');
+  const links = {
+    [`#share=%E0%A4%A/${icon}/${palette}`]: 'its name is not one of at most 8 letters, digits, - or _',
+    [`#share=ABCDEFGHI/${icon}/${palette}`]: 'its name is not one of at most 8 letters, digits, - or _',
+    [`#share=FACE/${icon.slice(0, -1)}!/${palette}`]: 'its icon or palette is damaged',
+    [`#share=FACE/${Buffer.alloc(406).toString('base64url')}/${palette}`]: 'its icon or palette is damaged',
+    [`#share=FACE/${icon}`]: 'it is not of the form #share=NAME/ICON/PALETTE',
+  };
+  const address = await ownDrive();
+  const start = replayIn({}, ['screenshot start.png']);
+  for (const [hash, why] of Object.entries(links)) {
+    const tab = await page.open(browser, address + hash);
+    assert.equal(await message(tab), `The link is not opened: ${why}.`, hash);
+    assert.equal(await tab.evaluate(() => location.hash), '', hash);
+    assert.deepEqual(await page.driveNames(tab), [], hash);
+    await page.assertScreenIs(tab, path.join(start, 'start.png'));
+    await tab.reload();
+    await page.whenWaiting(tab);
+    assert.equal(await message(tab), '', hash);
+    await tab.close();
+  }
+});

@@ -49,9 +49,14 @@ test('a link is named by the image file last saved or loaded, SHARED where that 
   for (const [imageName, name] of cases) assert.equal(shareNameOf(imageName), name, String(imageName));
 });
 
-test('a fragment is a link only as #share=NAME/ICON/PALETTE', () => {
-  for (const hash of ['', '#', '#sharing=A/B/C', '#SHARE=A/AAAA/AAAA', '#x#share=A/AAAA/AAAA']) {
+test('a fragment is a link when it begins #share=, and opened only as #share=NAME/ICON/PALETTE', () => {
+  for (const hash of ['', '#', '#sharing=A/B/C', '#SHARE=A/AAAA/AAAA', '#x#share=A/AAAA/AAAA', '#share']) {
     assert.equal(sharedFiles(hash), null, hash);
+  }
+  const icon = toBase64Url(IMAGE), palette = toBase64Url(PALETTE);
+  for (const hash of ['#share=', '#share=A', `#share=A/${icon}`, `#share=A/${icon}/${palette}/`, `#share=A/${icon}/${palette}/x`,
+                      `#share=A//${icon}/${palette}`]) {
+    assert.equal(sharedFiles(hash).message, 'it is not of the form #share=NAME/ICON/PALETTE', hash);
   }
 });
 
@@ -62,7 +67,8 @@ test('a link gives its name in capitals, its icon and its palette', () => {
 
 test('a link\'s name is of 1 to 8 letters, digits, - or _', () => {
   for (const name of ['A', 'ABCDEFGH', 'a-b_0129', '_', '-']) assert.ok(!(sharedFiles(fragment(name)) instanceof Error), name);
-  for (const name of ['', 'ABCDEFGHI', 'A.B', 'A%20B', 'ÄB', 'A+B']) {
+  // A bad % escape is a name that cannot be read, as is a name past its limit.
+  for (const name of ['', 'ABCDEFGHI', 'A.B', 'A%20B', 'ÄB', 'A+B', '%', 'A%4', '%ZZ', '%C3', '%E0%A4%A', '%FF']) {
     assert.equal(sharedFiles(fragment(name)).message, 'its name is not one of at most 8 letters, digits, - or _', name);
   }
 });
