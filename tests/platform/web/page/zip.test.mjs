@@ -207,50 +207,40 @@ test('a deflated entry cut short, or with its stream damaged, is refused as dama
   }
 });
 
+// A header of `length` bytes holding the fields [at, width, value],
+// little-endian.
+function header(length, fields) {
+  const bytes = Buffer.alloc(length);
+  for (const [at, width, value] of fields) bytes[width === 2 ? 'writeUInt16LE' : 'writeUInt32LE'](value, at);
+  return bytes;
+}
+
+// The fields a local header and a central record share, from `at` on.
+const entryFields = (at, { flags, method, crc, packed, size }, nameLength) => [
+  [at, 2, flags], [at + 2, 2, method], [at + 8, 4, crc], [at + 12, 4, packed.length], [at + 16, 4, size], [at + 20, 2, nameLength],
+];
+
 // An archive of entries as given, with no check of its own: [{name, method,
 // packed, crc, size, flags, at, local}], "at" the entry whose local header
 // to point at instead of the entry's own, "local" an offset to point at.
-function rawZip(entries) {
-  const parts = [], centrals = [];
+function rawZip(given) {
+  const entries = given.map((entry) => ({ method: 0, flags: 0, ...entry, encoded: Buffer.from(entry.name) }));
+  const parts = [], centrals = [], offsets = [];
   let offset = 0;
-  const offsets = [];
-  for (const { name, method = 0, packed, crc, size, flags = 0 } of entries) {
-    const encoded = Buffer.from(name);
-    const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0);
-    local.writeUInt16LE(20, 4);
-    local.writeUInt16LE(flags, 6);
-    local.writeUInt16LE(method, 8);
-    local.writeUInt32LE(crc, 14);
-    local.writeUInt32LE(packed.length, 18);
-    local.writeUInt32LE(size, 22);
-    local.writeUInt16LE(encoded.length, 26);
+  for (const entry of entries) {
     offsets.push(offset);
-    parts.push(local, encoded, Buffer.from(packed));
-    offset += 30 + encoded.length + packed.length;
+    parts.push(header(30, [[0, 4, 0x04034b50], [4, 2, 20], ...entryFields(6, entry, entry.encoded.length)]), entry.encoded,
+               Buffer.from(entry.packed));
+    offset += 30 + entry.encoded.length + entry.packed.length;
   }
-  entries.forEach(({ name, method = 0, packed, crc, size, flags = 0, at, local }, i) => {
-    const encoded = Buffer.from(name);
-    const central = Buffer.alloc(46);
-    central.writeUInt32LE(0x02014b50, 0);
-    central.writeUInt16LE(20, 4);
-    central.writeUInt16LE(20, 6);
-    central.writeUInt16LE(flags, 8);
-    central.writeUInt16LE(method, 10);
-    central.writeUInt32LE(crc, 16);
-    central.writeUInt32LE(packed.length, 20);
-    central.writeUInt32LE(size, 24);
-    central.writeUInt16LE(encoded.length, 28);
-    central.writeUInt32LE(local ?? offsets[at ?? i], 42);
-    centrals.push(central, encoded);
+  entries.forEach((entry, i) => {
+    const local = entry.local ?? offsets[entry.at ?? i];
+    centrals.push(header(46, [[0, 4, 0x02014b50], [4, 2, 20], [6, 2, 20], ...entryFields(8, entry, entry.encoded.length),
+                              [42, 4, local]]), entry.encoded);
   });
   const list = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(entries.length, 8);
-  end.writeUInt16LE(entries.length, 10);
-  end.writeUInt32LE(list.length, 12);
-  end.writeUInt32LE(offset, 16);
+  const end = header(22, [[0, 4, 0x06054b50], [8, 2, entries.length], [10, 2, entries.length], [12, 4, list.length],
+                          [16, 4, offset]]);
   return Uint8Array.from(Buffer.concat([...parts, list, end]));
 }
 
