@@ -106,29 +106,12 @@ struct Step {
   }
 };
 
-// The work as the title's mark compares it.
-struct Work {
-  std::array<Attribute, 400> preview{};
-  std::array<screen::ColourValue, screen::kAttributeCount> palette{};
-};
-
-std::array<Attribute, 400> TakePreview() {
-  std::array<Attribute, 400> preview{};
-  const DisplayState& display = screen::Display();
-  for (int j = 0; j < 20; ++j)
-    for (int i = 0; i < 20; ++i)
-      preview[static_cast<std::size_t>(j * 20 + i)] =
-          display.picture[static_cast<std::size_t>((kPreviewTop + j) * screen::kPictureWidth + kPreviewLeft + i)];
-  return preview;
-}
-
 struct History {
   host::Host inner{};
   bool started = false;
   bool pressed = false;   // the last reading had the left button down
   bool pending = false;   // a press ended; its step is settled at the next reading
   bool saved = false;     // the press opened a save
-  Region promptRegion = Region::PaletteStrip;  // the file command the press opened, if any
   bool promptOpened = false;
   host::MouseReading lastReading{};
   // The state at the last step's end (or the start, or the last undo).
@@ -138,7 +121,6 @@ struct History {
   std::deque<Step> steps;
   std::size_t done = 0;  // steps[0, done) are done, the rest undone
   std::size_t bytes = 0;
-  Work reference;
   HistoryListener listener = nullptr;
 };
 
@@ -247,12 +229,6 @@ void AddStep(Step&& step) {
   while (history.bytes > kHistoryBudgetBytes && history.steps.size() > 1) DropOldest();
 }
 
-void NoteSaveOrLoad(Region region) {
-  if (region == Region::SaveImage || region == Region::LoadImage) history.reference.preview = TakePreview();
-  if (region == Region::SavePalette || region == Region::LoadPalette)
-    history.reference.palette = screen::Display().palette;
-}
-
 // Ends the step of the press that has ended.
 void Settle() {
   if (!history.pending) return;
@@ -274,7 +250,6 @@ void Settle() {
     step.filesAfter = std::make_unique<FileFields>(history.files);
   }
   history.surroundings = step.after;
-  if (history.promptOpened) NoteSaveOrLoad(history.promptRegion);
   if (runs.empty() && !step.filesBefore && step.before == step.after) return;
   step.runs.assign(runs.begin(), runs.end());
   AddStep(std::move(step));
@@ -289,7 +264,6 @@ void NotePrompt() {
         region.region != Region::SavePalette && region.region != Region::LoadPalette)
       continue;
     history.promptOpened = true;
-    history.promptRegion = region.region;
     history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;
     return;
   }
@@ -302,7 +276,6 @@ void Start() {
   screen::Display().rowWritten.fill(0);
   history.surroundings = TakeSurroundings();
   TakeFileFields(history.files);
-  history.reference = Work{TakePreview(), display.palette};
 }
 
 void Observe(const host::MouseReading& reading) {
@@ -402,11 +375,6 @@ bool UndoStep() { return Apply(false); }
 bool RedoStep() { return Apply(true); }
 
 void SetHistoryListener(HistoryListener listener) { history.listener = listener; }
-
-bool DiffersFromLastSaveOrLoad() {
-  if (!history.started) return false;
-  return TakePreview() != history.reference.preview || screen::Display().palette != history.reference.palette;
-}
 
 std::size_t HistoryBytes() { return history.bytes; }
 std::size_t HistorySteps() { return history.steps.size(); }

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/last_save_or_load.h"
 #include "files/text_file.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
@@ -32,6 +33,7 @@ runtime::ProgramEnd RunToTheEnd(const StartFiles& start) {
     ClearStartupScreen();
     if (mouse::MouseReset() != -1) ShowNoMouseMessage();
     RestartEditor();
+    NoteStart();
     OpenStartFiles(start);
     for (;;) {
       while (RunMainLoopPass()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/history.h"
+#include "editor/last_save_or_load.h"
 #include "editor/replay_fixture.h"
 #include "editor/editor.h"
 #include "mouse/mouse.h"
@@ -284,6 +285,7 @@ struct Driven {
     testing_host::InstallTestHost();
     mouse::MouseReset();
     editor::RestartEditor();
+    editor::NoteStart();
     editor::InstallHistory();
     Pass({false, false, 600, 250});
   }
