@@ -56,11 +56,25 @@ void ShowKeptWorkNotice() {
   shown = ShownTitle{{}, false, true};
 }
 
-void ShowImageNameInTitle() {
-  const std::string& name = editor::State().ImageFileName;
+namespace {
+
+// The image last saved or loaded: none after NEW, the one before after its undo.
+ShownTitle TitleWanted() {
+  const std::string& name = editor::State().LastSaveOrLoad.imageName;
   if (!nameAtStart) nameAtStart = name;
   if (name != *nameAtStart) noticeWanted = false;
-  ShownTitle now{name, WorkDiffersFromLastFile(), noticeWanted};
+  return {name, NotedWorkDiffers(), noticeWanted};
+}
+
+}  // namespace
+
+std::string TitleNow() {
+  const ShownTitle now = TitleWanted();
+  return TitleForImage(now.name, now.unsaved, now.notice);
+}
+
+void ShowImageNameInTitle() {
+  ShownTitle now = TitleWanted();
   if (now == shown) return;
   shown = now;
   SetWindowTitle(TitleForImage(now.name, now.unsaved, now.notice).c_str());

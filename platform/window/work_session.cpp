@@ -16,7 +16,7 @@ int endState = 0;
 void EndRun(int state) {
   endState = state;
   NoteWorkAtEnd();
-  KeptWork kept = FinishKeepingWork(NotedWork(), WorkDiffersFromLastFile());
+  KeptWork kept = FinishKeepingWork(NotedWork(), NotedWorkDiffers());
   if (kept.pair) {
     std::fprintf(stderr, "tarvik: unsaved work is kept in %s with its palette %s (tarvik --recover opens it)\n",
                  kept.pair->image.c_str(), kept.pair->palette.c_str());

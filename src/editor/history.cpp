@@ -42,11 +42,12 @@ struct Surroundings {
   }
 };
 
-// What the file commands write into the state record.
+// What the file commands and NEW write into the state record.
 struct FileFields {
   std::string imageFileName;
   std::string paletteFileName;
   std::array<std::uint8_t, files::kBlockBufferBytes> blockBuffer{};
+  LastSaveOrLoad lastSaveOrLoad;
 
   bool operator==(const FileFields&) const = default;
 };
@@ -75,7 +76,7 @@ void PutSurroundings(const Surroundings& s) {
 bool FileFieldsEqual(const FileFields& fields) {
   const EditorState& state = State();
   return fields.blockBuffer == state.BlockBuffer && fields.imageFileName == state.ImageFileName &&
-         fields.paletteFileName == state.PaletteFileName;
+         fields.paletteFileName == state.PaletteFileName && fields.lastSaveOrLoad == state.LastSaveOrLoad;
 }
 
 void TakeFileFields(FileFields& fields) {
@@ -83,6 +84,7 @@ void TakeFileFields(FileFields& fields) {
   fields.imageFileName = state.ImageFileName;
   fields.paletteFileName = state.PaletteFileName;
   fields.blockBuffer = state.BlockBuffer;
+  fields.lastSaveOrLoad = state.LastSaveOrLoad;
 }
 
 void PutFileFields(const FileFields& fields) {
@@ -90,6 +92,7 @@ void PutFileFields(const FileFields& fields) {
   state.ImageFileName = fields.imageFileName;
   state.PaletteFileName = fields.paletteFileName;
   state.BlockBuffer = fields.blockBuffer;
+  state.LastSaveOrLoad = fields.lastSaveOrLoad;
 }
 
 // A step's picture changes are runs of bytes: the offset (4 bytes), the
@@ -175,7 +178,8 @@ void KeepWrittenPieces() {
   });
 }
 
-// File fields change only in file commands, whose prompts the history sees.
+// File fields change only in presses (the file commands, NEW), which the
+// step of each looks at.
 void KeepEverything() {
   KeepWrittenPieces();
   history.surroundings = TakeSurroundings();
@@ -244,7 +248,7 @@ void Settle() {
   runs.clear();
   CollectRuns(runs);
   step.after = TakeSurroundings();
-  if (history.promptOpened && !FileFieldsEqual(history.files)) {
+  if (!FileFieldsEqual(history.files)) {
     step.filesBefore = std::make_unique<FileFields>(history.files);
     TakeFileFields(history.files);
     step.filesAfter = std::make_unique<FileFields>(history.files);

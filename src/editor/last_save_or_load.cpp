@@ -27,6 +27,6 @@ void NoteImageSavedOrLoaded() {
 
 void NotePaletteSavedOrLoaded() { State().LastSaveOrLoad.work.colours = screen::Display().palette; }
 
-void NoteStart() { State().LastSaveOrLoad = {ShownWork(), {}}; }
+void NoteRestart() { State().LastSaveOrLoad = {ShownWork(), {}}; }
 
 }  // namespace editor

@@ -1,6 +1,8 @@
 // What the last save or load of each kind left, against which the work is
 // unsaved: the title's mark, the kept copies of unsaved work and the page's
-// opening of files ask it. The start counts as a load of both kinds.
+// opening of files ask it. The start and NEW count as a load of both kinds
+// that names no image. An undo or redo of a NEW or a LOAD puts back what it
+// had left; a save is never undone.
 #pragma once
 
 #include <array>
@@ -23,7 +25,7 @@ struct Work {
 // What the last save or load of each kind left.
 struct LastSaveOrLoad {
   Work work;
-  std::string imageName;  // as typed at the image prompt that saved or loaded it; empty before any
+  std::string imageName;  // as typed at the image prompt that saved or loaded it; empty after the start and NEW
   friend bool operator==(const LastSaveOrLoad&, const LastSaveOrLoad&) = default;
 };
 
@@ -36,9 +38,10 @@ Work ShownWork();
 // stepped or loaded.
 bool DiffersFromLastSaveOrLoad();
 
-// Called as the commands finish their file work, and at the start.
+// Called as the commands finish their file work, and as the editor
+// (re)starts.
 void NoteImageSavedOrLoaded();
 void NotePaletteSavedOrLoaded();
-void NoteStart();
+void NoteRestart();
 
 }  // namespace editor

@@ -21,6 +21,7 @@ void RestartEditor() {
   mouse::MouseShow();
   SetUpScreen();
   mouse::MouseShow();
+  NoteRestart();
 }
 
 namespace {
@@ -33,7 +34,6 @@ runtime::ProgramEnd RunToTheEnd(const StartFiles& start) {
     ClearStartupScreen();
     if (mouse::MouseReset() != -1) ShowNoMouseMessage();
     RestartEditor();
-    NoteStart();
     OpenStartFiles(start);
     for (;;) {
       while (RunMainLoopPass()) {

@@ -83,7 +83,7 @@ TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
   const screen::DisplayState before = screen::Display();
 
   const mode_t umaskBefore = umask(022);  // the usual one: others could read a file made under it
-  std::optional<RecoveryPair> pair = Keep(Folder(), host::window::ShownWork());
+  std::optional<RecoveryPair> pair = Keep(Folder(), editor::ShownWork());
   umask(umaskBefore);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->image, Folder() + "/recovered-20261224T071503Z-01.tvk");

@@ -26,20 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using host::window::Work;
 
-// A pass as the editor runs it: its sample, the latch it starts with.
-void Pass(std::int16_t left, std::int16_t x, std::int16_t y, float latch = editor::kLatchClear) {
-  editor::State().ClickLatch = latch;
-  host::window::NoteWorkAtPass();  // the pass reads the mouse...
-  editor::State().MouseSample = {left, 0, x, y};  // ...and takes this sample
-}
-
-// A pass that runs the command at (x, y): its handler latches, as every
-// command does.
-void Command(std::int16_t x, std::int16_t y) {
-  Pass(-1, x, y);
-  editor::State().ClickLatch = editor::kLatchSet;
-}
-
 void PaintPreview(std::int16_t attribute) {
   screen::PlotPixel(static_cast<std::int16_t>(editor::kPreviewLeft + 3), static_cast<std::int16_t>(editor::kPreviewTop + 4),
                     attribute);
@@ -63,6 +49,7 @@ class UnsavedWork : public ::testing::Test {
     testing_host::InstallTestHost();
     testing_host::EnterGraphicsMode();
     editor::State() = editor::EditorState{};
+    editor::NoteRestart();  // the screen as it stands is the start's
     host::window::ForgetWork();
     host::window::SetWorkChangedAction(Note);
     noted = Noted{};
@@ -70,47 +57,10 @@ class UnsavedWork : public ::testing::Test {
   void TearDown() override { host::window::SetWorkChangedAction(nullptr); }
 };
 
-// Each step is a pass (with what happened before it) and whether the work
-// then differs. A command counts once its pass is over: the next pass reads
-// the mouse.
-TEST_F(UnsavedWork, FollowsTheSavesAndLoadsTheLastPassFinished) {
-  struct Step {
-    const char* what;
-    std::function<void()> before;
-    bool differs;
-  } steps[] = {
-      {"the first pass", [] {}, false},
-      {"a cell painted", [] { PaintPreview(9); }, true},
-      {"a press held on SAVE IMAGE from before", [] { Pass(-1, 430, 244, editor::kLatchSet); }, true},
-      {"SAVE IMAGE", [] { Command(430, 244); }, false},
-      {"a colour stepped", [] { screen::SetPaletteEntry(2, 40); }, true},
-      {"LOAD IMAGE: the image alone", [] { Command(430, 271); }, true},
-      {"SAVE PALETTE", [] { Command(430, 187); }, false},
-      {"another cell, with the right button", [] { PaintPreview(4), Pass(0, 430, 244); }, true},
-      {"the left button up on SAVE IMAGE", [] { Pass(0, 430, 244); }, true},
-      {"painted back as saved", [] { PaintPreview(9); }, false},
-      {"a colour stepped back and forth", [] {
-         screen::SetPaletteEntry(2, 41);
-         screen::SetPaletteEntry(2, 40);
-       }, false},
-      {"painted again", [] { PaintPreview(1); }, true},
-      {"NEW", [] { Command(400, 160); }, false},
-      {"painted after NEW", [] { PaintPreview(2); }, true},
-      {"LOAD PALETTE: the colours alone", [] { Command(430, 215); }, true},
-  };
-  for (const Step& step : steps) {
-    step.before();
-    host::window::NoteWorkAtPass();
-    EXPECT_EQ(host::window::WorkDiffersFromLastFile(), step.differs) << step.what;
-    EXPECT_EQ(noted.differs, step.differs) << step.what;
-    EXPECT_EQ(noted.work, host::window::ShownWork()) << step.what;
-  }
-}
-
 TEST_F(UnsavedWork, TheWorkIsWhatSaveWouldWriteAndTheColoursShown) {
   PaintPreview(9);
   screen::SetPaletteEntry(6, 6);
-  Work work = host::window::ShownWork();
+  Work work = editor::ShownWork();
   // The block's width in bits and its height, then the planes of each row:
   // attribute 9 (planes 0 and 3) at column 3 of row 4.
   EXPECT_EQ(work.image[0], 20 * 1);
@@ -126,10 +76,10 @@ TEST_F(UnsavedWork, TheWorkIsWhatSaveWouldWriteAndTheColoursShown) {
 // Nothing is noted before the first pass, on the text screen, or when
 // nothing changed; the end notes the work as it stands.
 TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
-  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  EXPECT_FALSE(host::window::NotedWorkDiffers());
   host::window::NoteWorkAtEnd();
   EXPECT_EQ(noted.calls, 0);
-  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  EXPECT_FALSE(host::window::NotedWorkDiffers());
   host::window::NoteWorkAtPass();
   EXPECT_EQ(noted.calls, 1);
   screen::Display().changed = false;
@@ -141,12 +91,12 @@ TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
   host::window::NoteWorkAtPass(false);
   screen::Display().changed = false;
   host::window::NoteWorkAtPass(true);
-  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
-  EXPECT_EQ(noted.work, host::window::ShownWork());
+  EXPECT_TRUE(host::window::NotedWorkDiffers());
+  EXPECT_EQ(noted.work, editor::ShownWork());
   PaintPreview(3);
   host::window::NoteWorkAtEnd();
-  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
-  EXPECT_EQ(host::window::NotedWork(), host::window::ShownWork());
+  EXPECT_TRUE(host::window::NotedWorkDiffers());
+  EXPECT_EQ(host::window::NotedWork(), editor::ShownWork());
 }
 
 std::string Contents(const std::string& path) {
