@@ -16,13 +16,13 @@
 #include "replay/recorder.h"
 #include "standard_options.h"
 #include "version.h"
-#include "window/recovery.h"
+#include "window/kept_work/recovery.h"
 #include "window/events.h"
 #include "window/start_options.h"
 #include "window/window.h"
 #include "window/window_host.h"
 #include "window/window_session.h"
-#include "window/work_session.h"
+#include "window/kept_work/work_session.h"
 
 namespace {
 

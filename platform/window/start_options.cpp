@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "host/file_services.h"
-#include "recovery.h"
+#include "kept_work/recovery.h"
 
 namespace host::window {
 namespace {

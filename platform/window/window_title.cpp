@@ -4,7 +4,7 @@
 
 #include "long_names.h"
 #include "quietly.h"
-#include "unsaved_work.h"
+#include "kept_work/unsaved_work.h"
 #include "window.h"
 #include "editor/editor_state.h"
 #include "files/file_names.h"

@@ -16,7 +16,7 @@
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/test_host.h"
-#include "window/unsaved_work.h"
+#include "window/kept_work/unsaved_work.h"
 #include "window/window_title.h"
 
 namespace {

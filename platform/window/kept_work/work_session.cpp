@@ -4,8 +4,8 @@
 
 #include "recovery.h"
 #include "unsaved_work.h"
-#include "window_host.h"
-#include "window_title.h"
+#include "../window_host.h"
+#include "../window_title.h"
 #include "work_keeper.h"
 
 namespace host::window {

@@ -17,10 +17,10 @@
 #include "screen/drawing/drawing.h"
 #include "support/image_file_model.h"
 #include "support/test_host.h"
-#include "window/recovery.h"
+#include "window/kept_work/recovery.h"
 #include "window/window_host.h"
 #include "window/window_title.h"
-#include "window/work_keeper.h"
+#include "window/kept_work/work_keeper.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
 #include "support/test_host.h"
-#include "window/recovery.h"
-#include "window/unsaved_work.h"
-#include "window/work_keeper.h"
+#include "window/kept_work/recovery.h"
+#include "window/kept_work/unsaved_work.h"
+#include "window/kept_work/work_keeper.h"
 
 namespace {
 
