@@ -70,6 +70,17 @@ std::optional<std::string> NameOnDrive(const fs::path& drive, const std::string&
 
 bool NamesAFile(const std::string& file) { return !file.empty() && !fs::path(file).filename().empty(); }
 
+// The number of a kept pair after --recover or --discard, taken when the next
+// word is one.
+void TakePairNumber(std::span<const char* const> words, std::size_t& at, int& number) {
+  if (at + 1 >= words.size()) return;
+  std::string_view next = words[at + 1];
+  if (next.empty() || next.size() > 6 || next.find_first_not_of("0123456789") != std::string_view::npos) return;
+  number = std::stoi(std::string(next));
+  if (number == 0) number = -1;  // not a number a list gives
+  ++at;
+}
+
 }  // namespace
 
 ParsedStart ParseStartOptions(std::span<const char* const> words) {
@@ -93,10 +104,12 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       options.noUndo = true;
     } else if (word == "--recover") {
       options.recover = true;
+      TakePairNumber(words, at, options.pairNumber);
     } else if (word == "--list") {
       options.list = true;
     } else if (word == "--discard") {
       options.discard = true;
+      TakePairNumber(words, at, options.pairNumber);
     } else if (IsOption(word, "--drive")) {
       TakeValue(words, at, "--drive", options.drive, parsed.fault);
     } else if (IsOption(word, "--palette")) {
@@ -118,6 +131,9 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
   if (parsed.fault.empty() && (options.list || options.discard) && !options.recover)
     parsed.fault = "--list and --discard go with --recover";
   if (parsed.fault.empty() && options.list && options.discard) parsed.fault = "--list or --discard, not both";
+  if (parsed.fault.empty() && options.list && options.pairNumber != 0) parsed.fault = "--list lists every pair";
+  if (parsed.fault.empty() && options.pairNumber < 0)
+    parsed.fault = "kept pairs are numbered from 1";
   if (parsed.fault.empty() && hasImage && !NamesAFile(options.image))
     parsed.fault = "FILE names no file: " + options.image;
   return parsed;
@@ -125,7 +141,12 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
 
 StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder) {
   StartPlan plan;
-  if (options.list || options.discard) return plan;  // the run opens no window
+  if (options.list) return plan;  // the run opens no window
+  if (options.discard) {
+    if (options.pairNumber != 0 && !KeptPairNumbered(recoveryFolder, options.pairNumber))
+      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
+    return plan;
+  }
   std::error_code fault;
   fs::path drive;
   if (!options.drive.empty()) {
@@ -146,13 +167,20 @@ StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFold
   plan.driveFolder = drive.string();
 
   if (options.recover) {
-    std::optional<RecoveryPair> pair =
-        recoveryFolder.empty() ? std::nullopt : NewestRecoveryPair(recoveryFolder);
+    std::optional<RecoveryPair> pair;
+    if (!recoveryFolder.empty())
+      pair = options.pairNumber == 0 ? NewestRecoveryPair(recoveryFolder)
+                                     : KeptPairNumbered(recoveryFolder, options.pairNumber);
+    if (!pair && options.pairNumber != 0) {
+      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
+      return plan;
+    }
     if (!pair) {
       plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
       return plan;
     }
     plan.files = {pair->image, pair->palette, true};
+    plan.recovered = pair;
     return plan;
   }
   for (auto [file, name] : {std::pair{&options.image, &plan.files.image}, {&options.palette, &plan.files.palette}}) {

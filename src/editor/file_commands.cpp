@@ -66,6 +66,7 @@ void SaveImage() {
   files::SaveMemoryImage(state.ImageFileName, std::span(state.BlockBuffer).first(files::kImageDataBytes),
                          files::kBlockBufferOffset);
   NoteImageSavedOrLoaded();
+  TellWork(WorkEvent::SaveImage);
   FinishCommand();
   mouse::MouseShow();
 }
@@ -74,6 +75,7 @@ void LoadImage() {
   EditorState& state = State();
   state.ImageFileName = AskForName("Load image as:");
   files::LoadMemoryImage(state.ImageFileName, state.BlockBuffer);
+  TellWork(WorkEvent::LoadImage);
   ShowLoadedImage();
 }
 
@@ -84,6 +86,7 @@ void SavePalette() {
   for (float value : state.PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
   files::CloseFile(kPaletteFileNumber);
   NotePaletteSavedOrLoaded();
+  TellWork(WorkEvent::SavePalette);
   FinishCommand();
   mouse::MouseShow();
 }
@@ -93,6 +96,7 @@ void LoadPalette() {
   EditorState& state = State();
   state.PaletteFileName = AskForName("Load palette:");
   files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Input);
+  TellWork(WorkEvent::LoadPalette);
   ReadOpenPalette();
 }
 

@@ -17,7 +17,13 @@ Work ShownWork() {
   return work;
 }
 
-bool DiffersFromLastSaveOrLoad() { return !(ShownWork() == State().LastSaveOrLoad.work); }
+namespace {
+WorkListener workListener = nullptr;
+}
+
+bool DiffersFromLastSaveOrLoad(const Work& shown) { return !(shown == State().LastSaveOrLoad.work); }
+
+bool DiffersFromLastSaveOrLoad() { return DiffersFromLastSaveOrLoad(ShownWork()); }
 
 void NoteImageSavedOrLoaded() {
   EditorState& state = State();
@@ -28,5 +34,11 @@ void NoteImageSavedOrLoaded() {
 void NotePaletteSavedOrLoaded() { State().LastSaveOrLoad.work.colours = screen::Display().palette; }
 
 void NoteRestart() { State().LastSaveOrLoad = {ShownWork(), {}}; }
+
+void SetWorkListener(WorkListener listener) { workListener = listener; }
+
+void TellWork(WorkEvent event) {
+  if (workListener != nullptr) workListener(event);
+}
 
 }  // namespace editor

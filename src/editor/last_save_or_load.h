@@ -37,11 +37,21 @@ Work ShownWork();
 // holds the editor's table, which reads 0..15 for the attributes never
 // stepped or loaded.
 bool DiffersFromLastSaveOrLoad();
+// The same of work already taken (ShownWork()).
+bool DiffersFromLastSaveOrLoad(const Work& shown);
 
 // Called as the commands finish their file work, and as the editor
 // (re)starts.
 void NoteImageSavedOrLoaded();
 void NotePaletteSavedOrLoaded();
 void NoteRestart();
+
+// What the editor tells of its work: NEW and the loads as they are about to
+// replace it (the file read or opened: a failing load replaces nothing), the
+// saves once they have written their half.
+enum class WorkEvent : std::uint8_t { New, LoadImage, LoadPalette, SaveImage, SavePalette };
+using WorkListener = void (*)(WorkEvent event);
+void SetWorkListener(WorkListener listener);
+void TellWork(WorkEvent event);
 
 }  // namespace editor

@@ -29,7 +29,7 @@ void Look() {
   tracker.lastLook = Clock::now();
   tracker.reference = editor::State().LastSaveOrLoad;
   tracker.shown = editor::ShownWork();
-  tracker.differs = editor::DiffersFromLastSaveOrLoad();
+  tracker.differs = editor::DiffersFromLastSaveOrLoad(tracker.shown);
 }
 
 }  // namespace

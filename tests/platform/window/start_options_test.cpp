@@ -44,6 +44,10 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_TRUE(Parse({"--discard", "--recover"}).options.discard);
   EXPECT_TRUE(Parse({"--no-undo", "face"}).options.noUndo);
   EXPECT_FALSE(Parse({"face"}).options.noUndo);
+  // A kept pair's number after --recover or --discard.
+  EXPECT_EQ(Parse({"--recover", "3"}).options.pairNumber, 3);
+  EXPECT_EQ(Parse({"--recover", "--discard", "12"}).options.pairNumber, 12);
+  EXPECT_EQ(Parse({"--recover", "--drive", "d"}).options.pairNumber, 0);
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
@@ -51,7 +55,8 @@ TEST(ParseStartOptions, RefusesWhatItCannotMean) {
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
         {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}, {"--list"},
-        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"}})
+        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"},
+        {"--recover", "0"}, {"--recover", "--list", "2"}, {"--recover", "2", "3"}, {"--discard", "2"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 

@@ -16,7 +16,10 @@
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/test_host.h"
+#include "window/kept_work/recovery.h"
 #include "window/kept_work/unsaved_work.h"
+#include "window/kept_work/work_keeper.h"
+#include "window/kept_work/work_session.h"
 #include "window/window_title.h"
 
 namespace {
@@ -79,6 +82,7 @@ void Carry(Do what) {
 struct Row {
   std::vector<Do> steps;
   const char* title;
+  std::size_t kept;  // the pairs the run's end leaves kept
 };
 
 class TitleAndKeptWork : public files_testing::ScratchDirectory {
@@ -90,8 +94,22 @@ class TitleAndKeptWork : public files_testing::ScratchDirectory {
     mouse::MouseReset();
     editor::RestartEditor();
     if (history) editor::InstallHistory();
-    host::window::ForgetWork();
+    std::filesystem::remove_all(Folder());
+    host::window::BeginKeepingWork(Folder());
     Pass(false, 600, 60);
+  }
+  // The run's end, as the window's: what it leaves kept.
+  std::size_t End() {
+    editor::SetWorkListener(nullptr);
+    host::window::NoteWorkAtEnd();
+    host::window::FinishKeepingWork(host::window::NotedWork(), host::window::NotedWorkDiffers());
+    return host::window::KeptPairs(Folder()).size();
+  }
+  static std::string Folder() { return (std::filesystem::current_path() / "state" / "tarvik").string(); }
+  void TearDown() override {
+    editor::SetWorkListener(nullptr);
+    host::window::SetWorkChangedAction(nullptr);
+    ScratchDirectory::TearDown();
   }
   void SetUp() override {
     ScratchDirectory::SetUp();
@@ -101,35 +119,41 @@ class TitleAndKeptWork : public files_testing::ScratchDirectory {
   }
 };
 
-TEST_F(TitleAndKeptWork, TheTitleNamesTheLastSaveOrLoadAndMarksWhatDiffers) {
+TEST_F(TitleAndKeptWork, TheTitleNamesTheLastSaveOrLoadAndUnsavedWorkIsKept) {
   using enum Do;
   const Row rows[] = {
-      {{}, "Tarvik"},
-      {{Paint}, "* - Tarvik"},
-      {{Paint, SaveImage}, "FACE.TVK - Tarvik"},
-      {{Step, SaveImage}, "FACE.TVK * - Tarvik"},
-      {{Step, SaveImage, SavePalette}, "FACE.TVK - Tarvik"},
-      {{Paint, SaveImage, PaintMore, LoadImage}, "FACE.TVK - Tarvik"},
-      {{Step, SavePalette, Step, LoadPalette}, "Tarvik"},
+      {{}, "Tarvik", 0},
+      {{Paint}, "* - Tarvik", 1},
+      {{Paint, SaveImage}, "FACE.TVK - Tarvik", 0},
+      {{Step, SaveImage}, "FACE.TVK * - Tarvik", 1},
+      {{Step, SaveImage, SavePalette}, "FACE.TVK - Tarvik", 0},
+      // A LOAD over unsaved work keeps it.
+      {{Paint, SaveImage, PaintMore, LoadImage}, "FACE.TVK - Tarvik", 1},
+      {{Step, SavePalette, Step, LoadPalette}, "Tarvik", 1},
       // A LOAD of another file names it, its picture unchanged.
-      {{Paint, SaveImage, LoadOther}, "OTHER.TVK - Tarvik"},
-      {{Paint, LoadOther}, "OTHER.TVK - Tarvik"},
-      {{Paint, SaveImage, LoadOther, PaintMore}, "OTHER.TVK * - Tarvik"},
-      // NEW names no file and marks nothing until something changes.
-      {{Paint, SaveImage, New}, "Tarvik"},
-      {{Paint, New}, "Tarvik"},
-      {{Paint, SaveImage, New, PaintMore}, "* - Tarvik"},
+      {{Paint, SaveImage, LoadOther}, "OTHER.TVK - Tarvik", 0},
+      {{Paint, LoadOther}, "OTHER.TVK - Tarvik", 1},
+      {{Paint, SaveImage, LoadOther, PaintMore}, "OTHER.TVK * - Tarvik", 1},
+      // NEW names no file and marks nothing until something changes; the
+      // work it replaced is kept.
+      {{Paint, SaveImage, New}, "Tarvik", 0},
+      {{Paint, New}, "Tarvik", 1},
+      {{Paint, New, Paint, New}, "Tarvik", 1},  // the same work twice is one pair
+      {{Paint, New, PaintMore, New}, "Tarvik", 2},
+      {{Paint, SaveImage, New, PaintMore}, "* - Tarvik", 1},
       // Undo and redo: back to the last save or load clears the mark, away
       // from it sets it; the undo of a NEW or a LOAD brings back its name.
-      {{Paint, SaveImage, Undo}, "FACE.TVK * - Tarvik"},
-      {{Paint, SaveImage, Undo, Redo}, "FACE.TVK - Tarvik"},
-      {{Paint, SaveImage, PaintMore, Undo}, "FACE.TVK - Tarvik"},
-      {{Paint, SaveImage, New, Undo}, "FACE.TVK - Tarvik"},
-      {{Paint, SaveImage, New, Undo, Redo}, "Tarvik"},
-      {{Paint, New, Undo}, "* - Tarvik"},
-      {{Paint, SaveImage, LoadOther, Undo}, "FACE.TVK - Tarvik"},
-      {{Paint, SaveImage, PaintMore, LoadOther, Undo}, "FACE.TVK * - Tarvik"},
-      {{Paint, SaveImage, PaintMore, LoadOther, Undo, Redo}, "OTHER.TVK - Tarvik"},
+      {{Paint, SaveImage, Undo}, "FACE.TVK * - Tarvik", 1},
+      {{Paint, SaveImage, Undo, Redo}, "FACE.TVK - Tarvik", 0},
+      {{Paint, SaveImage, PaintMore, Undo}, "FACE.TVK - Tarvik", 0},
+      {{Paint, SaveImage, New, Undo}, "FACE.TVK - Tarvik", 0},
+      {{Paint, SaveImage, New, Undo, Redo}, "Tarvik", 0},
+      {{Paint, New, Undo}, "* - Tarvik", 1},
+      {{Paint, New, Undo, Redo}, "Tarvik", 1},
+      {{Paint, New, Undo, SaveImage, SavePalette}, "FACE.TVK - Tarvik", 0},
+      {{Paint, SaveImage, LoadOther, Undo}, "FACE.TVK - Tarvik", 0},
+      {{Paint, SaveImage, PaintMore, LoadOther, Undo}, "FACE.TVK * - Tarvik", 1},
+      {{Paint, SaveImage, PaintMore, LoadOther, Undo, Redo}, "OTHER.TVK - Tarvik", 1},
   };
   for (const Row& row : rows) {
     const bool undoes = std::ranges::any_of(row.steps, [](Do d) { return d == Do::Undo || d == Do::Redo; });
@@ -142,6 +166,7 @@ TEST_F(TitleAndKeptWork, TheTitleNamesTheLastSaveOrLoadAndMarksWhatDiffers) {
       std::string what = "row " + std::to_string(&row - rows) + (history ? "" : " without the history");
       EXPECT_EQ(host::window::TitleNow(), row.title) << what;
       EXPECT_EQ(host::window::NotedWorkDiffers(), editor::DiffersFromLastSaveOrLoad()) << what;
+      EXPECT_EQ(End(), row.kept) << what;
     }
   }
 }

@@ -172,6 +172,86 @@ TEST_F(WorkKeeper, ARunWithNothingUnsavedLeavesNothing) {
   EXPECT_TRUE(!fs::exists(Folder()) || fs::is_empty(Folder()));
 }
 
+// Work NEW or a LOAD left stays as a pair of its own while the work goes on,
+// and goes once its image and its palette have both been saved; work left
+// again as it was kept needs no second pair.
+TEST_F(WorkKeeper, WorkLeftBehindStaysUntilBothItsHalvesAreSaved) {
+  host::window::StartKeepingWork(Folder());
+  const Work left = WorkOf(1, 5), later = WorkOf(2, 7);
+  host::window::OfferWork(left, true);
+  host::window::LeaveWork(left, "NEW");
+  host::window::OfferWork(WorkOf(0, 0), false);  // NEW's fresh start
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).size() == 1; }));
+  const host::window::RecoveryPair leftPair = host::window::KeptPairs(Folder())[0].files;
+  EXPECT_EQ(Contents(leftPair.image), Expected(left, true));
+  EXPECT_EQ(Contents(leftPair.palette), Expected(left, false));
+  host::window::OfferWork(later, true);
+  host::window::LeaveWork(later, "LOAD IMAGE");
+  host::window::OfferWork(left, true);  // an undo brings back the first: it is kept already
+  host::window::LeaveWork(left, "LOAD PALETTE");
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).size() == 2; }));
+  // A half saved is not enough; the other half of other work does not count.
+  host::window::NoteSaved(left, true);
+  host::window::NoteSaved(later, false);
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(0, 0), false);
+  EXPECT_FALSE(kept.pair);
+  ASSERT_EQ(kept.left.size(), 2u);
+  EXPECT_EQ(kept.left[0].files.image, leftPair.image);
+  EXPECT_EQ(kept.left[0].leftBy, "NEW");
+  EXPECT_EQ(kept.left[1].leftBy, "LOAD IMAGE");
+  EXPECT_EQ(host::window::KeptPairs(Folder()).size(), 2u);
+
+  // A later run saves what each holds.
+  host::window::StartKeepingWork(Folder());
+  host::window::LeaveWork(left, "NEW");
+  host::window::NoteSaved(left, true);
+  host::window::NoteSaved(left, false);
+  kept = host::window::FinishKeepingWork(WorkOf(0, 0), false);
+  EXPECT_TRUE(kept.left.empty());
+  EXPECT_EQ(host::window::KeptPairs(Folder()).size(), 2u) << "the earlier run's pairs are not this run's";
+}
+
+// A pair brought back is marked so, and goes once the run has saved both its
+// image and its palette, under any names; changed work saved is not it.
+TEST_F(WorkKeeper, APairBroughtBackGoesOnceItsWorkIsSaved) {
+  const Work kept = WorkOf(4, 9), changed = WorkOf(5, 9);
+  ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+  host::window::RecoveryPair pair = *host::window::NewRecoveryPair(Folder(), std::time(nullptr));
+  ASSERT_TRUE(host::window::WriteRecoveryPair(pair, kept));
+  host::window::StartKeepingWork(Folder(), pair);
+  host::window::OfferWork(kept, false);  // the first pass: the pair as opened
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).at(0).broughtBack; }));
+  host::window::NoteSaved(changed, true);
+  host::window::NoteSaved(kept, false);
+  EXPECT_FALSE(host::window::FinishKeepingWork(kept, false).pair);
+  EXPECT_TRUE(fs::exists(pair.image)) << "only its palette was saved";
+  host::window::StartKeepingWork(Folder(), pair);
+  host::window::OfferWork(kept, false);
+  host::window::NoteSaved(kept, false);
+  host::window::NoteSaved(kept, true);
+  host::window::FinishKeepingWork(kept, false);
+  EXPECT_FALSE(fs::exists(pair.image) || fs::exists(pair.palette)) << "the saved pair stayed";
+  EXPECT_TRUE(fs::is_empty(Folder())) << "its mark stayed";
+}
+
+// A folder refused keeps its reason for the run's end, however often the
+// work was offered after.
+TEST_F(WorkKeeper, ARefusedFoldersReasonReachesTheEnd) {
+  fs::create_directories(Folder());
+  chmod(Folder().c_str(), 0777);
+  host::window::StartKeepingWork(Folder());
+  host::window::OfferWork(WorkOf(1, 1), true);
+  ASSERT_TRUE(Eventually([&] { return !host::window::KeepingFault().empty(); }));
+  host::window::OfferWork(WorkOf(2, 1), true);
+  host::window::LeaveWork(WorkOf(2, 1), "NEW");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the writer tries again
+  EXPECT_EQ(host::window::KeepingFault(), Folder() + " is writable by others");
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(3, 1), true);
+  EXPECT_FALSE(kept.pair);
+  EXPECT_EQ(kept.fault, Folder() + " is writable by others");
+  EXPECT_TRUE(fs::is_empty(Folder()));
+}
+
 // A new pair removes those last written more than 30 days ago.
 TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
   ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
@@ -201,7 +281,7 @@ TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
   }
   std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
   ASSERT_EQ(pairs.size(), 3u);
-  EXPECT_EQ(pairs.back().files.image, kept.pair->image);  // oldest name first
+  EXPECT_EQ(pairs.back().files.image, kept.pair->image);  // the one written first first
   EXPECT_EQ(pairs.front().written, now - rows[1].age);
 }
 
