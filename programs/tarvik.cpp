@@ -27,38 +27,11 @@
 namespace {
 
 constexpr const char* kProgram = "tarvik";
-constexpr const char* kUsage =
-    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [--no-undo] [FILE] [--record FILE [--record-files DIR]]\n"
-    "       tarvik --recover [N] [--drive DIR] [--scale-mode MODE] [--no-undo] | --recover --list | --recover --discard [N]\n"
-    "       tarvik -h | --help | --version\n";
-// Printed after the usage.
-constexpr const char* kHelp =
-    "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
-    "edited with the mouse; names are typed at the prompt. Alt+Enter: full screen.\n"
-    "\n"
-    "  FILE            open this image at start, as LOAD IMAGE of it would\n"
-    "  --palette FILE  load this palette at start, as LOAD PALETTE of it would\n"
-    "  --drive DIR     the folder that is drive C:, where typed names are found\n"
-    "                  (default: FILE's folder, else the palette's, else the current one)\n"
-    "  --scale-mode MODE  sharp (the default), pixel-perfect or nearest\n"
-    "  --recover [N]   open the newest unsaved work kept, or pair N of the list\n"
-    "  --list          with --recover: list the kept pairs, numbered, with their times\n"
-    "  --discard [N]   with --recover: remove every kept pair, or pair N\n"
-    "  --no-undo       Ctrl+Z and Ctrl+Y are keys as any other, not undo and redo\n"
-    "  --record FILE   write the run as a tarvik-replay script, for a bug report\n"
-    "  --record-files DIR  copy the files the run loads or opens at start into DIR\n"
-    "  -h, --help      show this text\n"
-    "  --version       show the version\n"
-    "\n"
-    "Unsaved work (a * in the title) left by NEW, a LOAD or the run's end is kept in\n"
-    "$XDG_STATE_HOME/tarvik (~/.local/state/tarvik) until saved or 30 days old.\n"
-    "Exit status: 0 after EXIT or a close, 1 after an error, a break or a failed start.\n"
-    "See tarvik(1), tarvik-files(5).\n";
 constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use tarvik-replay";
 constexpr const char* kVersion = "tarvik " TARVIK_VERSION "\n";
 
 int RefuseStart(const std::string& fault, int exitCode) {
-  if (exitCode == kUsageExit) return RefuseCommandLine(kProgram, fault.c_str(), kUsage);
+  if (exitCode == kUsageExit) return RefuseCommandLine(kProgram, fault.c_str(), host::window::UsageText().c_str());
   std::fprintf(stderr, "%s: %s\n", kProgram, fault.c_str());
   return exitCode;
 }
@@ -96,17 +69,11 @@ int DiscardKeptWork(const std::string& recoveryFolder, int number) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  // The recording's options are taken out of the command line first.
-  host::replay::RecordingRequest recording;
-  if (!host::replay::TakeRecordingArguments(argc, argv, recording)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  // The command line: which folder is drive C: and what opens at start.
+  // The command line: which folder is drive C:, what opens at start, what is recorded.
   host::window::ParsedStart parsed =
       host::window::ParseStartOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.fault.empty()) return RefuseStart(parsed.fault, 2);
-  if (parsed.options.help) return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
+  if (parsed.options.help) return PrintToStandardOutput(kProgram, host::window::HelpText().c_str());
   if (parsed.options.version) return PrintToStandardOutput(kProgram, kVersion);
   const std::string recoveryFolder = host::window::RecoveryFolder();
   host::window::StartPlan plan = host::window::PlanStart(parsed.options, recoveryFolder);
@@ -114,8 +81,9 @@ int main(int argc, char** argv) try {
   if (parsed.options.list) return ListKeptWork(recoveryFolder);
   if (parsed.options.discard) return DiscardKeptWork(recoveryFolder, parsed.options.pairNumber);
   // The recording's names are the user's, from the folder the program started in.
-  if (!recording.scriptPath.empty()) recording.scriptPath = std::filesystem::absolute(recording.scriptPath);
-  if (!recording.filesFolder.empty()) recording.filesFolder = std::filesystem::absolute(recording.filesFolder);
+  host::replay::RecordingRequest recording;
+  if (!parsed.options.recordScript.empty()) recording.scriptPath = std::filesystem::absolute(parsed.options.recordScript);
+  if (!parsed.options.recordFiles.empty()) recording.filesFolder = std::filesystem::absolute(parsed.options.recordFiles);
   if (!host::replay::OpenRecording(recording)) return 2;
   // The file services take drive C: as the current folder, which they never change.
   if (chdir(plan.driveFolder.c_str()) != 0) return RefuseStart("cannot enter " + plan.driveFolder, 1);
