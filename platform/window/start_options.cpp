@@ -89,6 +89,27 @@ std::string TakePairNumberInto(int& number, std::string_view value) {
   return {};
 }
 
+// An option that stands alone, as a flag.
+template <bool StartOptions::*flag>
+std::string SetFlag(StartOptions& options, std::string_view) {
+  options.*flag = true;
+  return {};
+}
+
+// An option whose value stands as given; the last one given counts.
+template <std::string StartOptions::*text>
+std::string SetText(StartOptions& options, std::string_view value) {
+  options.*text = value;
+  return {};
+}
+
+// --recover and --discard, each with the number of a kept pair or none.
+template <bool StartOptions::*flag>
+std::string SetFlagAndPairNumber(StartOptions& options, std::string_view number) {
+  options.*flag = true;
+  return TakePairNumberInto(options.pairNumber, number);
+}
+
 // A recording goes to one script and one folder.
 std::string TakeOnce(std::string& field, std::string_view name, std::string_view value) {
   if (!field.empty()) return std::string(name) + " takes one name";
@@ -98,17 +119,11 @@ std::string TakeOnce(std::string& field, std::string_view name, std::string_view
 
 constexpr StartOption kStartOptions[] = {
     {"--palette", "", OptionValue::Required, "FILE", "load this palette at start, as LOAD PALETTE of it would",
-     [](StartOptions& o, std::string_view v) {
-       o.palette = v;
-       return std::string();
-     }},
+     SetText<&StartOptions::palette>},
     {"--drive", "", OptionValue::Required, "DIR",
      "the folder that is drive C:, where typed names are found\n"
      "(default: FILE's folder, else the palette's, else the current one)",
-     [](StartOptions& o, std::string_view v) {
-       o.drive = v;
-       return std::string();
-     }},
+     SetText<&StartOptions::drive>},
     {"--scale-mode", "", OptionValue::Required, "MODE", "sharp (the default), pixel-perfect or nearest",
      [](StartOptions& o, std::string_view v) -> std::string {
        std::optional<scaling::ScaleMode> mode = scaling::ScaleModeNamed(v);
@@ -117,39 +132,21 @@ constexpr StartOption kStartOptions[] = {
        return {};
      }},
     {"--recover", "", OptionValue::PairNumber, "[N]", "open the newest unsaved work kept, or pair N of the list",
-     [](StartOptions& o, std::string_view v) {
-       o.recover = true;
-       return TakePairNumberInto(o.pairNumber, v);
-     }},
+     SetFlagAndPairNumber<&StartOptions::recover>},
     {"--list", "", OptionValue::None, "", "with --recover: list the kept pairs, numbered, with their times",
-     [](StartOptions& o, std::string_view) {
-       o.list = true;
-       return std::string();
-     }},
+     SetFlag<&StartOptions::list>},
     {"--discard", "", OptionValue::PairNumber, "[N]", "with --recover: remove every kept pair, or pair N",
-     [](StartOptions& o, std::string_view v) {
-       o.discard = true;
-       return TakePairNumberInto(o.pairNumber, v);
-     }},
+     SetFlagAndPairNumber<&StartOptions::discard>},
     {"--no-undo", "", OptionValue::None, "", "Ctrl+Z and Ctrl+Y are keys as any other, not undo and redo",
-     [](StartOptions& o, std::string_view) {
-       o.noUndo = true;
-       return std::string();
-     }},
+     SetFlag<&StartOptions::noUndo>},
     {"--record", "", OptionValue::Required, "FILE", "write the run as a tarvik-replay script, for a bug report",
      [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordScript, "--record", v); }},
     {"--record-files", "", OptionValue::Required, "DIR", "copy the files the run loads or opens at start into DIR",
      [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordFiles, "--record-files", v); }},
     {"--help", "-h", OptionValue::None, "", "show this text",
-     [](StartOptions& o, std::string_view) {
-       o.help = true;
-       return std::string();
-     }},
+     SetFlag<&StartOptions::help>},
     {"--version", "", OptionValue::None, "", "show the version",
-     [](StartOptions& o, std::string_view) {
-       o.version = true;
-       return std::string();
-     }},
+     SetFlag<&StartOptions::version>},
 };
 
 // The option a word names: its name or alias, or NAME=VALUE for one that
