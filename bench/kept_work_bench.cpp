@@ -18,8 +18,8 @@
 #include "editor/editor_state.h"
 #include "mouse/mouse.h"
 #include "none/none_host.h"
-#include "window/unsaved_work.h"
-#include "window/work_keeper.h"
+#include "window/kept_work/unsaved_work.h"
+#include "window/kept_work/work_keeper.h"
 
 namespace {
 

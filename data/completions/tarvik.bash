@@ -19,9 +19,11 @@ _tarvik() {
     --drive|--record-files) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --palette) _tarvik_files pal PAL; return ;;
     --record) _tarvik_files; return ;;
+    --scale-mode) COMPREPLY=($(compgen -W "sharp pixel-perfect nearest" -- "$cur")); return ;;
+    --recover|--discard) [[ $cur == [0-9]* ]] && return ;;  # the number of a kept pair
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "--drive --palette --recover --record --record-files -h --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--drive --palette --scale-mode --no-undo --recover --list --discard --record --record-files -h --help --version" -- "$cur"))
   else
     _tarvik_files tvk TVK
   fi

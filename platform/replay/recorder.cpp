@@ -371,31 +371,6 @@ const Host kRecordingHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWa
 
 }  // namespace
 
-bool TakeRecordingArguments(int& argc, char** argv, RecordingRequest& request) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const bool record = std::strcmp(argv[i], "--record") == 0;
-    const bool files = std::strcmp(argv[i], "--record-files") == 0;
-    if (!record && !files) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    std::string& value = record ? request.scriptPath : request.filesFolder;
-    if (i + 1 == argc || !value.empty()) {
-      std::fprintf(stderr, "tarvik: %s takes one file name\n", argv[i]);
-      return false;
-    }
-    value = argv[++i];
-  }
-  argc = kept;
-  argv[argc] = nullptr;
-  if (!request.filesFolder.empty() && request.scriptPath.empty()) {
-    std::fputs("tarvik: --record-files goes with --record FILE\n", stderr);
-    return false;
-  }
-  return true;
-}
-
 bool OpenRecording(const RecordingRequest& request) {
   if (request.scriptPath.empty()) return true;
   recorder = Recorder{};

@@ -28,11 +28,6 @@ struct RecordingRequest {
   bool namesInUnicode = false;  // the host names files in UTF-8; a script names them in PC bytes
 };
 
-// Takes --record FILE and --record-files DIR out of the arguments, leaving
-// the others for the program. False with a message on standard error for a
-// option without its value, or --record-files without --record.
-bool TakeRecordingArguments(int& argc, char** argv, RecordingRequest& request);
-
 // Opens the script for writing (before the platform starts, so that a bad
 // path costs nothing); false with a message on standard error.
 bool OpenRecording(const RecordingRequest& request);

@@ -8,6 +8,7 @@
 #include "recovered_icon.h"
 #include "editor/editor.h"
 #include "editor/history.h"
+#include "editor/last_save_or_load.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
 #include "editor/layout.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "host/file_services.h"
-#include "recovery.h"
+#include "kept_work/recovery.h"
 
 namespace host::window {
 namespace {
@@ -70,7 +70,134 @@ std::optional<std::string> NameOnDrive(const fs::path& drive, const std::string&
 
 bool NamesAFile(const std::string& file) { return !file.empty() && !fs::path(file).filename().empty(); }
 
+// The number of a kept pair after --recover or --discard, taken when the next
+// word is one.
+void TakePairNumber(std::span<const char* const> words, std::size_t& at, std::string& number) {
+  if (at + 1 >= words.size()) return;
+  std::string_view next = words[at + 1];
+  if (next.empty() || next.find_first_not_of("0123456789") != std::string_view::npos) return;
+  number = next;
+  ++at;
+}
+
+std::string TakePairNumberInto(int& number, std::string_view value) {
+  if (value.empty()) return {};
+  // Longer than any list a folder could hold: refused as a number no pair has.
+  const int parsed = value.size() > 6 ? 0 : std::stoi(std::string(value));
+  if (parsed < 1) return "kept pairs are numbered from 1, not " + std::string(value);
+  number = parsed;
+  return {};
+}
+
+// An option that stands alone, as a flag.
+template <bool StartOptions::*flag>
+std::string SetFlag(StartOptions& options, std::string_view) {
+  options.*flag = true;
+  return {};
+}
+
+// An option whose value stands as given; the last one given counts.
+template <std::string StartOptions::*text>
+std::string SetText(StartOptions& options, std::string_view value) {
+  options.*text = value;
+  return {};
+}
+
+// --recover and --discard, each with the number of a kept pair or none.
+template <bool StartOptions::*flag>
+std::string SetFlagAndPairNumber(StartOptions& options, std::string_view number) {
+  options.*flag = true;
+  return TakePairNumberInto(options.pairNumber, number);
+}
+
+// A recording goes to one script and one folder.
+std::string TakeOnce(std::string& field, std::string_view name, std::string_view value) {
+  if (!field.empty()) return std::string(name) + " takes one name";
+  field = value;
+  return {};
+}
+
+constexpr StartOption kStartOptions[] = {
+    {"--palette", "", OptionValue::Required, "FILE", "load this palette at start, as LOAD PALETTE of it would",
+     SetText<&StartOptions::palette>},
+    {"--drive", "", OptionValue::Required, "DIR",
+     "the folder that is drive C:, where typed names are found\n"
+     "(default: FILE's folder, else the palette's, else the current one)",
+     SetText<&StartOptions::drive>},
+    {"--scale-mode", "", OptionValue::Required, "MODE", "sharp (the default), pixel-perfect or nearest",
+     [](StartOptions& o, std::string_view v) -> std::string {
+       std::optional<scaling::ScaleMode> mode = scaling::ScaleModeNamed(v);
+       if (!mode) return "--scale-mode is sharp, pixel-perfect or nearest, not " + std::string(v);
+       o.scaleMode = *mode;
+       return {};
+     }},
+    {"--recover", "", OptionValue::PairNumber, "[N]", "open the newest unsaved work kept, or pair N of the list",
+     SetFlagAndPairNumber<&StartOptions::recover>},
+    {"--list", "", OptionValue::None, "", "with --recover: list the kept pairs, numbered, with their times",
+     SetFlag<&StartOptions::list>},
+    {"--discard", "", OptionValue::PairNumber, "[N]", "with --recover: remove every kept pair, or pair N",
+     SetFlagAndPairNumber<&StartOptions::discard>},
+    {"--no-undo", "", OptionValue::None, "", "Ctrl+Z and Ctrl+Y are keys as any other, not undo and redo",
+     SetFlag<&StartOptions::noUndo>},
+    {"--record", "", OptionValue::Required, "FILE", "write the run as a tarvik-replay script, for a bug report",
+     [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordScript, "--record", v); }},
+    {"--record-files", "", OptionValue::Required, "DIR", "copy the files the run loads or opens at start into DIR",
+     [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordFiles, "--record-files", v); }},
+    {"--help", "-h", OptionValue::None, "", "show this text",
+     SetFlag<&StartOptions::help>},
+    {"--version", "", OptionValue::None, "", "show the version",
+     SetFlag<&StartOptions::version>},
+};
+
+// The option a word names: its name or alias, or NAME=VALUE for one that
+// takes a value.
+const StartOption* OptionOf(std::string_view word) {
+  for (const StartOption& option : kStartOptions) {
+    if (word == option.name || (!option.alias.empty() && word == option.alias)) return &option;
+    if (option.value == OptionValue::Required && IsOption(word, option.name)) return &option;
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kUsage =
+    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [--no-undo] [FILE] [--record FILE [--record-files DIR]]\n"
+    "       tarvik --recover [N] [--drive DIR] [--scale-mode MODE] [--no-undo] | --recover --list | --recover --discard [N]\n"
+    "       tarvik -h | --help | --version\n";
+constexpr std::string_view kAbout =
+    "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
+    "edited with the mouse; names are typed at the prompt. Alt+Enter: full screen.\n"
+    "\n"
+    "  FILE            open this image at start, as LOAD IMAGE of it would\n";
+constexpr std::string_view kMore =
+    "\n"
+    "Unsaved work (a * in the title) left by NEW, a LOAD or the run's end is kept in\n"
+    "$XDG_STATE_HOME/tarvik (~/.local/state/tarvik) until saved or 30 days old.\n"
+    "Exit status: 0 after EXIT or a close, 1 after an error, a break or a failed start.\n"
+    "See tarvik(1), tarvik-files(5).\n";
+constexpr std::size_t kHelpColumn = 18;  // where an option's text begins
+
 }  // namespace
+
+std::span<const StartOption> StartOptionTable() { return kStartOptions; }
+
+std::string UsageText() { return std::string(kUsage); }
+
+std::string HelpText() {
+  std::string help = std::string(kUsage) + std::string(kAbout);
+  for (const StartOption& option : kStartOptions) {
+    std::string names = "  ";
+    if (!option.alias.empty()) names += std::string(option.alias) + ", ";
+    names += option.name;
+    if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+    names += names.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - names.size(), ' ') : "  ";
+    std::string_view text = option.help;
+    const std::size_t newline = text.find('\n');
+    help += names + std::string(text.substr(0, newline)) + "\n";
+    if (newline != std::string_view::npos)
+      help += std::string(kHelpColumn, ' ') + std::string(text.substr(newline + 1)) + "\n";
+  }
+  return help + std::string(kMore);
+}
 
 ParsedStart ParseStartOptions(std::span<const char* const> words) {
   ParsedStart parsed;
@@ -83,33 +210,21 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
       if (hasImage) parsed.fault = "only one FILE can be opened";
       options.image = word;
       hasImage = true;
-    } else if (word == "--") {
-      optionsEnded = true;
-    } else if (word == "--help" || word == "-h") {
-      options.help = true;
-    } else if (word == "--version") {
-      options.version = true;
-    } else if (word == "--no-undo") {
-      options.noUndo = true;
-    } else if (word == "--recover") {
-      options.recover = true;
-    } else if (word == "--list") {
-      options.list = true;
-    } else if (word == "--discard") {
-      options.discard = true;
-    } else if (IsOption(word, "--drive")) {
-      TakeValue(words, at, "--drive", options.drive, parsed.fault);
-    } else if (IsOption(word, "--palette")) {
-      TakeValue(words, at, "--palette", options.palette, parsed.fault);
-    } else if (IsOption(word, "--scale-mode")) {
-      std::string name;
-      if (!TakeValue(words, at, "--scale-mode", name, parsed.fault)) continue;
-      std::optional<scaling::ScaleMode> mode = scaling::ScaleModeNamed(name);
-      if (mode) options.scaleMode = *mode;
-      else parsed.fault = "--scale-mode is sharp, pixel-perfect or nearest, not " + name;
-    } else {
-      parsed.fault = "unknown option " + std::string(word);
+      continue;
     }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const StartOption* option = OptionOf(word);
+    if (option == nullptr) {
+      parsed.fault = "unknown option " + std::string(word);
+      continue;
+    }
+    std::string value;
+    if (option->value == OptionValue::Required && !TakeValue(words, at, option->name, value, parsed.fault)) continue;
+    if (option->value == OptionValue::PairNumber) TakePairNumber(words, at, value);
+    parsed.fault = option->take(options, value);
   }
   if (parsed.fault.empty() && (options.help || options.version) && words.size() != 1)
     parsed.fault = "--help and --version stand alone";
@@ -118,6 +233,9 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
   if (parsed.fault.empty() && (options.list || options.discard) && !options.recover)
     parsed.fault = "--list and --discard go with --recover";
   if (parsed.fault.empty() && options.list && options.discard) parsed.fault = "--list or --discard, not both";
+  if (parsed.fault.empty() && options.list && options.pairNumber != 0) parsed.fault = "--list lists every pair";
+  if (parsed.fault.empty() && !options.recordFiles.empty() && options.recordScript.empty())
+    parsed.fault = "--record-files goes with --record FILE";
   if (parsed.fault.empty() && hasImage && !NamesAFile(options.image))
     parsed.fault = "FILE names no file: " + options.image;
   return parsed;
@@ -125,7 +243,12 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
 
 StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFolder) {
   StartPlan plan;
-  if (options.list || options.discard) return plan;  // the run opens no window
+  if (options.list) return plan;  // the run opens no window
+  if (options.discard) {
+    if (options.pairNumber != 0 && !KeptPairNumbered(recoveryFolder, options.pairNumber))
+      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
+    return plan;
+  }
   std::error_code fault;
   fs::path drive;
   if (!options.drive.empty()) {
@@ -146,13 +269,20 @@ StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFold
   plan.driveFolder = drive.string();
 
   if (options.recover) {
-    std::optional<RecoveryPair> pair =
-        recoveryFolder.empty() ? std::nullopt : NewestRecoveryPair(recoveryFolder);
+    std::optional<RecoveryPair> pair;
+    if (!recoveryFolder.empty())
+      pair = options.pairNumber == 0 ? NewestRecoveryPair(recoveryFolder)
+                                     : KeptPairNumbered(recoveryFolder, options.pairNumber);
+    if (!pair && options.pairNumber != 0) {
+      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
+      return plan;
+    }
     if (!pair) {
       plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
       return plan;
     }
     plan.files = {pair->image, pair->palette, true};
+    plan.recovered = pair;
     return plan;
   }
   for (auto [file, name] : {std::pair{&options.image, &plan.files.image}, {&options.palette, &plan.files.palette}}) {

@@ -3,7 +3,7 @@
 #include "bell.h"
 #include "console.h"
 #include "events.h"
-#include "unsaved_work.h"
+#include "kept_work/unsaved_work.h"
 #include "window.h"
 #include "window_title.h"
 #include "editor/history.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/last_save_or_load.h"
 #include "files/image_file.h"
 
 namespace editor {
@@ -36,6 +37,9 @@ struct EditorState {
   // cell. A load can leave a pixel the cell did not take (a cell of the
   // outline attribute takes no fill); the next press then refreshes all.
   bool PreviewFollowsGrid = false;
+  // Not one of the program's variables either: what the last save or load
+  // of each kind left, against which the work is unsaved.
+  editor::LastSaveOrLoad LastSaveOrLoad;
 };
 
 EditorState& State();

@@ -3,6 +3,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/last_save_or_load.h"
 #include "editor/layout.h"
 #include "files/image_file.h"
 #include "files/text_file.h"
@@ -35,6 +36,7 @@ void FinishCommand() {
 // The end of LOAD IMAGE once the file is read into BlockBuffer.
 void ShowLoadedImage() {
   screen::PlaceBlock(kPreviewLeft, kPreviewTop, State().BlockBuffer, screen::BlockAction::Replace);
+  NoteImageSavedOrLoaded();
   FinishCommand();
   RepaintGrid();
   mouse::MouseShow();
@@ -49,6 +51,7 @@ void ReadOpenPalette() {
     screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(entry));
   }
   files::CloseFile(kPaletteFileNumber);
+  NotePaletteSavedOrLoaded();
   FinishCommand();
   mouse::MouseShow();
 }
@@ -62,6 +65,8 @@ void SaveImage() {
   screen::CaptureBlock(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, state.BlockBuffer);
   files::SaveMemoryImage(state.ImageFileName, std::span(state.BlockBuffer).first(files::kImageDataBytes),
                          files::kBlockBufferOffset);
+  NoteImageSavedOrLoaded();
+  TellWork(WorkEvent::SaveImage);
   FinishCommand();
   mouse::MouseShow();
 }
@@ -70,6 +75,7 @@ void LoadImage() {
   EditorState& state = State();
   state.ImageFileName = AskForName("Load image as:");
   files::LoadMemoryImage(state.ImageFileName, state.BlockBuffer);
+  TellWork(WorkEvent::LoadImage);
   ShowLoadedImage();
 }
 
@@ -79,6 +85,8 @@ void SavePalette() {
   files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Output);
   for (float value : state.PaletteTable) files::WriteNumberLine(kPaletteFileNumber, value);
   files::CloseFile(kPaletteFileNumber);
+  NotePaletteSavedOrLoaded();
+  TellWork(WorkEvent::SavePalette);
   FinishCommand();
   mouse::MouseShow();
 }
@@ -88,6 +96,7 @@ void LoadPalette() {
   EditorState& state = State();
   state.PaletteFileName = AskForName("Load palette:");
   files::OpenFile(state.PaletteFileName, kPaletteFileNumber, files::FileMode::Input);
+  TellWork(WorkEvent::LoadPalette);
   ReadOpenPalette();
 }
 

@@ -42,11 +42,12 @@ struct Surroundings {
   }
 };
 
-// What the file commands write into the state record.
+// What the file commands and NEW write into the state record.
 struct FileFields {
   std::string imageFileName;
   std::string paletteFileName;
   std::array<std::uint8_t, files::kBlockBufferBytes> blockBuffer{};
+  LastSaveOrLoad lastSaveOrLoad;
 
   bool operator==(const FileFields&) const = default;
 };
@@ -75,7 +76,7 @@ void PutSurroundings(const Surroundings& s) {
 bool FileFieldsEqual(const FileFields& fields) {
   const EditorState& state = State();
   return fields.blockBuffer == state.BlockBuffer && fields.imageFileName == state.ImageFileName &&
-         fields.paletteFileName == state.PaletteFileName;
+         fields.paletteFileName == state.PaletteFileName && fields.lastSaveOrLoad == state.LastSaveOrLoad;
 }
 
 void TakeFileFields(FileFields& fields) {
@@ -83,6 +84,7 @@ void TakeFileFields(FileFields& fields) {
   fields.imageFileName = state.ImageFileName;
   fields.paletteFileName = state.PaletteFileName;
   fields.blockBuffer = state.BlockBuffer;
+  fields.lastSaveOrLoad = state.LastSaveOrLoad;
 }
 
 void PutFileFields(const FileFields& fields) {
@@ -90,6 +92,7 @@ void PutFileFields(const FileFields& fields) {
   state.ImageFileName = fields.imageFileName;
   state.PaletteFileName = fields.paletteFileName;
   state.BlockBuffer = fields.blockBuffer;
+  state.LastSaveOrLoad = fields.lastSaveOrLoad;
 }
 
 // A step's picture changes are runs of bytes: the offset (4 bytes), the
@@ -106,29 +109,12 @@ struct Step {
   }
 };
 
-// The work as the title's mark compares it.
-struct Work {
-  std::array<Attribute, 400> preview{};
-  std::array<screen::ColourValue, screen::kAttributeCount> palette{};
-};
-
-std::array<Attribute, 400> TakePreview() {
-  std::array<Attribute, 400> preview{};
-  const DisplayState& display = screen::Display();
-  for (int j = 0; j < 20; ++j)
-    for (int i = 0; i < 20; ++i)
-      preview[static_cast<std::size_t>(j * 20 + i)] =
-          display.picture[static_cast<std::size_t>((kPreviewTop + j) * screen::kPictureWidth + kPreviewLeft + i)];
-  return preview;
-}
-
 struct History {
   host::Host inner{};
   bool started = false;
   bool pressed = false;   // the last reading had the left button down
   bool pending = false;   // a press ended; its step is settled at the next reading
   bool saved = false;     // the press opened a save
-  Region promptRegion = Region::PaletteStrip;  // the file command the press opened, if any
   bool promptOpened = false;
   host::MouseReading lastReading{};
   // The state at the last step's end (or the start, or the last undo).
@@ -138,7 +124,6 @@ struct History {
   std::deque<Step> steps;
   std::size_t done = 0;  // steps[0, done) are done, the rest undone
   std::size_t bytes = 0;
-  Work reference;
   HistoryListener listener = nullptr;
 };
 
@@ -193,7 +178,8 @@ void KeepWrittenPieces() {
   });
 }
 
-// File fields change only in file commands, whose prompts the history sees.
+// File fields change only in presses (the file commands, NEW), which the
+// step of each looks at.
 void KeepEverything() {
   KeepWrittenPieces();
   history.surroundings = TakeSurroundings();
@@ -247,12 +233,6 @@ void AddStep(Step&& step) {
   while (history.bytes > kHistoryBudgetBytes && history.steps.size() > 1) DropOldest();
 }
 
-void NoteSaveOrLoad(Region region) {
-  if (region == Region::SaveImage || region == Region::LoadImage) history.reference.preview = TakePreview();
-  if (region == Region::SavePalette || region == Region::LoadPalette)
-    history.reference.palette = screen::Display().palette;
-}
-
 // Ends the step of the press that has ended.
 void Settle() {
   if (!history.pending) return;
@@ -268,13 +248,12 @@ void Settle() {
   runs.clear();
   CollectRuns(runs);
   step.after = TakeSurroundings();
-  if (history.promptOpened && !FileFieldsEqual(history.files)) {
+  if (!FileFieldsEqual(history.files)) {
     step.filesBefore = std::make_unique<FileFields>(history.files);
     TakeFileFields(history.files);
     step.filesAfter = std::make_unique<FileFields>(history.files);
   }
   history.surroundings = step.after;
-  if (history.promptOpened) NoteSaveOrLoad(history.promptRegion);
   if (runs.empty() && !step.filesBefore && step.before == step.after) return;
   step.runs.assign(runs.begin(), runs.end());
   AddStep(std::move(step));
@@ -289,7 +268,6 @@ void NotePrompt() {
         region.region != Region::SavePalette && region.region != Region::LoadPalette)
       continue;
     history.promptOpened = true;
-    history.promptRegion = region.region;
     history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;
     return;
   }
@@ -302,7 +280,6 @@ void Start() {
   screen::Display().rowWritten.fill(0);
   history.surroundings = TakeSurroundings();
   TakeFileFields(history.files);
-  history.reference = Work{TakePreview(), display.palette};
 }
 
 void Observe(const host::MouseReading& reading) {
@@ -402,11 +379,6 @@ bool UndoStep() { return Apply(false); }
 bool RedoStep() { return Apply(true); }
 
 void SetHistoryListener(HistoryListener listener) { history.listener = listener; }
-
-bool DiffersFromLastSaveOrLoad() {
-  if (!history.started) return false;
-  return TakePreview() != history.reference.preview || screen::Display().palette != history.reference.palette;
-}
 
 std::size_t HistoryBytes() { return history.bytes; }
 std::size_t HistorySteps() { return history.steps.size(); }

@@ -32,10 +32,6 @@ enum class HistoryAction : std::uint8_t { Undo, Redo };
 using HistoryListener = void (*)(HistoryAction);
 void SetHistoryListener(HistoryListener listener);
 
-// Whether the work (the preview's pixels, the colours shown) differs from
-// what the last save or load of each kind left, the start counting as one.
-bool DiffersFromLastSaveOrLoad();
-
 // The memory the kept steps take, and how many there are.
 std::size_t HistoryBytes();
 std::size_t HistorySteps();

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/hit_regions.h"
+#include "editor/last_save_or_load.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
 
@@ -15,6 +16,7 @@ static bool Dispatch(Region region) {
     case Region::ImageGrid: PaintCell(); break;
     case Region::Exit: runtime::EndProgram();
     case Region::New:
+      TellWork(WorkEvent::New);
       mouse::MouseHide();
       State().ClickLatch = kLatchSet;
       return false;

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/last_save_or_load.h"
 #include "files/text_file.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
@@ -20,6 +21,7 @@ void RestartEditor() {
   mouse::MouseShow();
   SetUpScreen();
   mouse::MouseShow();
+  NoteRestart();
 }
 
 namespace {

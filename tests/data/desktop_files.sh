@@ -35,6 +35,14 @@ report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $r
 [[ -z $report ]] || fail "desktop-file-validate warns: $report"
 grep -qxF "Exec=\"$PREFIX/bin/tarvik\" %f" "$entry" || fail "the entry does not start the installed editor: $(grep ^Exec "$entry")"
 grep -qx "MimeType=image/x-tarvik;" "$entry" || fail "the entry does not open image files"
+# The launcher's action brings back the unsaved work a run kept.
+grep -qx "Actions=recover;" "$entry" || fail "the entry offers no action: $(grep ^Actions "$entry")"
+action=$(sed -n '/^\[Desktop Action recover\]$/,/^\[/p' "$entry")
+grep -qx "Name=Recover unsaved work" <<<"$action" || fail "the action is named otherwise: $action"
+grep -qxF "Exec=\"$PREFIX/bin/tarvik\" --recover" <<<"$action" || fail "the action does not recover: $action"
+sed '/^\[Desktop Action recover\]$/,$d' "$entry" >"$WORK/no-action.desktop"
+! desktop-file-validate "$WORK/no-action.desktop" >/dev/null 2>&1 ||
+  fail "desktop-file-validate accepts an action named but not described: the check proves nothing"
 # The icons: at each size of the hicolor theme, exactly the folder's size:
 # the 20 by 20 picture enlarged by the largest whole factor that fits (at 16,
 # its middle), centred on transparency, without a blurred pixel; the model is
@@ -69,7 +77,7 @@ done
 metainfo=$SHARE/metainfo/io.github.tarvik.Tarvik.metainfo.xml
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
 grep -qF '<launchable type="desktop-id">tarvik.desktop</launchable>' "$metainfo" || fail "the metainfo names another entry"
-[[ $(sed -n 's|^ *<name>\(.*\)</name>$|\1|p' "$metainfo") == "$(sed -n 's/^Name=//p' "$entry")" ]] ||
+[[ $(sed -n 's|^ *<name>\(.*\)</name>$|\1|p' "$metainfo") == "$(sed -n '1,/^\[Desktop Action/s/^Name=//p' "$entry")" ]] ||
   fail "the metainfo's name is not the entry's"
 grep -qF "<release version=\"$TARVIK_VERSION\"" "$metainfo" || fail "the metainfo's release is not $TARVIK_VERSION"
 

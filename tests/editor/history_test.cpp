@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/history.h"
+#include "editor/last_save_or_load.h"
 #include "editor/replay_fixture.h"
 #include "editor/editor.h"
 #include "mouse/mouse.h"
@@ -347,8 +348,16 @@ TEST(History, TheWorkDiffersFromTheLastSaveOrLoadFollowsUndoAndRedo) {
       {{Increase}, true},
       {{Increase, SaveImage}, true},
       {{Increase, SavePalette}, false},
-      {{PaintRed, SaveImage, New}, true},
+      // NEW starts afresh, as the start does; its undo puts back what the
+      // last save or load had left, and so the mark that went with it.
+      {{PaintRed, SaveImage, New}, false},
+      {{PaintRed, SaveImage, New, PaintCell}, true},
+      {{PaintRed, SaveImage, New, Undo}, false},
+      {{PaintRed, New, Undo}, true},
+      {{PaintRed, SaveImage, New, Undo, Redo}, false},
       {{PaintRed, SaveImage, New, LoadImage}, false},
+      {{PaintRed, SaveImage, New, LoadImage, Undo}, false},
+      {{PaintRed, SaveImage, PaintCell, LoadImage, Undo}, true},
   };
   const std::filesystem::path before = std::filesystem::current_path();
   for (std::size_t k = 0; k < cases.size(); ++k) {

@@ -8,7 +8,8 @@ set -euo pipefail
 cd "${TARVIK_SOURCE_DIR:?}"
 
 # Each declaration, as FILE: TEXT (the library's deleters, which never wait,
-# are known too: their targets are the C library's).
+# are known too: their targets are the C library's; the editor's WorkListener
+# is set by the window program alone, never in the edition).
 expected=$(cat <<'LIST'
 platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("."), closedir);
 platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
@@ -18,6 +19,7 @@ platform/replay/drive_files.cpp: using File = std::unique_ptr<std::FILE, int (*)
 platform/web/web_host.h: void (*begin)(const editor::StartFiles& start) = nullptr;  // the files the run opens at start
 platform/web/web_host.h: void (*end)() = nullptr;
 src/editor/history.h: using HistoryListener = void (*)(HistoryAction);
+src/editor/last_save_or_load.h: using WorkListener = void (*)(WorkEvent event);
 src/host/host.h: Key (*WaitKey)();
 src/host/host.h: MouseReading (*ReadMouse)();
 src/host/host.h: bool (*ConsoleIsScreen)();

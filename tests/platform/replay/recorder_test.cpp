@@ -182,31 +182,6 @@ TEST_F(RecorderTest, AFileALoadReadsIsCopiedEvenWhenTheLoadFails) {
   EXPECT_TRUE(Contains(result.err, "same: the screen at the end")) << result.err;
 }
 
-TEST_F(RecorderTest, TheArgumentsLeaveTheRestToTheProgram) {
-  std::vector<std::string> words = {"tarvik", "--record", "a.replay", "--help", "--record-files", "dir"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(words.size());
-  host::replay::RecordingRequest request;
-  ASSERT_TRUE(host::replay::TakeRecordingArguments(argc, argv.data(), request));
-  EXPECT_EQ(argc, 2);
-  EXPECT_STREQ(argv[1], "--help");
-  EXPECT_EQ(request.scriptPath, "a.replay");
-  EXPECT_EQ(request.filesFolder, "dir");
-
-  for (std::vector<std::string> bad : {std::vector<std::string>{"tarvik", "--record"},
-                                       {"tarvik", "--record-files", "dir"},
-                                       {"tarvik", "--record", "a", "--record", "b"}}) {
-    std::vector<char*> badArgv;
-    for (std::string& word : bad) badArgv.push_back(word.data());
-    badArgv.push_back(nullptr);
-    int badArgc = static_cast<int>(bad.size());
-    host::replay::RecordingRequest ignored;
-    EXPECT_FALSE(host::replay::TakeRecordingArguments(badArgc, badArgv.data(), ignored)) << bad.back();
-  }
-}
-
 namespace {
 
 // An image of one painted cell, and a palette of values unlike the default

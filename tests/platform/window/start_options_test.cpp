@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "files/scratch_directory.h"
+#include "support/documented_words.h"
 #include "window/start_options.h"
 
 namespace {
@@ -44,6 +47,15 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
   EXPECT_TRUE(Parse({"--discard", "--recover"}).options.discard);
   EXPECT_TRUE(Parse({"--no-undo", "face"}).options.noUndo);
   EXPECT_FALSE(Parse({"face"}).options.noUndo);
+  // A kept pair's number after --recover or --discard.
+  EXPECT_EQ(Parse({"--recover", "3"}).options.pairNumber, 3);
+  EXPECT_EQ(Parse({"--recover", "--discard", "12"}).options.pairNumber, 12);
+  EXPECT_EQ(Parse({"--recover", "--drive", "d"}).options.pairNumber, 0);
+  parsed = Parse({"--record", "run.replay", "face", "--record-files=files"});
+  EXPECT_EQ(parsed.fault, "");
+  EXPECT_EQ(parsed.options.recordScript, "run.replay");
+  EXPECT_EQ(parsed.options.recordFiles, "files");
+  EXPECT_EQ(parsed.options.image, "face");
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
@@ -51,8 +63,46 @@ TEST(ParseStartOptions, RefusesWhatItCannotMean) {
        {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
         {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
         {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}, {"--list"},
-        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"}})
+        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"},
+        {"--recover", "0"}, {"--recover", "--list", "2"}, {"--recover", "2", "3"}, {"--discard", "2"},
+        {"--record"}, {"--record-files", "d"}, {"--record", "a", "--record", "b"}, {"--list=1"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
+}
+
+// The part of a text from the line that begins with the start to the first
+// line after it that is the end.
+std::string Between(const std::string& text, const std::string& start, const std::string& end) {
+  const std::size_t from = text.find(start);
+  if (from == std::string::npos) return {};
+  const std::size_t to = text.find(end, from + start.size());
+  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// Each option the table accepts is in the manual page's OPTIONS, in each
+// shell's completion and in the help, and each option they name is accepted.
+TEST(StartOptionTable, TheManualPageTheCompletionsAndTheHelpNameExactlyItsOptions) {
+  std::set<std::string> accepted;
+  for (const host::window::StartOption& option : host::window::StartOptionTable()) {
+    accepted.insert(std::string(option.name));
+    if (!option.alias.empty()) accepted.insert(std::string(option.alias));
+  }
+  ASSERT_TRUE(accepted.contains("--record-files") && accepted.contains("-h"));
+  using namespace testing_docs;
+  EXPECT_TRUE(SameWords(accepted, TermsOf(ManSection(SourceText("docs/man/tarvik.1.scd"), "# OPTIONS")),
+                        "tarvik(1) OPTIONS"));
+  // bash: the words offered for a word that begins with "-".
+  const std::string bash = Between(SourceText("data/completions/tarvik.bash"), "_tarvik() {", "\n}\n");
+  std::smatch offered;
+  ASSERT_TRUE(std::regex_search(bash, offered, std::regex(R"re(\$cur == -\* \]\]; then\s+COMPREPLY=\(\$\(compgen -W "([^"]*)")re")));
+  EXPECT_TRUE(SameWords(accepted, OptionWords(offered[1].str()), "tarvik.bash"));
+  // zsh: the arguments of the tarvik case, without the file patterns' flags.
+  const std::string zsh = Between(SourceText("data/completions/_tarvik"), "  tarvik)", ";;");
+  EXPECT_TRUE(SameWords(accepted, OptionWords(std::regex_replace(zsh, std::regex(R"(_files -\S+)"), "_files")),
+                        "_tarvik"));
+  EXPECT_TRUE(SameWords(accepted, FishOptions(SourceText("data/completions/tarvik.fish"), "tarvik"), "tarvik.fish"));
+  EXPECT_TRUE(SameWords(accepted, OptionWords(host::window::HelpText()), "the help"));
+  for (const std::string& word : OptionWords(host::window::UsageText()))
+    EXPECT_TRUE(accepted.contains(word)) << word << " is in the usage but not accepted";
 }
 
 class PlanStartTest : public files_testing::ScratchDirectory {

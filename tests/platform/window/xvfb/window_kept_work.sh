@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Unsaved work is kept however the run ends: EXIT, the close button, SIGTERM,
-# SIGHUP, an error report, Ctrl-Break. Each end is tried with the work
-# unsaved and with it saved: a pair is kept in the recovery folder exactly
-# when the work was unsaved, and --recover then shows the very screen seen
-# before the end. The exit code tells an error or a break from the rest.
+# Unsaved work is kept however it is left: NEW, LOAD IMAGE or LOAD PALETTE
+# over it, or the run's end: EXIT, the close button, SIGTERM, SIGHUP, an
+# error report, Ctrl-Break. Each way is tried with the work unsaved and with
+# it saved: a pair is kept in the recovery folder exactly when the work was
+# unsaved, the standard error names it with the command that opens it, and
+# that command then shows the very screen seen before the work was left. The
+# exit code tells an error or a break from the rest.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 [[ -x $CLOSE_WINDOW ]] || fail "$CLOSE_WINDOW is not built"
 
 source "$(dirname "${BASH_SOURCE[0]}")/kept_work_lib.bash"
 start_display
 
-end_by() {  # exit|close|TERM|HUP|error|break
+# What a LOAD over the work opens: a blank image and the start's palette.
+prepare_drive() {
+  printf 'type OTHER\nkey Enter\nmove 420 244\ndown\npass\nup\npass\n' >"$DRIVE/save.script"
+  (cd "$DRIVE" && "$REPLAY" save.script >/dev/null) || fail "the image to load could not be made"
+  rm "$DRIVE/save.script"
+  printf '%d\r\n' 0 1 2 3 4 5 20 7 56 57 58 59 60 61 62 63 >"$DRIVE/OTHER"
+}
+
+end_by() {  # new|loadimage|loadpalette|exit|close|TERM|HUP|error|break
   case $1 in
+    new | loadimage | loadpalette)
+      case $1 in
+        new) click_at 400 160 ;;
+        loadimage) answer_prompt 420 271 other ;;
+        loadpalette) answer_prompt 430 215 other ;;
+      esac
+      # The work is left once the screen shows what replaced it.
+      wait_for_title "$2"
+      "$CLOSE_WINDOW" "$WID" || fail "the close request could not be sent"
+      ;;
     exit) click_at 300 160 ;;
     close) "$CLOSE_WINDOW" "$WID" || fail "the close request could not be sent" ;;
     TERM | HUP) kill -s "$1" "$TARVIK_PID" ;;
@@ -27,8 +47,13 @@ end_by() {  # exit|close|TERM|HUP|error|break
   wait_tarvik
 }
 
-# end, unsaved or saved, the exit code expected.
+# The way, unsaved or saved, the exit code expected, and for unsaved work
+# the pairs the run leaves (a LOAD keeps the work it left, and the work it
+# made, whose other half is still unsaved).
 cases=(
+  "new unsaved 0 1" "new saved 0"
+  "loadimage unsaved 0 2" "loadimage saved 0"
+  "loadpalette unsaved 0 2" "loadpalette saved 0"
   "exit unsaved 0" "exit saved 0"
   "close unsaved 0" "close saved 0"
   "TERM unsaved 0" "TERM saved 0"
@@ -37,10 +62,12 @@ cases=(
   "break unsaved 1" "break saved 1"
 )
 for row in "${cases[@]}"; do
-  read -r end work code <<<"$row"
+  read -r end work code pairs <<<"$row"
   what="$end with the work $work"
   export XDG_STATE_HOME=$WORK/state-$end-$work
   rm -rf "$DRIVE" && mkdir -p "$DRIVE"
+  prepare_drive
+  drive_before=$(ls -A "$DRIVE")
   start_in_drive
   wait_for_title Tarvik
   paint_work
@@ -59,7 +86,14 @@ for row in "${cases[@]}"; do
   move_to "$POINTER_X" "$POINTER_Y"
   sleep 0.2
   sample_window "$WORK/before.png"
-  end_by "$end"
+  case $end:$work in
+    new:*) replaced="Tarvik" ;;
+    loadimage:unsaved) replaced="OTHER.TVK * - Tarvik" ;;
+    loadimage:saved) replaced="OTHER.TVK - Tarvik" ;;
+    loadpalette:unsaved) replaced="* - Tarvik" ;;
+    loadpalette:saved) replaced="FACE.TVK - Tarvik" ;;
+  esac
+  end_by "$end" "$replaced"
   [[ $EXIT_CODE == "$code" ]] || fail "$what: exit code $EXIT_CODE, expected $code"
   case $end in
     error) expected_report="File not found" ;;
@@ -78,20 +112,31 @@ for row in "${cases[@]}"; do
     [[ ! -s $WORK/stderr.txt ]] || fail "$what: the standard error holds: $(cat "$WORK/stderr.txt")"
     continue
   fi
-  ((${#images[@]} == 1)) || fail "$what: ${#images[@]} pairs kept: ${images[*]}"
-  image=${images[0]} palette=${images[0]%.tvk}.pal
-  [[ -f $palette ]] || fail "$what: no palette beside $image"
-  grep -qF "unsaved work is kept in $image with its palette $palette" "$WORK/stderr.txt" ||
-    fail "$what: the standard error holds: $(cat "$WORK/stderr.txt")"
-  [[ -z $(ls -A "$DRIVE") ]] || fail "$what: the user's folder changed: $(ls -A "$DRIVE")"
+  ((${#images[@]} == ${pairs:-1})) || fail "$what: ${#images[@]} pairs kept: ${images[*]}"
+  # The line naming the work left, and the command that opens it.
+  case $end in
+    new) said="the work NEW left is kept in" ;;
+    loadimage) said="the work LOAD IMAGE left is kept in" ;;
+    loadpalette) said="the work LOAD PALETTE left is kept in" ;;
+    *) said="unsaved work is kept in" ;;
+  esac
+  line=$(grep -F "tarvik: $said " "$WORK/stderr.txt") || fail "$what: the standard error holds: $(cat "$WORK/stderr.txt")"
+  [[ $line =~ kept\ in\ (.*)\ with\ its\ palette\ (.*)\ \((tarvik --recover[ 0-9]*)\ opens\ it\)$ ]] ||
+    fail "$what: the line is $line"
+  image=${BASH_REMATCH[1]} palette=${BASH_REMATCH[2]} command=${BASH_REMATCH[3]}
+  [[ " ${images[*]} " == *" $image "* && $palette == "${image%.tvk}.pal" && -f $palette ]] ||
+    fail "$what: the line names no kept pair: $line"
+  [[ $(ls -A "$DRIVE") == "$drive_before" ]] || fail "$what: the user's folder changed: $(ls -A "$DRIVE")"
 
-  start_in_drive --recover
+  read -ra recover_options <<<"${command#tarvik }"
+  start_in_drive "${recover_options[@]}"
   move_to "$POINTER_X" "$POINTER_Y"
   wait_for_picture "$WORK/before.png"
   "$CLOSE_WINDOW" "$WID"
   wait_tarvik
   [[ $EXIT_CODE == 0 ]] || fail "$what: the recovered run gave exit code $EXIT_CODE"
-  [[ $(kept_images) == "$image" ]] || fail "$what: the recovered run changed the kept work: $(kept_images)"
-  echo "$what: kept, recovered"
+  [[ $(kept_images) == "$(printf '%s\n' "${images[@]}")" ]] ||
+    fail "$what: the recovered run changed the kept work: $(kept_images)"
+  echo "$what: kept, recovered with $command"
 done
 echo "window kept work: ok"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The starts around kept work: a failed start keeps nothing and says so by
 # its exit code; the next start after kept work says so in the title and on
-# the standard error; --recover --list and --discard; pairs older than 30
-# days go when new work is kept; the title's mark follows saves and loads;
-# with no display the program says what to do in one line.
+# the standard error, until the work is brought back; a pair brought back
+# and saved goes; --recover --list, --recover N, --discard and --discard N;
+# pairs older than 30 days go when new work is kept; the title's mark
+# follows saves and loads; a recovery folder refused says why, in the title
+# and on the standard error; with no display the program says what to do in
+# one line.
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 [[ -x $CLOSE_WINDOW ]] || fail "$CLOSE_WINDOW is not built"
 source "$(dirname "${BASH_SOURCE[0]}")/kept_work_lib.bash"
@@ -36,7 +39,7 @@ done
 
 # The mark: on after a change, off after SAVE IMAGE and SAVE PALETTE, on
 # again after another change, off once LOAD IMAGE brings back the saved
-# picture.
+# picture (the changed work kept).
 start_in_drive
 paint_work
 wait_for_title "* - Tarvik"
@@ -56,7 +59,14 @@ answer_prompt 430 215 face  # LOAD PALETTE
 wait_for_title "FACE.TVK - Tarvik"
 "$CLOSE_WINDOW" "$WID"
 wait_tarvik
-[[ -z $(kept_images) ]] || fail "a run that ended saved kept $(kept_images)"
+# It ended saved; what each LOAD replaced is kept.
+[[ $(kept_images | wc -l) == 2 ]] || fail "a run whose LOADs replaced unsaved work twice kept $(kept_images)"
+for left in "LOAD IMAGE" "LOAD PALETTE"; do
+  grep -qF "tarvik: the work $left left is kept in" "$WORK/stderr.txt" ||
+    fail "the end after $left said: $(cat "$WORK/stderr.txt")"
+done
+grep -qF "unsaved work is kept" "$WORK/stderr.txt" && fail "a run that ended saved said: $(cat "$WORK/stderr.txt")"
+rm "$KEPT"/recovered-*
 
 # Pairs of an earlier run: one 40 days old, one 29 days old. New work is
 # kept; the old pair goes, the younger stays.
@@ -90,20 +100,80 @@ wait_for_title "FACE.TVK - Tarvik - unsaved work kept: tarvik --recover"
 wait_tarvik
 [[ $(kept_images | wc -l) == 2 ]] || fail "an unchanged run kept work: $(kept_images)"
 
-# --recover --list names each pair with the time it was written.
-(cd "$DRIVE" && "$TARVIK" --recover --list >"$WORK/list.txt" 2>"$WORK/stderr.txt") || fail "--list failed"
-{
-  for image in "$young" "$new"; do
-    printf '%s  %s  %s\n' "$(date -d "@$(stat -c %Y "$image")" '+%Y-%m-%d %H:%M:%S')" "$image" "${image%.tvk}.pal"
-  done
-} >"$WORK/list.expected"
-diff "$WORK/list.expected" "$WORK/list.txt" || fail "--recover --list differs"
-# --recover opens the newest; --discard removes them all, and --recover then
-# has nothing to open.
+# --recover --list numbers each pair, with the time it was written and
+# whether it was brought back.
+list_is() {  # the pairs expected, each "IMAGE" or "IMAGE back"
+  local n=0 image back
+  for row; do
+    read -r image back <<<"$row"
+    n=$((n + 1))
+    printf '%d  %s  %s  %s%s\n' "$n" "$(date -d "@$(stat -c %Y "$image")" '+%Y-%m-%d %H:%M:%S')" "$image" \
+      "${image%.tvk}.pal" "${back:+  brought back}"
+  done >"$WORK/list.expected"
+  (cd "$DRIVE" && "$TARVIK" --recover --list >"$WORK/list.txt" 2>"$WORK/stderr.txt") || fail "--list failed"
+  diff "$WORK/list.expected" "$WORK/list.txt" || fail "--recover --list differs"
+}
+list_is "$young" "$new"
+
+# --recover 1 brings back the older pair, which the next start no longer
+# names; saved, image and palette, under other names, it goes.
+start_in_drive --recover 1
+wait_for_title "Tarvik"
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+list_is "$young back" "$new"
+start_in_drive
+wait_for_title "Tarvik - unsaved work kept: tarvik --recover"
+grep -qF "tarvik: unsaved work was kept in $new (tarvik --recover opens it)" "$WORK/stderr.txt" ||
+  fail "the start after a pair was brought back said: $(cat "$WORK/stderr.txt")"
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+start_in_drive --recover 1
+wait_for_title "Tarvik"
+answer_prompt 420 244 young  # SAVE IMAGE
+wait_for_title "YOUNG.TVK - Tarvik"
+sleep 0.3
+[[ -f $young ]] || fail "the pair went with its image saved alone"
+answer_prompt 430 187 young  # SAVE PALETTE
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+[[ ! -e $young && ! -e ${young%.tvk}.pal && ! -e ${young%.tvk}.back ]] || fail "the pair brought back and saved stayed"
+list_is "$new"
+rm "$DRIVE/YOUNG.TVK" "$DRIVE/YOUNG"
+
+# --discard N removes that pair alone; a number no pair has is refused.
+cp "$new" "$KEPT/recovered-20260101T000000Z-1-01.tvk"
+cp "${new%.tvk}.pal" "$KEPT/recovered-20260101T000000Z-1-01.pal"
+touch -d "1 day ago" "$KEPT/recovered-20260101T000000Z-1-01".*
+list_is "$KEPT/recovered-20260101T000000Z-1-01.tvk" "$new"
+code=0
+(cd "$DRIVE" && "$TARVIK" --recover --discard 3 2>"$WORK/stderr.txt") || code=$?
+[[ $code == 1 && $(cat "$WORK/stderr.txt") == "tarvik: no kept pair 3 (tarvik --recover --list lists them)" ]] ||
+  fail "--discard 3 gave exit code $code and said: $(cat "$WORK/stderr.txt")"
+(cd "$DRIVE" && "$TARVIK" --recover --discard 1 2>"$WORK/stderr.txt") || fail "--discard 1 failed"
+[[ $(cat "$WORK/stderr.txt") == "tarvik: kept pair 1 removed" ]] || fail "--discard 1 said: $(cat "$WORK/stderr.txt")"
+list_is "$new"
+cp "$new" "$KEPT/recovered-20260101T000000Z-1-01.tvk"
+cp "${new%.tvk}.pal" "$KEPT/recovered-20260101T000000Z-1-01.pal"
+# --recover opens the newest; --discard removes them all, and the pieces an
+# ended run left with them, and --recover then has nothing to open.
+touch -d "1 hour ago" "$KEPT/recovered-20260101T000000Z-2-01.tvk.part"
 (cd "$DRIVE" && "$TARVIK" --recover --discard 2>"$WORK/stderr.txt") || fail "--discard failed"
 [[ $(cat "$WORK/stderr.txt") == "tarvik: 2 kept pairs removed" ]] || fail "--discard said: $(cat "$WORK/stderr.txt")"
 [[ -z $(kept_images) && -z $(ls -A "$KEPT") ]] || fail "--discard left $(ls -A "$KEPT")"
 code=0
 (cd "$DRIVE" && "$TARVIK" --recover 2>"$WORK/stderr.txt") || code=$?
 [[ $code == 1 ]] || fail "--recover with nothing kept gave exit code $code"
+
+# A recovery folder open to others is not used: the title says why while
+# the work is unsaved, and so does the end's line.
+chmod 777 "$KEPT"
+start_in_drive
+paint_work
+wait_for_title "* - Tarvik - unsaved work is not kept: $KEPT is writable by others"
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
+[[ $(cat "$WORK/stderr.txt") == "tarvik: unsaved work is not kept: $KEPT is writable by others" ]] ||
+  fail "the end with a refused folder said: $(cat "$WORK/stderr.txt")"
+[[ -z $(ls -A "$KEPT") ]] || fail "a refused folder holds $(ls -A "$KEPT")"
 echo "window kept work start: ok"

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNameStart = "recovered-";
 constexpr std::string_view kImageExtension = ".tvk";
 constexpr std::string_view kPaletteExtension = ".pal";
+constexpr std::string_view kMarkExtension = ".back";
+constexpr std::string_view kPartExtension = ".part";
 constexpr int kMostPairsASecond = 99;
 
 std::string AbsoluteVariable(const char* name) {
@@ -33,21 +35,26 @@ std::string AbsoluteVariable(const char* name) {
   return value;
 }
 
-// recovered-20261224T071503Z-01, the counter telling apart pairs of one second.
+// recovered-20261224T071503Z-4242-01: the time, the process, the counter
+// telling apart the pairs of one second.
 std::string PairName(std::time_t now, int counter) {
   std::tm utc{};
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%s-%02d", kNameStart.data(), stamp, counter);
+  char name[96];
+  std::snprintf(name, sizeof name, "%s%s-%ld-%02d", kNameStart.data(), stamp, static_cast<long>(getpid()), counter);
   return name;
+}
+
+std::string MarkOf(const RecoveryPair& pair) {
+  return fs::path(pair.image).replace_extension(kMarkExtension).string();
 }
 
 // Writes the bytes under a temporary name beside the path, then gives them
 // the path's name; the file is the user's alone whatever the umask.
 bool WriteWhole(const std::string& path, std::string_view bytes) {
-  const std::string part = path + ".part";
+  const std::string part = path + std::string(kPartExtension);
   unlink(part.c_str());  // left by a run that ended while writing
   int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return false;
@@ -147,10 +154,17 @@ void RemoveRecoveryPair(const RecoveryPair& pair) {
   // The image first: without it the pair is no longer offered.
   unlink(pair.image.c_str());
   unlink(pair.palette.c_str());
+  unlink(MarkOf(pair).c_str());
+}
+
+void MarkBroughtBack(const RecoveryPair& pair) {
+  int fd = open(MarkOf(pair).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) close(fd);
 }
 
 std::vector<KeptPair> KeptPairs(const std::string& folder) {
   std::vector<KeptPair> pairs;
+  std::vector<struct timespec> written;
   std::error_code fault;
   if (!ForeignFolderFault(folder).empty()) return pairs;
   for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
@@ -162,17 +176,54 @@ std::vector<KeptPair> KeptPairs(const std::string& folder) {
     struct stat status {};
     if (lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
     if (!fs::is_regular_file(fs::symlink_status(palette, fault))) continue;
-    pairs.push_back({{entry.path().string(), palette.string()}, status.st_mtime});
+    KeptPair pair{{entry.path().string(), palette.string()}, status.st_mtime};
+    pair.broughtBack = fs::is_regular_file(fs::symlink_status(MarkOf(pair.files), fault));
+    written.push_back(status.st_mtim);
+    pairs.push_back(pair);
   }
-  std::sort(pairs.begin(), pairs.end(),
-            [](const KeptPair& a, const KeptPair& b) { return a.files.image < b.files.image; });
-  return pairs;
+  // In the order written, to the nanosecond the folder keeps.
+  std::vector<std::size_t> order(pairs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (written[a].tv_sec != written[b].tv_sec) return written[a].tv_sec < written[b].tv_sec;
+    if (written[a].tv_nsec != written[b].tv_nsec) return written[a].tv_nsec < written[b].tv_nsec;
+    return pairs[a].files.image < pairs[b].files.image;
+  });
+  std::vector<KeptPair> sorted;
+  for (std::size_t k : order) sorted.push_back(pairs[k]);
+  return sorted;
 }
 
 std::optional<RecoveryPair> NewestRecoveryPair(const std::string& folder) {
   std::vector<KeptPair> pairs = KeptPairs(folder);
   if (pairs.empty()) return std::nullopt;
   return pairs.back().files;
+}
+
+std::optional<RecoveryPair> KeptPairNumbered(const std::string& folder, int number) {
+  std::vector<KeptPair> pairs = KeptPairs(folder);
+  if (number < 1 || static_cast<std::size_t>(number) > pairs.size()) return std::nullopt;
+  return pairs[static_cast<std::size_t>(number - 1)].files;
+}
+
+void RemoveLeftovers(const std::string& folder, std::time_t now) {
+  if (!ForeignFolderFault(folder).empty()) return;
+  std::error_code fault;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
+    const fs::path& path = at->path();
+    const std::string name = path.filename().string();
+    if (!name.starts_with(kNameStart)) continue;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || now - status.st_mtime <= kLeftoverAge) continue;
+    // A part, or a half (or mark) without the other half it goes with.
+    fs::path other = path;
+    if (name.ends_with(kImageExtension)) other.replace_extension(kPaletteExtension);
+    else if (name.ends_with(kPaletteExtension) || name.ends_with(kMarkExtension)) other.replace_extension(kImageExtension);
+    else if (!name.ends_with(kPartExtension)) continue;
+    if (other == path || !fs::exists(fs::symlink_status(other, fault))) leftovers.push_back(path);
+  }
+  for (const fs::path& path : leftovers) unlink(path.c_str());
 }
 
 void RemoveOldRecoveryPairs(const std::string& folder, std::time_t now) {

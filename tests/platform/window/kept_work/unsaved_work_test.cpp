@@ -17,28 +17,14 @@
 #include "screen/display/display.h"
 #include "screen/drawing/drawing.h"
 #include "support/test_host.h"
-#include "window/recovery.h"
-#include "window/unsaved_work.h"
-#include "window/work_keeper.h"
+#include "window/kept_work/recovery.h"
+#include "window/kept_work/unsaved_work.h"
+#include "window/kept_work/work_keeper.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using host::window::Work;
-
-// A pass as the editor runs it: its sample, the latch it starts with.
-void Pass(std::int16_t left, std::int16_t x, std::int16_t y, float latch = editor::kLatchClear) {
-  editor::State().ClickLatch = latch;
-  host::window::NoteWorkAtPass();  // the pass reads the mouse...
-  editor::State().MouseSample = {left, 0, x, y};  // ...and takes this sample
-}
-
-// A pass that runs the command at (x, y): its handler latches, as every
-// command does.
-void Command(std::int16_t x, std::int16_t y) {
-  Pass(-1, x, y);
-  editor::State().ClickLatch = editor::kLatchSet;
-}
 
 void PaintPreview(std::int16_t attribute) {
   screen::PlotPixel(static_cast<std::int16_t>(editor::kPreviewLeft + 3), static_cast<std::int16_t>(editor::kPreviewTop + 4),
@@ -63,6 +49,7 @@ class UnsavedWork : public ::testing::Test {
     testing_host::InstallTestHost();
     testing_host::EnterGraphicsMode();
     editor::State() = editor::EditorState{};
+    editor::NoteRestart();  // the screen as it stands is the start's
     host::window::ForgetWork();
     host::window::SetWorkChangedAction(Note);
     noted = Noted{};
@@ -70,47 +57,10 @@ class UnsavedWork : public ::testing::Test {
   void TearDown() override { host::window::SetWorkChangedAction(nullptr); }
 };
 
-// Each step is a pass (with what happened before it) and whether the work
-// then differs. A command counts once its pass is over: the next pass reads
-// the mouse.
-TEST_F(UnsavedWork, FollowsTheSavesAndLoadsTheLastPassFinished) {
-  struct Step {
-    const char* what;
-    std::function<void()> before;
-    bool differs;
-  } steps[] = {
-      {"the first pass", [] {}, false},
-      {"a cell painted", [] { PaintPreview(9); }, true},
-      {"a press held on SAVE IMAGE from before", [] { Pass(-1, 430, 244, editor::kLatchSet); }, true},
-      {"SAVE IMAGE", [] { Command(430, 244); }, false},
-      {"a colour stepped", [] { screen::SetPaletteEntry(2, 40); }, true},
-      {"LOAD IMAGE: the image alone", [] { Command(430, 271); }, true},
-      {"SAVE PALETTE", [] { Command(430, 187); }, false},
-      {"another cell, with the right button", [] { PaintPreview(4), Pass(0, 430, 244); }, true},
-      {"the left button up on SAVE IMAGE", [] { Pass(0, 430, 244); }, true},
-      {"painted back as saved", [] { PaintPreview(9); }, false},
-      {"a colour stepped back and forth", [] {
-         screen::SetPaletteEntry(2, 41);
-         screen::SetPaletteEntry(2, 40);
-       }, false},
-      {"painted again", [] { PaintPreview(1); }, true},
-      {"NEW", [] { Command(400, 160); }, false},
-      {"painted after NEW", [] { PaintPreview(2); }, true},
-      {"LOAD PALETTE: the colours alone", [] { Command(430, 215); }, true},
-  };
-  for (const Step& step : steps) {
-    step.before();
-    host::window::NoteWorkAtPass();
-    EXPECT_EQ(host::window::WorkDiffersFromLastFile(), step.differs) << step.what;
-    EXPECT_EQ(noted.differs, step.differs) << step.what;
-    EXPECT_EQ(noted.work, host::window::ShownWork()) << step.what;
-  }
-}
-
 TEST_F(UnsavedWork, TheWorkIsWhatSaveWouldWriteAndTheColoursShown) {
   PaintPreview(9);
   screen::SetPaletteEntry(6, 6);
-  Work work = host::window::ShownWork();
+  Work work = editor::ShownWork();
   // The block's width in bits and its height, then the planes of each row:
   // attribute 9 (planes 0 and 3) at column 3 of row 4.
   EXPECT_EQ(work.image[0], 20 * 1);
@@ -126,10 +76,10 @@ TEST_F(UnsavedWork, TheWorkIsWhatSaveWouldWriteAndTheColoursShown) {
 // Nothing is noted before the first pass, on the text screen, or when
 // nothing changed; the end notes the work as it stands.
 TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
-  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  EXPECT_FALSE(host::window::NotedWorkDiffers());
   host::window::NoteWorkAtEnd();
   EXPECT_EQ(noted.calls, 0);
-  EXPECT_FALSE(host::window::WorkDiffersFromLastFile());
+  EXPECT_FALSE(host::window::NotedWorkDiffers());
   host::window::NoteWorkAtPass();
   EXPECT_EQ(noted.calls, 1);
   screen::Display().changed = false;
@@ -141,12 +91,12 @@ TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
   host::window::NoteWorkAtPass(false);
   screen::Display().changed = false;
   host::window::NoteWorkAtPass(true);
-  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
-  EXPECT_EQ(noted.work, host::window::ShownWork());
+  EXPECT_TRUE(host::window::NotedWorkDiffers());
+  EXPECT_EQ(noted.work, editor::ShownWork());
   PaintPreview(3);
   host::window::NoteWorkAtEnd();
-  EXPECT_TRUE(host::window::WorkDiffersFromLastFile());
-  EXPECT_EQ(host::window::NotedWork(), host::window::ShownWork());
+  EXPECT_TRUE(host::window::NotedWorkDiffers());
+  EXPECT_EQ(host::window::NotedWork(), editor::ShownWork());
 }
 
 std::string Contents(const std::string& path) {
@@ -222,6 +172,86 @@ TEST_F(WorkKeeper, ARunWithNothingUnsavedLeavesNothing) {
   EXPECT_TRUE(!fs::exists(Folder()) || fs::is_empty(Folder()));
 }
 
+// Work NEW or a LOAD left stays as a pair of its own while the work goes on,
+// and goes once its image and its palette have both been saved; work left
+// again as it was kept needs no second pair.
+TEST_F(WorkKeeper, WorkLeftBehindStaysUntilBothItsHalvesAreSaved) {
+  host::window::StartKeepingWork(Folder());
+  const Work left = WorkOf(1, 5), later = WorkOf(2, 7);
+  host::window::OfferWork(left, true);
+  host::window::LeaveWork(left, "NEW");
+  host::window::OfferWork(WorkOf(0, 0), false);  // NEW's fresh start
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).size() == 1; }));
+  const host::window::RecoveryPair leftPair = host::window::KeptPairs(Folder())[0].files;
+  EXPECT_EQ(Contents(leftPair.image), Expected(left, true));
+  EXPECT_EQ(Contents(leftPair.palette), Expected(left, false));
+  host::window::OfferWork(later, true);
+  host::window::LeaveWork(later, "LOAD IMAGE");
+  host::window::OfferWork(left, true);  // an undo brings back the first: it is kept already
+  host::window::LeaveWork(left, "LOAD PALETTE");
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).size() == 2; }));
+  // A half saved is not enough; the other half of other work does not count.
+  host::window::NoteSaved(left, true);
+  host::window::NoteSaved(later, false);
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(0, 0), false);
+  EXPECT_FALSE(kept.pair);
+  ASSERT_EQ(kept.left.size(), 2u);
+  EXPECT_EQ(kept.left[0].files.image, leftPair.image);
+  EXPECT_EQ(kept.left[0].leftBy, "NEW");
+  EXPECT_EQ(kept.left[1].leftBy, "LOAD IMAGE");
+  EXPECT_EQ(host::window::KeptPairs(Folder()).size(), 2u);
+
+  // A later run saves what each holds.
+  host::window::StartKeepingWork(Folder());
+  host::window::LeaveWork(left, "NEW");
+  host::window::NoteSaved(left, true);
+  host::window::NoteSaved(left, false);
+  kept = host::window::FinishKeepingWork(WorkOf(0, 0), false);
+  EXPECT_TRUE(kept.left.empty());
+  EXPECT_EQ(host::window::KeptPairs(Folder()).size(), 2u) << "the earlier run's pairs are not this run's";
+}
+
+// A pair brought back is marked so, and goes once the run has saved both its
+// image and its palette, under any names; changed work saved is not it.
+TEST_F(WorkKeeper, APairBroughtBackGoesOnceItsWorkIsSaved) {
+  const Work kept = WorkOf(4, 9), changed = WorkOf(5, 9);
+  ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+  host::window::RecoveryPair pair = *host::window::NewRecoveryPair(Folder(), std::time(nullptr));
+  ASSERT_TRUE(host::window::WriteRecoveryPair(pair, kept));
+  host::window::StartKeepingWork(Folder(), pair);
+  host::window::OfferWork(kept, false);  // the first pass: the pair as opened
+  ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).at(0).broughtBack; }));
+  host::window::NoteSaved(changed, true);
+  host::window::NoteSaved(kept, false);
+  EXPECT_FALSE(host::window::FinishKeepingWork(kept, false).pair);
+  EXPECT_TRUE(fs::exists(pair.image)) << "only its palette was saved";
+  host::window::StartKeepingWork(Folder(), pair);
+  host::window::OfferWork(kept, false);
+  host::window::NoteSaved(kept, false);
+  host::window::NoteSaved(kept, true);
+  host::window::FinishKeepingWork(kept, false);
+  EXPECT_FALSE(fs::exists(pair.image) || fs::exists(pair.palette)) << "the saved pair stayed";
+  EXPECT_TRUE(fs::is_empty(Folder())) << "its mark stayed";
+}
+
+// A folder refused keeps its reason for the run's end, however often the
+// work was offered after.
+TEST_F(WorkKeeper, ARefusedFoldersReasonReachesTheEnd) {
+  fs::create_directories(Folder());
+  chmod(Folder().c_str(), 0777);
+  host::window::StartKeepingWork(Folder());
+  host::window::OfferWork(WorkOf(1, 1), true);
+  ASSERT_TRUE(Eventually([&] { return !host::window::KeepingFault().empty(); }));
+  host::window::OfferWork(WorkOf(2, 1), true);
+  host::window::LeaveWork(WorkOf(2, 1), "NEW");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the writer tries again
+  EXPECT_EQ(host::window::KeepingFault(), Folder() + " is writable by others");
+  host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(3, 1), true);
+  EXPECT_FALSE(kept.pair);
+  EXPECT_EQ(kept.fault, Folder() + " is writable by others");
+  EXPECT_TRUE(fs::is_empty(Folder()));
+}
+
 // A new pair removes those last written more than 30 days ago.
 TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
   ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
@@ -251,7 +281,7 @@ TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
   }
   std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
   ASSERT_EQ(pairs.size(), 3u);
-  EXPECT_EQ(pairs.back().files.image, kept.pair->image);  // oldest name first
+  EXPECT_EQ(pairs.back().files.image, kept.pair->image);  // the one written first first
   EXPECT_EQ(pairs.front().written, now - rows[1].age);
 }
 

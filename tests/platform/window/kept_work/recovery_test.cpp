@@ -2,11 +2,14 @@
 // formats, and the newest pair found again; the window's title names the
 // image as the editor does.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -17,10 +20,10 @@
 #include "screen/drawing/drawing.h"
 #include "support/image_file_model.h"
 #include "support/test_host.h"
-#include "window/recovery.h"
+#include "window/kept_work/recovery.h"
 #include "window/window_host.h"
 #include "window/window_title.h"
-#include "window/work_keeper.h"
+#include "window/kept_work/work_keeper.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ using host::window::NewRecoveryPair;
 using host::window::NewestRecoveryPair;
 using host::window::WriteRecoveryPair;
 using host::window::RecoveryPair;
+using host::window::Work;
 
 constexpr std::time_t kChristmasEve = 1798096503;  // 2026-12-24 07:15:03 UTC
 
@@ -83,11 +87,12 @@ TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
   const screen::DisplayState before = screen::Display();
 
   const mode_t umaskBefore = umask(022);  // the usual one: others could read a file made under it
-  std::optional<RecoveryPair> pair = Keep(Folder(), host::window::ShownWork());
+  std::optional<RecoveryPair> pair = Keep(Folder(), editor::ShownWork());
   umask(umaskBefore);
   ASSERT_TRUE(pair);
-  EXPECT_EQ(pair->image, Folder() + "/recovered-20261224T071503Z-01.tvk");
-  EXPECT_EQ(pair->palette, Folder() + "/recovered-20261224T071503Z-01.pal");
+  const std::string stem = Folder() + "/recovered-20261224T071503Z-" + std::to_string(getpid());
+  EXPECT_EQ(pair->image, stem + "-01.tvk");
+  EXPECT_EQ(pair->palette, stem + "-01.pal");
   EXPECT_EQ(Contents(pair->image), testing_files::ImageFileModel(pixels));
   EXPECT_EQ(Contents(pair->palette),
             "0\r\n1\r\n2\r\n5\r\n4\r\n5\r\n20\r\n7\r\n56\r\n57\r\n58\r\n59\r\n60\r\n61\r\n62\r\n0\r\n");
@@ -103,7 +108,7 @@ TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
   EXPECT_EQ(screen::Display().picture, before.picture);
   std::optional<RecoveryPair> second = Keep(Folder(), host::window::Work{});
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->image, Folder() + "/recovered-20261224T071503Z-02.tvk");
+  EXPECT_EQ(second->image, stem + "-02.tvk");
   EXPECT_EQ(NewestRecoveryPair(Folder())->image, second->image);
   ASSERT_TRUE(WriteRecoveryPair(*pair, host::window::Work{}));
   EXPECT_EQ(Contents(pair->image), Contents(second->image));
@@ -233,6 +238,106 @@ TEST_F(Recovery, TheNewestCompletePairIsFound) {
   EXPECT_EQ(newest->palette, Folder() + "/recovered-20261224T071503Z-01.pal");
 }
 
+// Two runs keeping work in the same second, both having chosen a name before
+// either wrote: each keeps a pair of its own, and both works stay.
+TEST_F(Recovery, TwoRunsInOneSecondKeepPairsOfTheirOwn) {
+  Work mine, theirs;
+  mine.image.fill(1);
+  theirs.image.fill(2);
+  std::optional<RecoveryPair> pair = NewRecoveryPair(Folder(), kChristmasEve);
+  ASSERT_TRUE(pair);
+  int fromChild[2];
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other run: its name too is chosen before the first run writes.
+    std::optional<RecoveryPair> other = NewRecoveryPair(Folder(), kChristmasEve);
+    const bool written = other && WriteRecoveryPair(*other, theirs);
+    char done = written ? 'y' : 'n';
+    (void)!write(fromChild[1], &done, 1);
+    _exit(0);
+  }
+  char done = 0;
+  ASSERT_EQ(read(fromChild[0], &done, 1), 1);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(done, 'y');
+  ASSERT_TRUE(WriteRecoveryPair(*pair, mine));
+  close(fromChild[0]);
+  close(fromChild[1]);
+  std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
+  ASSERT_EQ(pairs.size(), 2u);
+  std::set<std::string> images;
+  for (const host::window::KeptPair& kept : pairs) images.insert(Contents(kept.files.image));
+  EXPECT_EQ(images.size(), 2u) << "one work was written over the other";
+}
+
+// The pieces a run can leave when it ends while writing or removing a pair
+// go once older than a write takes; whole pairs, and the pieces of a write
+// under way, stay.
+TEST_F(Recovery, LeftoversOlderThanAWriteGo) {
+  ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+  const std::time_t now = std::time(nullptr);
+  const std::time_t old = now - host::window::kLeftoverAge - 60, young = now - 5;
+  struct Row {
+    const char* name;
+    std::time_t written;
+    bool stays;
+  } rows[] = {
+      {"recovered-20260101T000000Z-7-01.tvk", old, true},  // a whole pair
+      {"recovered-20260101T000000Z-7-01.pal", old, true},
+      {"recovered-20260101T000000Z-7-01.back", old, true},  // its mark
+      {"recovered-20260101T000000Z-8-01.tvk.part", old, false},
+      {"recovered-20260101T000000Z-8-01.pal", old, false},  // its image never taken its name
+      {"recovered-20260101T000000Z-9-01.pal", old, false},  // its image removed, not yet its palette
+      {"recovered-20260101T000000Z-9-01.back", old, false},
+      {"recovered-20260101T000000Z-10-01.tvk", old, false},  // an image alone
+      {"recovered-20260101T000000Z-11-01.pal.part", young, true},  // a write under way
+      {"recovered-20260101T000000Z-12-01.pal", young, true},
+      {"notes.part", old, true},  // not the recovery's
+  };
+  for (const Row& row : rows) {
+    const std::string path = Folder() + "/" + row.name;
+    std::ofstream(path) << "x";
+    struct timespec times[2] = {{row.written, 0}, {row.written, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  host::window::RemoveLeftovers(Folder(), now);
+  for (const Row& row : rows) EXPECT_EQ(fs::exists(Folder() + "/" + row.name), row.stays) << row.name;
+}
+
+// The list is in the order the pairs were written; a pair brought back is
+// marked so, and its mark goes with it.
+TEST_F(Recovery, PairsAreListedAsWrittenAndMarkedWhenBroughtBack) {
+  ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+  const std::time_t now = std::time(nullptr);
+  const char* stems[] = {"recovered-20261224T071503Z-5-01", "recovered-20261224T071503Z-3-01",
+                         "recovered-20261101T000000Z-9-01"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    for (const char* extension : {".tvk", ".pal"}) {
+      const std::string path = Folder() + "/" + stems[k] + extension;
+      std::ofstream(path) << "x";
+      struct timespec times[2] = {{now - 100 + static_cast<std::time_t>(k), 0},
+                                  {now - 100 + static_cast<std::time_t>(k), 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+  }
+  const RecoveryPair second{Folder() + "/" + stems[1] + ".tvk", Folder() + "/" + stems[1] + ".pal"};
+  host::window::MarkBroughtBack(second);
+  std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
+  ASSERT_EQ(pairs.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(pairs[k].files.image, Folder() + "/" + stems[k] + ".tvk") << k;
+    EXPECT_EQ(pairs[k].broughtBack, k == 1) << k;
+  }
+  EXPECT_EQ(NewestRecoveryPair(Folder())->image, pairs[2].files.image);
+  EXPECT_EQ(host::window::KeptPairNumbered(Folder(), 2)->image, second.image);
+  EXPECT_FALSE(host::window::KeptPairNumbered(Folder(), 0));
+  EXPECT_FALSE(host::window::KeptPairNumbered(Folder(), 4));
+  host::window::RemoveRecoveryPair(second);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 4) << "the mark stayed";
+}
+
 TEST(RecoveryFolder, FollowsTheStateHomeOrElseHome) {
   std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
   std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -256,21 +361,28 @@ TEST(TitleForImage, NamesTheImageAsTheEditorDoes) {
   const screen::DisplayState before = screen::Display();
   struct Row {
     const char* typed;
-    bool unsaved, notice;
+    bool unsaved;
+    std::string notices;
     const char* title;
-  } rows[] = {{"", false, false, "Tarvik"},
-              {"face", false, false, "FACE.TVK - Tarvik"},
-              {"myimagefile", false, false, "MYIMAGEF.ILE - Tarvik"},
-              {"icons\\face.pic", false, false, "ICONS\\FACE.PIC - Tarvik"},
-              {"a+b", false, false, "Tarvik"},  // a name no command could have used
-              {"face", true, false, "FACE.TVK * - Tarvik"},
-              {"", true, false, "* - Tarvik"},
-              {"", false, true, "Tarvik - unsaved work kept: tarvik --recover"},
-              {"", true, true, "* - Tarvik - unsaved work kept: tarvik --recover"},
-              {"face", true, true, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"}};
+  };
+  const std::string kept = host::window::KeptWorkNotice("tarvik --recover");
+  const std::string notKept = host::window::NotKeptNotice("/s/tarvik is writable by others");
+  const Row rows[] = {{"", false, "", "Tarvik"},
+              {"face", false, "", "FACE.TVK - Tarvik"},
+              {"myimagefile", false, "", "MYIMAGEF.ILE - Tarvik"},
+              {"icons\\face.pic", false, "", "ICONS\\FACE.PIC - Tarvik"},
+              {"a+b", false, "", "Tarvik"},  // a name no command could have used
+              {"face", true, "", "FACE.TVK * - Tarvik"},
+              {"", true, "", "* - Tarvik"},
+              {"", false, kept, "Tarvik - unsaved work kept: tarvik --recover"},
+              {"", true, kept, "* - Tarvik - unsaved work kept: tarvik --recover"},
+              {"face", true, kept, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"},
+              {"", false, host::window::KeptWorkNotice("tarvik --recover 2"),
+               "Tarvik - unsaved work kept: tarvik --recover 2"},
+              {"face", true, notKept, "FACE.TVK * - Tarvik - unsaved work is not kept: /s/tarvik is writable by others"}};
   for (const Row& row : rows)
-    EXPECT_EQ(host::window::TitleForImage(row.typed, row.unsaved, row.notice), row.title)
-        << row.typed << ", unsaved " << row.unsaved << ", notice " << row.notice;
+    EXPECT_EQ(host::window::TitleForImage(row.typed, row.unsaved, row.notices), row.title)
+        << row.typed << ", unsaved " << row.unsaved << ", notices " << row.notices;
   EXPECT_EQ(screen::Display().picture, before.picture);
 }
 
