@@ -30,17 +30,24 @@ output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 passed=0 failed=0 failed_stages=()
 
-# The counts of one stage: printed, added to the sums; a stage fails on any
-# failed test, and on a runner that failed without a count.
+# The counts of one stage: printed, added to the sums. A stage fails on any
+# failed test, on a runner that failed without a count, and on a runner that
+# exited with a failure whatever it counted: a failure it did not count is one
+# failure more, so that a failed stage never reads "0 failed".
 finish_stage() {  # STAGE STATUS "PASSED FAILED" (empty when there is no count)
-  local stage=$1 status=$2 stage_passed stage_failed
+  local stage=$1 status=$2 stage_passed stage_failed uncounted=""
   read -r stage_passed stage_failed <<<"$3"
   if [[ -z ${stage_passed:-} ]]; then
-    echo "-- $stage: failed before its tests gave a count"
+    echo "-- $stage: failed before its tests gave a count (exit $status)"
+    failed=$((failed + 1))
     failed_stages+=("$stage")
     return
   fi
-  echo "-- $stage: $stage_passed passed, $stage_failed failed"
+  if ((status != 0 && stage_failed == 0)); then
+    stage_failed=1
+    uncounted=" (its runner exited with $status though it counted no failed test)"
+  fi
+  echo "-- $stage: $stage_passed passed, $stage_failed failed$uncounted"
   passed=$((passed + stage_passed))
   failed=$((failed + stage_failed))
   ((status == 0 && stage_failed == 0)) || failed_stages+=("$stage")
