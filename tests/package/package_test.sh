@@ -87,9 +87,22 @@ report=$(desktop-file-validate "$tree/share/applications/tarvik.desktop" 2>&1) &
 grep -qx 'Exec="/usr/bin/tarvik" %f' "$tree/share/applications/tarvik.desktop" || fail "the entry does not start /usr/bin/tarvik"
 ok "the package's files are there and valid"
 
+# The licence: MIT for Tarvik's own files, in the copyright file's machine-
+# readable form (where it is called Expat) with the text of LICENSE, and in
+# what software centres show.
+copyright=$tree/share/doc/tarvik/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+[[ $(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$copyright") == Expat ]] || fail "the copyright file does not give Tarvik's files the MIT licence"
+awk -v RS= '/^License: Expat\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//' >"$WORK/licence-text"
+sed -n '/^Permission/,$p' LICENSE | diff - "$WORK/licence-text" >&2 || fail "the copyright file's MIT licence is not the text of LICENSE"
+grep -qx '  <project_license>MIT</project_license>' "$tree/share/metainfo/io.github.tarvik.Tarvik.metainfo.xml" ||
+  fail "the metainfo does not give the project's licence as MIT"
+ok "the package says its licence"
+
 # The site: one folder, the page naming the version as the programs do.
 unzip -Z1 "dist/tarvik-web-$version.zip" >"$WORK/site" || fail "the site's zip cannot be read"
-for file in index.html page.js drive.js style.css tarvik.js tarvik.wasm; do
+for file in index.html page.js drive.js style.css tarvik.js tarvik.wasm LICENSE; do
   grep -qx "tarvik-web-$version/$file" "$WORK/site" || fail "the site lacks $file"
 done
 unzip -p "dist/tarvik-web-$version.zip" "tarvik-web-$version/index.html" | grep -q ">tarvik-web $version<" ||
