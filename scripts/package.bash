@@ -13,15 +13,21 @@ source_date_epoch() {
   git log -1 --format=%ct 2>/dev/null || date +%s
 }
 
-# The sources as the checkout holds them (tracked and new files, not what git
-# ignores) in DIR/tarvik-VERSION, with a changelog entry for the version.
+# The files of the checkout as they are (tracked and new ones, not what git
+# ignores), copied into the folder DIR.
+copy_checkout() {  # DIR
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$1"
+}
+
+# The sources as the checkout holds them in DIR/tarvik-VERSION, with a
+# changelog entry for the version.
 copy_sources() {  # DIR
   local top=$1/tarvik-$(project_version) epoch
   epoch=${SOURCE_DATE_EPOCH:-$(source_date_epoch)}
   rm -rf "$1" && mkdir -p "$top" || return 1
-  git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf - | tar -xf - -C "$top" || return 1
+  copy_checkout "$top" || return 1
   cat >"$top/debian/changelog" <<END
 tarvik ($(project_version)) unstable; urgency=medium
 

@@ -10,7 +10,8 @@
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
 #     browser    the browser edition in headless chromium (node --test)
 #     package    the Debian package and the site's zip (dist/), built twice and compared,
-#                checked by lintian, installed with apt-get, run, purged (as root)
+#                checked by lintian, installed with apt-get, run, purged (as root); in fresh
+#                clones, setup.sh install and the README's own set-up lines
 # The packages are installed by scripts/setup.sh test, which then runs this.
 set -uo pipefail
 
@@ -150,12 +151,16 @@ stage_browser() {
 }
 
 stage_package() {
-  echo "== Debian package: two builds, lintian, install, run, purge"
-  # One test of many steps, each needing the last; its first failure ends it.
-  local status
-  bash tests/package/package_test.sh
-  status=$?
-  finish_stage package "$status" "$((status == 0 ? 1 : 0)) $((status == 0 ? 0 : 1))"
+  echo "== Debian package: two builds, lintian, install, run, purge; setup.sh install and the README's set-up lines in fresh clones"
+  # Three tests of many steps, each step needing the last: a test's first
+  # failure ends it.
+  local test ran=0 bad=0
+  for test in package install readme; do
+    echo "-- $test"
+    ran=$((ran + 1))
+    bash "tests/package/${test}_test.sh" || bad=$((bad + 1))
+  done
+  finish_stage package "$bad" "$((ran - bad)) $bad"
 }
 
 for stage in "${stages[@]}"; do

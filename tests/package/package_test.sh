@@ -11,12 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$here" || exit 2
 source scripts/build.bash
 source scripts/package.bash
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok: $*"; }
+source tests/package/package_lib.bash
 
 [[ $(id -u) == 0 ]] || fail "the package test installs a package: run it as root"
 dpkg-query -W -f='${Status}' tarvik 2>/dev/null | grep -q "install ok installed" &&
@@ -59,17 +54,9 @@ ok "lintian reports no error and no warning"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends does not name SDL's library: $(dpkg-deb -f "$deb" Depends)"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 mkdir "$WORK/tree" && dpkg-deb -x "$deb" "$WORK/tree" || fail "the package cannot be unpacked"
+[[ $(ls -A "$WORK/tree") == usr ]] || fail "the package holds files outside /usr: $(ls -A "$WORK/tree")"
 tree=$WORK/tree/usr
-for file in bin/tarvik bin/tarvik-replay bin/tarvik-convert share/applications/tarvik.desktop \
-            share/mime/packages/tarvik.xml share/thumbnailers/tarvik.thumbnailer \
-            share/metainfo/io.github.tarvik.Tarvik.metainfo.xml share/icons/hicolor/scalable/apps/tarvik.svg \
-            share/man/man1/tarvik.1.gz share/man/man1/tarvik-replay.1.gz share/man/man1/tarvik-convert.1.gz \
-            share/man/man5/tarvik-files.5.gz share/bash-completion/completions/tarvik \
-            share/bash-completion/completions/tarvik-replay share/bash-completion/completions/tarvik-convert \
-            share/zsh/vendor-completions/_tarvik share/fish/vendor_completions.d/tarvik.fish \
-            share/fish/vendor_completions.d/tarvik-replay.fish share/fish/vendor_completions.d/tarvik-convert.fish; do
-  [[ -e $tree/$file ]] || fail "the package lacks /usr/$file"
-done
+expect_installed_files "$tree" package
 for size in 16 22 24 32 48 64 128 256; do
   for icon in apps/tarvik mimetypes/image-x-tarvik; do
     png=$tree/share/icons/hicolor/${size}x$size/$icon.png

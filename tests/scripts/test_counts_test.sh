@@ -48,6 +48,8 @@ chmod +x "$stubbed/bin"/*
 stub "$stubbed/bin/ctest" CTEST
 stub "$stubbed/bin/node" NODE
 stub "$stubbed/tests/package/package_test.sh" PACKAGE
+stub "$stubbed/tests/package/install_test.sh" INSTALL
+stub "$stubbed/tests/package/readme_test.sh" README
 stub "$stubbed/build/fuzz/fuzz/first_fuzz" FIRST_FUZZ
 stub "$stubbed/build/fuzz/fuzz/second_fuzz" SECOND_FUZZ
 ctest_all='100% tests passed, 0 tests failed out of 5\n'
@@ -63,9 +65,10 @@ stubbed_cases=(
   "browser|NODE_TEXT=$node_all NODE_EXIT=1|1|-- browser: 12 passed, 1 failed (its runner exited with 1 though it counted no failed test);tests: 12 passed, 1 failed;failed stages: browser"
   "fuzz|FIRST_FUZZ_TEXT=Done 10 runs\n|0|-- fuzz: 2 passed, 0 failed;tests: 2 passed, 0 failed"
   "fuzz|FIRST_FUZZ_TEXT=Done 10 runs\n FIRST_FUZZ_EXIT=77|1|-- fuzz: 1 passed, 1 failed;tests: 1 passed, 1 failed;failed stages: fuzz"
-  "package|PACKAGE_TEXT=package: ok\n|0|-- package: 1 passed, 0 failed;tests: 1 passed, 0 failed"
-  "package|PACKAGE_TEXT=package: ok\n PACKAGE_EXIT=1|1|-- package: 0 passed, 1 failed;tests: 0 passed, 1 failed;failed stages: package"
-  "release browser package|CTEST_TEXT=$ctest_all CTEST_EXIT=8 NODE_TEXT=$node_all PACKAGE_EXIT=0|1|tests: 18 passed, 1 failed;failed stages: release"
+  "package|PACKAGE_TEXT=package: ok\n|0|-- package: 3 passed, 0 failed;tests: 3 passed, 0 failed"
+  "package|PACKAGE_TEXT=package: ok\n PACKAGE_EXIT=1|1|-- package: 2 passed, 1 failed;tests: 2 passed, 1 failed;failed stages: package"
+  "package|README_TEXT=readme: ok\n README_EXIT=1 INSTALL_EXIT=1|1|-- package: 1 passed, 2 failed;tests: 1 passed, 2 failed"
+  "release browser package|CTEST_TEXT=$ctest_all CTEST_EXIT=8 NODE_TEXT=$node_all|1|tests: 20 passed, 1 failed;failed stages: release"
 )
 for entry in "${stubbed_cases[@]}"; do
   IFS='|' read -r stages runners wanted_exit wanted_lines <<<"$entry"
