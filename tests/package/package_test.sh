@@ -69,8 +69,9 @@ for page in "$tree"/share/man/man*/*.gz; do
 done
 report=$(appstreamcli validate --no-net "$tree/share/metainfo/io.github.tarvik.Tarvik.metainfo.xml" 2>&1) ||
   fail "appstreamcli: $report"
-report=$(desktop-file-validate "$tree/share/applications/tarvik.desktop" 2>&1) && [[ -z $report ]] ||
-  fail "desktop-file-validate: $report"
+# Errors and warnings count, not hints.
+report=$(desktop-file-validate "$tree/share/applications/tarvik.desktop" 2>&1) &&
+  ! grep -qE '^[^ ]*: (error|warning): ' <<<"$report" || fail "desktop-file-validate: $report"
 grep -qx 'Exec="/usr/bin/tarvik" %f' "$tree/share/applications/tarvik.desktop" || fail "the entry does not start /usr/bin/tarvik"
 ok "the package's files are there and valid"
 

@@ -1,6 +1,7 @@
 # Shared by the window tests: a private X display (Xvfb), the editor started
 # in it, and xdotool to drive it. Sourced, never run by itself.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../support/pictures.bash"
 
 : "${TARVIK_BUILD_DIR:?the build directory}"
 : "${TARVIK_SOURCE_DIR:?the source directory}"
@@ -113,8 +114,8 @@ wait_for_picture() {
   local i differing
   for i in $(seq 50); do
     shoot
-    convert "$WORK/shot.png" -sample '640x350!' "$WORK/sampled.png"
-    differing=$(compare -metric AE "$1" "$WORK/sampled.png" null: 2>&1) || true
+    sample_picture "$WORK/shot.png" 640x350 "$WORK/sampled.png"
+    differing=$(pixels_differing "$1" "$WORK/sampled.png")
     [[ $differing == 0 ]] && return 0
     sleep 0.1
   done
@@ -223,8 +224,8 @@ wait_for_rows() {
   convert "$3" -crop "640x$height+0+$1" +repage "$WORK/rows-expected.png"
   for i in $(seq 50); do
     shoot
-    convert "$WORK/shot.png" -sample '640x350!' -crop "640x$height+0+$1" +repage "$WORK/rows.png"
-    differing=$(compare -metric AE "$WORK/rows-expected.png" "$WORK/rows.png" null: 2>&1) || true
+    sample_picture "$WORK/shot.png" 640x350 "$WORK/rows.png" -crop "640x$height+0+$1" +repage
+    differing=$(pixels_differing "$WORK/rows-expected.png" "$WORK/rows.png")
     [[ $differing == 0 ]] && return 0
     sleep 0.1
   done

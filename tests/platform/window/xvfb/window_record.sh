@@ -21,8 +21,8 @@ start_recording() {
 # screenshot.
 expect_same_picture() {  # window-png replay-png what
   local differing
-  convert "$1" -sample '640x350!' "$WORK/sampled.png"
-  differing=$(compare -metric AE "$2" "$WORK/sampled.png" null: 2>&1) || true
+  sample_picture "$1" 640x350 "$WORK/sampled.png"
+  differing=$(pixels_differing "$2" "$WORK/sampled.png")
   [[ $differing == 0 ]] || fail "$3: the window and the replay differ in $differing pixels"
 }
 
