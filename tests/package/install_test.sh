@@ -6,12 +6,7 @@
 # time the installed tree is exactly the installed files' list, the one the
 # package test holds the package against, and the programs run from it.
 # Run from the repository's root, after scripts/setup.sh installed the tools.
-set -uo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$here" || exit 2
-source scripts/build.bash
-source scripts/package.bash
-source tests/package/package_lib.bash
+source "$(dirname "${BASH_SOURCE[0]}")/package_lib.bash"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

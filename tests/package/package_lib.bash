@@ -1,7 +1,13 @@
 # Shared by the package stage's tests: a scratch clone of the sources, the
 # files an install puts down and what they must say, and a run of the set-up
-# where no display is open. Sourced from the repository's root, after
-# scripts/build.bash and scripts/package.bash.
+# where no display is open. Sourced first: the test then runs in the
+# repository's root, with the builds and the packages' steps
+# (scripts/build.bash, scripts/package.bash) at hand.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$here" || exit 2
+source scripts/build.bash
+source scripts/package.bash
 
 fail() {
   echo "FAIL: $*" >&2

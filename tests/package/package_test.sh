@@ -6,12 +6,7 @@
 # no file of it and no package the install brought in.
 # Run as root from the repository's root, after scripts/setup.sh installed
 # the Debian tools; builds dist/ (scripts/package.bash).
-set -uo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$here" || exit 2
-source scripts/build.bash
-source scripts/package.bash
-source tests/package/package_lib.bash
+source "$(dirname "${BASH_SOURCE[0]}")/package_lib.bash"
 
 [[ $(id -u) == 0 ]] || fail "the package test installs a package: run it as root"
 dpkg-query -W -f='${Status}' tarvik 2>/dev/null | grep -q "install ok installed" &&

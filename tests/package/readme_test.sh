@@ -19,12 +19,7 @@
 #            application/wasm at the address it prints; then it is stopped;
 # and every dist/ or build/ path its comment names is there.
 # Run from the repository's root, after scripts/setup.sh installed the tools.
-set -uo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$here" || exit 2
-source scripts/build.bash
-source scripts/package.bash
-source tests/package/package_lib.bash
+source "$(dirname "${BASH_SOURCE[0]}")/package_lib.bash"
 
 WORK=$(mktemp -d)
 SERVER_PID=
