@@ -143,7 +143,7 @@ build() { ninja -C "$tree/build" -j "$jobs" >"$scratch/build.log" 2>&1; }
 # The unit tests only: the window scripts, the include check and the
 # pipeline's own checks test no subsystem.
 unit_tests() {
-  ctest --test-dir "$tree/build" -LE window -E '^(tools|scripts|desktop)\.' -j "$jobs" >"$scratch/test.log" 2>&1
+  ctest --test-dir "$tree/build" -LE window -E '^(tools\.|scripts\.|data\.desktop_files$)' -j "$jobs" >"$scratch/test.log" 2>&1
 }
 # The tests that failed or timed out in the last run, one per line (a test
 # of a table of cases is named without the bytes of its case).

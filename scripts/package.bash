@@ -13,15 +13,21 @@ source_date_epoch() {
   git log -1 --format=%ct 2>/dev/null || date +%s
 }
 
-# The sources as the checkout holds them (tracked and new files, not what git
-# ignores) in DIR/tarvik-VERSION, with a changelog entry for the version.
+# The files of the checkout as they are (tracked and new ones, not what git
+# ignores), copied into the folder DIR.
+copy_checkout() {  # DIR
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$1"
+}
+
+# The sources as the checkout holds them in DIR/tarvik-VERSION, with a
+# changelog entry for the version.
 copy_sources() {  # DIR
   local top=$1/tarvik-$(project_version) epoch
   epoch=${SOURCE_DATE_EPOCH:-$(source_date_epoch)}
   rm -rf "$1" && mkdir -p "$top" || return 1
-  git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf - | tar -xf - -C "$top" || return 1
+  copy_checkout "$top" || return 1
   cat >"$top/debian/changelog" <<END
 tarvik ($(project_version)) unstable; urgency=medium
 
@@ -45,24 +51,26 @@ build_deb() {  # DIR OUT
 }
 
 # The browser edition's site, as DIR/tarvik-web-VERSION.zip: one folder of
-# static files, the entries in name order, each dated SOURCE_DATE_EPOCH.
+# static files and the licence, the entries in name order, each dated
+# SOURCE_DATE_EPOCH.
 build_web_zip() {  # OUT
   local out=$1 name=tarvik-web-$(project_version)
   export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_date_epoch)}
   build_web >/dev/null || return 1
   mkdir -p "$out" &&
-    python3 - build/web/site "$out/$name.zip" "$name" "$SOURCE_DATE_EPOCH" <<'END'
+    python3 - build/web/site LICENSE "$out/$name.zip" "$name" "$SOURCE_DATE_EPOCH" <<'END'
 import os, sys, time, zipfile
-site, archive, top, epoch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+site, licence, archive, top, epoch = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 # A zip holds local times from 1980 on, two seconds apart.
 stamp = time.gmtime(max(epoch, 315532800))[:6]
-names = sorted(os.path.relpath(os.path.join(d, f), site) for d, _, fs in os.walk(site) for f in fs)
+files = {os.path.relpath(os.path.join(d, f), site): os.path.join(d, f) for d, _, fs in os.walk(site) for f in fs}
+files["LICENSE"] = licence
 with zipfile.ZipFile(archive + ".part", "w", zipfile.ZIP_DEFLATED) as z:
-    for name in names:
+    for name in sorted(files):
         entry = zipfile.ZipInfo(f"{top}/{name}", stamp)
         entry.external_attr = 0o644 << 16
         entry.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(site, name), "rb") as f:
+        with open(files[name], "rb") as f:
             z.writestr(entry, f.read())
 os.replace(archive + ".part", archive)
 END

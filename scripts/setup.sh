@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then one of:
 #   run      build and start the editor in a window, in the folder this was run from
-#            (further arguments go to the editor: a FILE, --palette FILE, --drive DIR)
+#            (further arguments go to the editor: a FILE, --palette FILE, --drive DIR);
+#            where no display is open, build only, and exit 1
 #   install  build and install the programs and the desktop files (~/.local, or
 #            /usr/local for root; PREFIX=DIR names another)
 #   test     build and run every test: scripts/test.sh, with its stages (release, sanitizers,
@@ -75,9 +76,12 @@ fi
 
 if [[ $what == run ]]; then
   TARGETS="tarvik tarvik-replay tarvik-convert" configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+  # Where no display is open the editor is not started: it would have
+  # nothing to show its window on, or show it where nobody sees it.
   if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
     echo "No desktop display is open here; start this from a desktop session." >&2
     echo "Without one, try the scripted host: build/release/tarvik-replay docs/demo.replay" >&2
+    exit 1
   fi
   # Drive C: is the folder the command was run from, not the sources.
   cd "$started_in"

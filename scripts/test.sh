@@ -11,7 +11,8 @@
 #     browser    the page's pure modules in node, then the browser edition in headless
 #                chromium (node --test)
 #     package    the Debian package and the site's zip (dist/), built twice and compared,
-#                checked by lintian, installed with apt-get, run, purged (as root)
+#                checked by lintian, installed with apt-get, run, purged (as root); in fresh
+#                clones, setup.sh install and the README's own set-up lines
 # The packages are installed by scripts/setup.sh test, which then runs this.
 set -uo pipefail
 
@@ -31,17 +32,24 @@ output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 passed=0 failed=0 failed_stages=()
 
-# The counts of one stage: printed, added to the sums; a stage fails on any
-# failed test, and on a runner that failed without a count.
+# The counts of one stage: printed, added to the sums. A stage fails on any
+# failed test, on a runner that failed without a count, and on a runner that
+# exited with a failure whatever it counted: a failure it did not count is one
+# failure more, so that a failed stage never reads "0 failed".
 finish_stage() {  # STAGE STATUS "PASSED FAILED" (empty when there is no count)
-  local stage=$1 status=$2 stage_passed stage_failed
+  local stage=$1 status=$2 stage_passed stage_failed uncounted=""
   read -r stage_passed stage_failed <<<"$3"
   if [[ -z ${stage_passed:-} ]]; then
-    echo "-- $stage: failed before its tests gave a count"
+    echo "-- $stage: failed before its tests gave a count (exit $status)"
+    failed=$((failed + 1))
     failed_stages+=("$stage")
     return
   fi
-  echo "-- $stage: $stage_passed passed, $stage_failed failed"
+  if ((status != 0 && stage_failed == 0)); then
+    stage_failed=1
+    uncounted=" (its runner exited with $status though it counted no failed test)"
+  fi
+  echo "-- $stage: $stage_passed passed, $stage_failed failed$uncounted"
   passed=$((passed + stage_passed))
   failed=$((failed + stage_failed))
   ((status == 0 && stage_failed == 0)) || failed_stages+=("$stage")
@@ -159,12 +167,16 @@ stage_browser() {
 }
 
 stage_package() {
-  echo "== Debian package: two builds, lintian, install, run, purge"
-  # One test of many steps, each needing the last; its first failure ends it.
-  local status
-  bash tests/package/package_test.sh
-  status=$?
-  finish_stage package "$status" "$((status == 0 ? 1 : 0)) $((status == 0 ? 0 : 1))"
+  echo "== Debian package: two builds, lintian, install, run, purge; setup.sh install and the README's set-up lines in fresh clones"
+  # Three tests of many steps, each step needing the last: a test's first
+  # failure ends it.
+  local test ran=0 bad=0
+  for test in package install readme; do
+    echo "-- $test"
+    ran=$((ran + 1))
+    bash "tests/package/${test}_test.sh" || bad=$((bad + 1))
+  done
+  finish_stage package "$bad" "$((ran - bad)) $bad"
 }
 
 for stage in "${stages[@]}"; do

@@ -6,6 +6,7 @@
 set -euo pipefail
 : "${TARVIK_BUILD_DIR:?the build directory}"
 : "${TARVIK_SOURCE_DIR:?the source directory}"
+source "$TARVIK_SOURCE_DIR/tests/support/pictures.bash"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,8 +32,10 @@ cmp "$WORK/TARVIK.TVK" "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" || fail "the icon's 
 # The launcher entry: valid, starting the installed editor with the file
 # opened, under an icon of the theme.
 entry=$SHARE/applications/tarvik.desktop
+# Errors and warnings count; hints, which versions add and word as they
+# like, do not.
 report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
-[[ -z $report ]] || fail "desktop-file-validate warns: $report"
+! grep -qE '^[^ ]*: (error|warning): ' <<<"$report" || fail "desktop-file-validate warns: $report"
 grep -qxF "Exec=\"$PREFIX/bin/tarvik\" %f" "$entry" || fail "the entry does not start the installed editor: $(grep ^Exec "$entry")"
 grep -qx "MimeType=image/x-tarvik;" "$entry" || fail "the entry does not open image files"
 # The launcher's action brings back the unsaved work a run kept.
@@ -57,7 +60,7 @@ for size in 16 22 24 32 48 64 128 256; do
     png=$SHARE/icons/hicolor/${size}x$size/$icon.png
     [[ -f $png ]] || fail "no icon $png"
     [[ $(identify -format '%m %wx%h' "$png") == "PNG ${size}x$size" ]] || fail "$png is $(identify -format '%m %wx%h' "$png")"
-    differ=$(compare -metric AE "$png" "$WORK/model-$size.png" null: 2>&1) || true
+    differ=$(pixels_differing "$png" "$WORK/model-$size.png")
     [[ $differ == 0 ]] || fail "$png differs from the picture enlarged $factor times and centred in $differ pixels"
   done
 done
@@ -68,7 +71,7 @@ for icon in apps/tarvik mimetypes/image-x-tarvik; do
   svg=$SHARE/icons/hicolor/scalable/$icon.svg
   [[ -f $svg ]] || fail "no icon $svg"
   rsvg-convert -w 256 -h 256 "$svg" -o "$WORK/svg-256.png" || fail "rsvg-convert cannot read $svg"
-  differ=$(compare -metric AE "$WORK/svg-256.png" "$WORK/model-256.png" null: 2>&1) || true
+  differ=$(pixels_differing "$WORK/svg-256.png" "$WORK/model-256.png")
   [[ $differ == 0 ]] || fail "$svg at 256 differs from the 256 icon in $differ pixels"
 done
 

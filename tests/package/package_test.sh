@@ -6,17 +6,7 @@
 # no file of it and no package the install brought in.
 # Run as root from the repository's root, after scripts/setup.sh installed
 # the Debian tools; builds dist/ (scripts/package.bash).
-set -uo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$here" || exit 2
-source scripts/build.bash
-source scripts/package.bash
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/package_lib.bash"
 
 [[ $(id -u) == 0 ]] || fail "the package test installs a package: run it as root"
 dpkg-query -W -f='${Status}' tarvik 2>/dev/null | grep -q "install ok installed" &&
@@ -59,17 +49,9 @@ ok "lintian reports no error and no warning"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends does not name SDL's library: $(dpkg-deb -f "$deb" Depends)"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 mkdir "$WORK/tree" && dpkg-deb -x "$deb" "$WORK/tree" || fail "the package cannot be unpacked"
+[[ $(ls -A "$WORK/tree") == usr ]] || fail "the package holds files outside /usr: $(ls -A "$WORK/tree")"
 tree=$WORK/tree/usr
-for file in bin/tarvik bin/tarvik-replay bin/tarvik-convert share/applications/tarvik.desktop \
-            share/mime/packages/tarvik.xml share/thumbnailers/tarvik.thumbnailer \
-            share/metainfo/io.github.tarvik.Tarvik.metainfo.xml share/icons/hicolor/scalable/apps/tarvik.svg \
-            share/man/man1/tarvik.1.gz share/man/man1/tarvik-replay.1.gz share/man/man1/tarvik-convert.1.gz \
-            share/man/man5/tarvik-files.5.gz share/bash-completion/completions/tarvik \
-            share/bash-completion/completions/tarvik-replay share/bash-completion/completions/tarvik-convert \
-            share/zsh/vendor-completions/_tarvik share/fish/vendor_completions.d/tarvik.fish \
-            share/fish/vendor_completions.d/tarvik-replay.fish share/fish/vendor_completions.d/tarvik-convert.fish; do
-  [[ -e $tree/$file ]] || fail "the package lacks /usr/$file"
-done
+expect_installed_files "$tree" package
 for size in 16 22 24 32 48 64 128 256; do
   for icon in apps/tarvik mimetypes/image-x-tarvik; do
     png=$tree/share/icons/hicolor/${size}x$size/$icon.png
@@ -82,14 +64,28 @@ for page in "$tree"/share/man/man*/*.gz; do
 done
 report=$(appstreamcli validate --no-net "$tree/share/metainfo/io.github.tarvik.Tarvik.metainfo.xml" 2>&1) ||
   fail "appstreamcli: $report"
-report=$(desktop-file-validate "$tree/share/applications/tarvik.desktop" 2>&1) && [[ -z $report ]] ||
-  fail "desktop-file-validate: $report"
+# Errors and warnings count, not hints.
+report=$(desktop-file-validate "$tree/share/applications/tarvik.desktop" 2>&1) &&
+  ! grep -qE '^[^ ]*: (error|warning): ' <<<"$report" || fail "desktop-file-validate: $report"
 grep -qx 'Exec="/usr/bin/tarvik" %f' "$tree/share/applications/tarvik.desktop" || fail "the entry does not start /usr/bin/tarvik"
 ok "the package's files are there and valid"
 
+# The licence: MIT for Tarvik's own files, in the copyright file's machine-
+# readable form (where it is called Expat) with the text of LICENSE, and in
+# what software centres show.
+copyright=$tree/share/doc/tarvik/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+[[ $(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$copyright") == Expat ]] || fail "the copyright file does not give Tarvik's files the MIT licence"
+awk -v RS= '/^License: Expat\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//' >"$WORK/licence-text"
+sed -n '/^Permission/,$p' LICENSE | diff - "$WORK/licence-text" >&2 || fail "the copyright file's MIT licence is not the text of LICENSE"
+grep -qx '  <project_license>MIT</project_license>' "$tree/share/metainfo/io.github.tarvik.Tarvik.metainfo.xml" ||
+  fail "the metainfo does not give the project's licence as MIT"
+ok "the package says its licence"
+
 # The site: one folder, the page naming the version as the programs do.
 unzip -Z1 "dist/tarvik-web-$version.zip" >"$WORK/site" || fail "the site's zip cannot be read"
-for file in index.html page.js drive.js style.css tarvik.js tarvik.wasm; do
+for file in index.html page.js drive.js style.css tarvik.js tarvik.wasm LICENSE; do
   grep -qx "tarvik-web-$version/$file" "$WORK/site" || fail "the site lacks $file"
 done
 unzip -p "dist/tarvik-web-$version.zip" "tarvik-web-$version/index.html" | grep -q ">tarvik-web $version<" ||

@@ -247,11 +247,18 @@ TEST(StrangerScript, ACheckEndedByASignalLeavesNoCopy) {
   for (const char* signal : {"TERM", "INT", "HUP"}) {
     SCOPED_TRACE(signal);
     // Job control: a job started in the background keeps SIGINT as it was.
+    // The signal is sent once the check has started its run in the copy (the
+    // first process has a child), so that there is a copy to remove.
+    const std::string children = "\"$(cat /proc/$pid/task/$pid/children 2>/dev/null)\"";
     const std::string command = "set -m\ncd '" + layout.folder.string() + "' || exit 1\nTMPDIR='" + temporary.string() + "' '" + program +
-                                "' --check script.txt 2> stderr.txt < /dev/null & sleep 0.5; kill -" + signal +
-                                " $!; wait $!; echo $? > status.txt";
+                                "' --check script.txt 2> stderr.txt < /dev/null & pid=$!\n"
+                                "for i in $(seq 1000); do [ -n " + children + " ] && break; sleep 0.01; done\n"
+                                "[ -n " + children + " ] && echo started > started.txt\n"
+                                "kill -" + signal + " $pid; wait $pid; echo $? > status.txt";
     WriteFileBytes((layout.folder / "run.sh").string(), command + "\n");
     ASSERT_EQ(std::system(("bash '" + (layout.folder / "run.sh").string() + "'").c_str()), 0);
+    ASSERT_TRUE(fs::exists(layout.folder / "started.txt")) << "the check started no run within 10 s";
+    fs::remove(layout.folder / "started.txt");
     EXPECT_EQ(std::stoi(ReadFileBytes((layout.folder / "status.txt").string())), 128 + (signal[0] == 'T' ? 15 : signal[0] == 'I' ? 2 : 1))
         << ReadFileBytes((layout.folder / "stderr.txt").string());
     EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;

@@ -16,7 +16,7 @@ start_in_drive() {
 # The window as the picture's 640 by 350 points, into $1.
 sample_window() {
   shoot
-  convert "$WORK/shot.png" -sample '640x350!' "$1"
+  sample_picture "$WORK/shot.png" 640x350 "$1"
 }
 
 # Work that shows on the screen and in the palette: attribute 3 stepped up

@@ -7,7 +7,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_lib.bash"
 
 start_display
 start_tarvik "$WORK/stdout.txt"
-move_to 300 100  # the pointer rests over the window
+# Attribute 4 picked, so that the held press below shows where it paints;
+# the round trip of presses then says that every event sent so far has been
+# handled. The pointer rests over the window, on the strip.
+click_at "$(box_x 4)" "$BOX_Y"
+wait_for_colour 445 65 "$(rgb_of_attribute 4)"
+handled_in_main_loop 4
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$TARVIK_PID/stat"; }
@@ -28,14 +33,13 @@ wake_ups() {
     awk '/^(non)?voluntary_ctxt_switches:/ {sum += $2} END {print sum}'
 }
 
-sleep 0.5
 threads_before=$(ls "/proc/$TARVIK_PID/task" | wc -l)
 wakes_before=$(wake_ups)
 idle=$(cpu_share 10)
 wakes=$(($(wake_ups) - wakes_before))
 move_to "$(cell_x 4)" "$(cell_y 4)"
 xd mousedown 1
-sleep 0.5
+wait_for_colour "$(cell_x 4)" "$(cell_y 4)" "$(rgb_of_attribute 4)"  # the press is taken
 held=$(cpu_share 5)
 xd mouseup 1
 rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$TARVIK_PID/status")

@@ -83,8 +83,10 @@ for row in "${cases[@]}"; do
     for i in $(seq 60); do [[ -n $(kept_images) ]] && break; sleep 0.05; done
     [[ -n $(kept_images) ]] || fail "$what: no copy was kept during the run"
   fi
+  # The picture is sampled once every event sent has been handled (a round
+  # trip of presses on the strip, back to attribute 0).
+  handled_in_main_loop 0 1
   move_to "$POINTER_X" "$POINTER_Y"
-  sleep 0.2
   sample_window "$WORK/before.png"
   case $end:$work in
     new:*) replaced="Tarvik" ;;

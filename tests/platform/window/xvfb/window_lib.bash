@@ -1,6 +1,7 @@
 # Shared by the window tests: a private X display (Xvfb), the editor started
 # in it, and xdotool to drive it. Sourced, never run by itself.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../support/pictures.bash"
 
 : "${TARVIK_BUILD_DIR:?the build directory}"
 : "${TARVIK_SOURCE_DIR:?the source directory}"
@@ -113,8 +114,8 @@ wait_for_picture() {
   local i differing
   for i in $(seq 50); do
     shoot
-    convert "$WORK/shot.png" -sample '640x350!' "$WORK/sampled.png"
-    differing=$(compare -metric AE "$1" "$WORK/sampled.png" null: 2>&1) || true
+    sample_picture "$WORK/shot.png" 640x350 "$WORK/sampled.png"
+    differing=$(pixels_differing "$1" "$WORK/sampled.png")
     [[ $differing == 0 ]] && return 0
     sleep 0.1
   done
@@ -223,8 +224,8 @@ wait_for_rows() {
   convert "$3" -crop "640x$height+0+$1" +repage "$WORK/rows-expected.png"
   for i in $(seq 50); do
     shoot
-    convert "$WORK/shot.png" -sample '640x350!' -crop "640x$height+0+$1" +repage "$WORK/rows.png"
-    differing=$(compare -metric AE "$WORK/rows-expected.png" "$WORK/rows.png" null: 2>&1) || true
+    sample_picture "$WORK/shot.png" 640x350 "$WORK/rows.png" -crop "640x$height+0+$1" +repage
+    differing=$(pixels_differing "$WORK/rows-expected.png" "$WORK/rows.png")
     [[ $differing == 0 ]] && return 0
     sleep 0.1
   done
@@ -235,19 +236,28 @@ wait_for_rows() {
 PROMPT_ROWS=(252 279)
 
 # Makes sure that the window in its main loop has handled every event sent
-# before: a click on strip box $2 (0 when not given) and one back on box $1,
-# each waited for in the swatch, which then shows what it showed before.
-# The window handles events in the order they were sent.
-handled_in_main_loop() {  # BOX_SHOWN_NOW [DETOUR_BOX]
-  local back=$1 detour=${2:-0} shown detour_colour back_colour
+# before: a click on strip box $2 (0 when not given) and one on box $1, each
+# waited for in the swatch, which then shows box $1's colour. The window
+# handles events in the order they were sent.
+picked_in_main_loop() {  # BOX [DETOUR_BOX]
+  local box=$1 detour=${2:-0} detour_colour box_colour
   shoot
-  shown=$(colour_at 445 65)
   detour_colour=$(colour_at "$(box_x "$detour")" "$BOX_Y")
-  back_colour=$(colour_at "$(box_x "$back")" "$BOX_Y")
-  [[ $shown == "$back_colour" ]] || fail "the swatch shows $shown, not the colour $back_colour of box $back"
-  [[ $detour_colour != "$back_colour" ]] || fail "boxes $detour and $back show one colour: no round trip"
+  box_colour=$(colour_at "$(box_x "$box")" "$BOX_Y")
+  [[ $detour_colour != "$box_colour" ]] || fail "boxes $detour and $box show one colour: no round trip"
   click_at "$(box_x "$detour")" "$BOX_Y"
   wait_for_colour 445 65 "$detour_colour"
-  click_at "$(box_x "$back")" "$BOX_Y"
-  wait_for_colour 445 65 "$back_colour"
+  click_at "$(box_x "$box")" "$BOX_Y"
+  wait_for_colour 445 65 "$box_colour"
+}
+
+# The same, where box $1 is the current colour already: the swatch then shows
+# what it showed before.
+handled_in_main_loop() {  # BOX_SHOWN_NOW [DETOUR_BOX]
+  local shown box_colour
+  shoot
+  shown=$(colour_at 445 65)
+  box_colour=$(colour_at "$(box_x "$1")" "$BOX_Y")
+  [[ $shown == "$box_colour" ]] || fail "the swatch shows $shown, not the colour $box_colour of box $1"
+  picked_in_main_loop "$@"
 }

@@ -21,8 +21,8 @@ start_recording() {
 # screenshot.
 expect_same_picture() {  # window-png replay-png what
   local differing
-  convert "$1" -sample '640x350!' "$WORK/sampled.png"
-  differing=$(compare -metric AE "$2" "$WORK/sampled.png" null: 2>&1) || true
+  sample_picture "$1" 640x350 "$WORK/sampled.png"
+  differing=$(pixels_differing "$2" "$WORK/sampled.png")
   [[ $differing == 0 ]] || fail "$3: the window and the replay differ in $differing pixels"
 }
 
@@ -44,8 +44,15 @@ click_at "$(box_x 1)" "$BOX_Y"
 # A drag over cells of a row and a column, painting them.
 move_to "$(cell_x 0)" "$(cell_y 0)"
 xd mousedown 1
-for i in 1 2 3; do move_to "$(cell_x "$i")" "$(cell_y 0)"; sleep 0.05; done
-for j in 1 2 3; do move_to "$(cell_x 3)" "$(cell_y "$j")"; sleep 0.05; done
+# Each cell painted before the next move: a drag paints every cell it crosses.
+for i in 1 2 3; do
+  move_to "$(cell_x "$i")" "$(cell_y 0)"
+  wait_for_colour "$(cell_x "$i")" "$(cell_y 0)" "$(rgb_of_attribute 1)"
+done
+for j in 1 2 3; do
+  move_to "$(cell_x 3)" "$(cell_y "$j")"
+  wait_for_colour "$(cell_x 3)" "$(cell_y "$j")" "$(rgb_of_attribute 1)"
+done
 xd mouseup 1
 click_at 498 132  # two steps up of attribute 1's value
 click_at 498 132
@@ -74,7 +81,7 @@ xd type --delay 20 start.pal
 xd key Return
 wait_for_colour "$(box_x 5)" "$BOX_Y" "$(rgb_of_value 21)"
 wait_for_colour "$(cell_x 3)" "$(cell_y 3)" "$(rgb_of_value 1)"
-sleep 0.3
+picked_in_main_loop 3 1  # every event sent so far handled, so the screen is the last
 shoot end
 click_at 300 160  # EXIT
 wait_tarvik
@@ -134,7 +141,7 @@ xd type --delay 20 new.pal
 xd key Return
 wait_for_file opened/NEW.PAL
 wait_for_colour "$(cell_x 12)" "$(cell_y 15)" "$(rgb_of_attribute 9)"
-sleep 0.3
+handled_in_main_loop 8
 shoot opened-end
 click_at 300 160  # EXIT
 wait_tarvik
@@ -169,7 +176,7 @@ focus
 xd type --delay 20 back
 xd key Return
 wait_for_file recovering/BACK.TVK
-sleep 0.3
+handled_in_main_loop 2
 shoot recovered-end
 click_at 300 160  # EXIT
 wait_tarvik
@@ -190,7 +197,7 @@ click_at "$(cell_x 7)" "$(cell_y 2)"
 click_at 402 132
 click_at "$(cell_x 8)" "$(cell_y 9)"
 wait_for_colour "$(cell_x 8)" "$(cell_y 9)" "$(rgb_of_value 3)"
-sleep 0.3
+handled_in_main_loop 4
 shoot killed
 kill -9 "$TARVIK_PID"
 wait "$TARVIK_PID" 2>/dev/null || true

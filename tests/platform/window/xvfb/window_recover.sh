@@ -26,7 +26,7 @@ click_at "$(box_x 2)" "$BOX_Y"
 click_at "$(cell_x 0)" "$(cell_y 19)"
 wait_for_colour "$(cell_x 0)" "$(cell_y 19)" "$(rgb_of_value 2)"
 expect_colour "$(cell_x 2)" "$(cell_y 3)" "$MAGENTA" "a cell of attribute 3 before the slip"
-convert "$WORK/shot.png" -sample '640x350!' "$WORK/before.png"
+sample_picture "$WORK/shot.png" 640x350 "$WORK/before.png"
 
 # The slip: LOAD IMAGE of a file that is not there.
 click_at 420 271
@@ -82,7 +82,7 @@ wait_for_picture "$WORK/reference/loaded.png"
 for region in 206x201+10+15 20x20+226+16; do
   convert "$WORK/before.png" -crop "$region" +repage "$WORK/before-part.png"
   convert "$WORK/sampled.png" -crop "$region" +repage "$WORK/after-part.png"
-  differing=$(compare -metric AE "$WORK/before-part.png" "$WORK/after-part.png" null: 2>&1) || true
+  differing=$(pixels_differing "$WORK/before-part.png" "$WORK/after-part.png")
   [[ $differing == 0 ]] || fail "the recovered picture differs in $differing pixels of $region"
 done
 "$CLOSE_WINDOW" "$WID"

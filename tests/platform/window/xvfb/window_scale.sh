@@ -4,6 +4,7 @@
 # cent, in sharp and pixel-perfect, and no line is missing in any mode.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../../../support/pictures.bash"
 : "${TARVIK_BUILD_DIR:?the build directory}"
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
@@ -19,7 +20,7 @@ for mode in sharp pixel-perfect nearest; do
 done
 # The default is sharp.
 bash "$here/window_shots.sh" default "$shots" 1280x960
-compare -metric AE "$shots/default-1280x960.png" "$shots/sharp-1280x960.png" null: 2>/dev/null ||
+[[ $(pixels_differing "$shots/default-1280x960.png" "$shots/sharp-1280x960.png") == 0 ]] ||
   { echo "FAIL: the default mode is not sharp" >&2; status=1; }
 ((status == 0)) && echo "window scale: ok"
 exit $status

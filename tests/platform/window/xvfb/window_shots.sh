@@ -11,6 +11,9 @@ mkdir -p "$out"
 start_display 3840x2160
 arguments=()
 [[ $mode == default ]] || arguments=(--scale-mode "$mode")
+GRID_LINES=$(dirname "${BASH_SOURCE[0]}")/../../screenshots/grid_lines.py
+placement=$mode
+[[ $mode == default ]] && placement=sharp
 (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$TARVIK" "${arguments[@]}" >/dev/null 2>"$WORK/stderr.txt") &
 TARVIK_PID=$!
 WID=$(xd search --sync --onlyvisible --name "$TITLE" | head -n 1) || fail "the window did not appear"
@@ -24,14 +27,15 @@ for size in "$@"; do
     sleep 0.05
   done
   [[ ${W}x$H == "$size" ]] || fail "the window did not take the size $size (it is ${W}x$H)"
-  # Shown once two shots in a row are the same, and not all black.
-  previous=
+  # Shown at this size once every line of the grid is where the mode puts
+  # it at this size: a frame of the size before has them elsewhere, and a
+  # window not yet drawn has none.
   for i in $(seq 50); do
-    sleep 0.1
     shoot
-    sum=$(md5sum <"$WORK/shot.png")
-    if [[ $sum == "$previous" && $(convert "$WORK/shot.png" -format '%[fx:maxima.g]' info:) != 0 ]]; then break; fi
-    previous=$sum
+    python3 "$GRID_LINES" "$WORK/shot.png" "$placement" >/dev/null && break
+    sleep 0.1
   done
+  python3 "$GRID_LINES" "$WORK/shot.png" "$placement" >/dev/null ||
+    fail "at $size the window never showed the grid where $mode puts it: $(python3 "$GRID_LINES" "$WORK/shot.png" "$placement")"
   cp "$WORK/shot.png" "$out/$mode-$size.png"
 done

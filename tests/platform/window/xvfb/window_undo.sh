@@ -57,7 +57,9 @@ wait_for_picture "$WORK/one.png"
 click_at "$(cell_x 7)" "$(cell_y 7)"
 focus
 xd key ctrl+y  # nothing to redo after a new step
-sleep 0.3
+# The screen staying as it was says something only once the key is taken: the
+# window handles its events in order, so once presses sent after it are.
+handled_in_main_loop 4
 wait_for_picture "$WORK/other.png"
 click_at 300 160  # EXIT
 wait_tarvik
