@@ -16,6 +16,11 @@
 // Every refusal raises the error whose message the user is to see (through
 // runtime::RaiseError); nothing is returned as a failure. A function that
 // raises has already released what it held.
+//
+// These are plain functions bound at link time, in every program (the page's
+// included): platform/posix/file_services.cpp defines them, but for SetAside
+// and FinishSetAside, which platform/posix/save_batch.cpp defines (see
+// host/README.md).
 #pragma once
 
 #include <cstddef>
