@@ -151,7 +151,7 @@ std::string DescribeIcon(const std::string& file, std::span<const std::uint8_t> 
 
 }  // namespace
 
-void Info(const std::string& file, const Options& options) {
+void Info(const std::string& file, const std::string&, const Options& options) {
   // Told by content: a PNG by its signature, an icon or a cursor by its
   // directory's first words, an image file by its marker,
   // another program's palette by its first line; anything else is read as

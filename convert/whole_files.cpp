@@ -1,12 +1,11 @@
 #include "whole_files.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdio>
 #include <span>
 
 #include "convert_host.h"
+#include "paths.h"
 #include "host/file_services.h"
 #include "runtime/errors.h"
 
@@ -14,7 +13,6 @@ namespace convert {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
-constexpr std::string_view kStandardStream = "-";
 // A read refused for another reason than a disk fault.
 constexpr runtime::ErrorCode kReadRefused = runtime::ErrorCode::PathFileAccessError;
 
@@ -40,7 +38,7 @@ bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t limit) {
   for (;;) {
     const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), stdin);
     if (count == 0) {
-      if (std::ferror(stdin)) throw Failure{std::string(kStandardStream), "the standard input could not be read"};
+      if (std::ferror(stdin)) throw Failure{"-", "the standard input could not be read"};
       return false;
     }
     if (Append(bytes, std::span(chunk).first(count), limit)) return true;
@@ -58,7 +56,8 @@ void FinishWritingTogether(const std::string& where) {
   RunSystem(where, [] { host::FinishSetAside(); });
 }
 
-bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+
+
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, PastLimit past,
                                         const std::string& tooLong) {
@@ -94,14 +93,6 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     if (together) host::SetAside(file);
     else host::FinishWriting(file);
   });
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (IsStandardStream(a) || IsStandardStream(b)) return false;
-  if (a == b) return true;
-  struct stat first {}, second {};
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace convert

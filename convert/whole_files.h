@@ -9,8 +9,6 @@
 
 namespace convert {
 
-bool IsStandardStream(const std::string& path);
-
 // What a read does with a file longer than its limit.
 enum class PastLimit { Refuse, Ignore };
 
@@ -29,9 +27,5 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 // put them in place is a Failure naming `where`.
 void BeginWritingTogether();
 void FinishWritingTogether(const std::string& where);
-
-// Whether two names reach the same file: the same path, or an existing file
-// on the same device with the same inode.
-bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace convert
