@@ -116,36 +116,42 @@ RuleChoice ChooseRule(const PngImage& png, const ShownPalette& palette, const Im
 
 namespace {
 
+// A Refusal naming the first pixel of the block at (bx, by) that is not the
+// colour (and index) of its corner.
+void RequireOneColour(const PngImage& png, int scale, int bx, int by) {
+  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * png.width + x; };
+  const std::size_t corner = at(bx * scale, by * scale);
+  for (int y = by * scale; y < (by + 1) * scale; ++y)
+    for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
+      const bool sameIndex = !png.indexed || png.indices[at(x, y)] == png.indices[corner];
+      if (sameIndex && Same(png.pixels[at(x, y)], png.pixels[corner])) continue;
+      throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", 20 by 20 at scale " +
+                    std::to_string(scale) + ", but its " + Dimensions(scale, scale) + " block " + PixelText(bx, by) +
+                    " (from pixel " + PixelText(bx * scale, by * scale) + ") is not one colour: pixel " +
+                    PixelText(x, y) + " differs"};
+    }
+}
+
 PngImage Shrink(const PngImage& png, int askedScale) {
   const int scale = askedScale > 0 ? askedScale : png.width / kImageSide;
   const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
   if (png.width != png.height || png.width != kImageSide * scale || !read) {
     if (askedScale > 0)
       throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", not " +
-                        Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
-                        std::to_string(scale) + ")"};
+                    Dimensions(kImageSide * scale, kImageSide * scale) + " (20 by 20 at --scale " +
+                    std::to_string(scale) + ")"};
     throw Refusal{"the picture is " + Dimensions(png.width, png.height) +
-                      ", not 20 by 20 or a whole multiple of it up to " +
-                      Dimensions(kLargestPngSide, kLargestPngSide)};
+                  ", not 20 by 20 or a whole multiple of it up to " + Dimensions(kLargestPngSide, kLargestPngSide)};
   }
   if (scale == 1) return png;
   PngImage small = png;
   small.width = small.height = kImageSide;
   small.pixels.assign(kPixels, {});
   if (png.indexed) small.indices.assign(kPixels, 0);
-  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * png.width + x; };
   for (int by = 0; by < kImageSide; ++by)
     for (int bx = 0; bx < kImageSide; ++bx) {
-      const std::size_t corner = at(bx * scale, by * scale);
-      for (int y = by * scale; y < (by + 1) * scale; ++y)
-        for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
-          const bool sameIndex = !png.indexed || png.indices[at(x, y)] == png.indices[corner];
-          if (!sameIndex || !Same(png.pixels[at(x, y)], png.pixels[corner]))
-            throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", 20 by 20 at scale " +
-                              std::to_string(scale) + ", but its " + Dimensions(scale, scale) + " block " +
-                              PixelText(bx, by) + " (from pixel " + PixelText(bx * scale, by * scale) +
-                              ") is not one colour: pixel " + PixelText(x, y) + " differs"};
-        }
+      RequireOneColour(png, scale, bx, by);
+      const std::size_t corner = static_cast<std::size_t>(by * scale) * png.width + bx * scale;
       const std::size_t i = static_cast<std::size_t>(by) * kImageSide + bx;
       small.pixels[i] = png.pixels[corner];
       if (png.indexed) small.indices[i] = png.indices[corner];
@@ -192,63 +198,82 @@ Decoded<Picture> ExactPicture(const PngImage& picture, const ShownPalette& palet
   });
 }
 
-ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const ImportOptions& options,
-                       const std::string& inForceName) {
-  ImportedPicture imported;
+// The picture at 20 by 20: the file's own pixels where they can be taken
+// as they are (a 20 by 20 part, a whole multiple), otherwise the colours
+// wanted of each pixel.
+struct Brought {
+  std::optional<PngImage> asItIs;
   WantedPicture wanted{};
-  std::optional<PngImage> asItIs;  // a 20 by 20 picture of the file's own pixels
+};
+
+PngImage WholeMultiple(const PngImage& png, const ImportOptions& options, std::vector<std::string>& remarks) {
+  if (options.exact) return Shrink(png, options.scale);
+  const int scale = png.width / kImageSide;
+  int mixed = 0;
+  PngImage small = BlockMajority(png, scale, mixed);
+  if (mixed > 0)
+    remarks.push_back(std::to_string(mixed) + " of its " + Dimensions(scale, scale) + " blocks " +
+                      (mixed == 1 ? "is" : "are") +
+                      " not one colour; each became the colour most of its pixels have (--exact refuses instead)");
+  return small;
+}
+
+Brought BringTo20(const PngImage& png, const ImportOptions& options, std::vector<std::string>& remarks) {
   if (png.pixels.size() != static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height))
     throw Refusal{"the picture is " + Dimensions(png.width, png.height) + ", larger than the " +
                   Dimensions(kLargestPictureSide, kLargestPictureSide) + " the converter reads"};
+  Brought brought;
   if (options.crop) {
     const auto [x, y] = *options.crop;
     if (x + kImageSide > png.width || y + kImageSide > png.height)
       throw Refusal{"--crop " + std::to_string(x) + "," + std::to_string(y) + ": the 20 by 20 part from " +
                     PixelText(x, y) + " reaches past the picture, which is " + Dimensions(png.width, png.height)};
-    asItIs = Crop(png, x, y);
+    brought.asItIs = Crop(png, x, y);
   } else if (IsWholeMultiple(png, options.scale)) {
-    if (options.exact) {
-      asItIs = Shrink(png, options.scale);
-    } else {
-      const int scale = png.width / kImageSide;
-      int mixed = 0;
-      asItIs = BlockMajority(png, scale, mixed);
-      if (mixed > 0)
-        imported.remarks.push_back(std::to_string(mixed) + " of its " + Dimensions(scale, scale) + " blocks " +
-                                   (mixed == 1 ? "is" : "are") +
-                                   " not one colour; each became the colour most of its pixels have "
-                                   "(--exact refuses instead)");
-    }
+    brought.asItIs = WholeMultiple(png, options, remarks);
   } else if (options.scale > 0) {
     Shrink(png, options.scale);  // refuses the size, naming the scale
   } else if (options.fit) {
-    wanted = AreaAverage(png);
-    imported.remarks.push_back("brought from " + Dimensions(png.width, png.height) +
-                               " to 20 by 20 by averaging its areas in linear light");
+    brought.wanted = AreaAverage(png);
+    remarks.push_back("brought from " + Dimensions(png.width, png.height) +
+                      " to 20 by 20 by averaging its areas in linear light");
   } else {
     throw Refusal{"the picture is " + Dimensions(png.width, png.height) +
                   ", not 20 by 20 or a whole multiple of it up to " + Dimensions(kLargestPngSide, kLargestPngSide) +
                   "; --fit brings any size to 20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"};
   }
+  return brought;
+}
 
-  if (asItIs) {
-    RequireTransparentAttribute(*asItIs, options);
-    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = WantedOf(asItIs->pixels[i]);
-  } else if (!options.transparent) {
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-      if (wanted[i].transparent) throw Refusal{TransparentRefusal(i)};
+// Transparent pixels need the attribute they become.
+void RequireTransparentAttribute(Brought& brought, const ImportOptions& options) {
+  if (brought.asItIs) {
+    RequireTransparentAttribute(*brought.asItIs, options);
+    for (std::size_t i = 0; i < brought.wanted.size(); ++i) brought.wanted[i] = WantedOf(brought.asItIs->pixels[i]);
+    return;
   }
+  if (options.transparent) return;
+  for (std::size_t i = 0; i < brought.wanted.size(); ++i)
+    if (brought.wanted[i].transparent) throw Refusal{TransparentRefusal(i)};
+}
+
+ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const ImportOptions& options,
+                       const std::string& inForceName) {
+  ImportedPicture imported;
+  Brought brought = BringTo20(png, options, imported.remarks);
+  RequireTransparentAttribute(brought, options);
 
   imported.palette = inForce;
   std::string paletteName = inForceName;
   if (options.choosePalette) {
-    const ChosenPalette chosen = ChoosePalette(wanted, inForce, options.freeOutline);
+    const ChosenPalette chosen = ChoosePalette(brought.wanted, inForce, options.freeOutline);
     imported.palette = chosen.values;
     paletteName = "the palette chosen from the picture";
     imported.remarks.push_back(std::to_string(chosen.chosen) + " colour values chosen for the picture" +
                                (options.freeOutline ? "" : ", attribute 7 kept for the outlines"));
   }
 
+  const std::optional<PngImage>& asItIs = brought.asItIs;
   const bool mapped = asItIs && !options.exact && options.rule != IndexRule::KeepIndices &&
                       !ChooseRule(*asItIs, imported.palette, options, paletteName).keepIndices &&
                       !EveryColourShown(*asItIs, imported.palette);
@@ -261,9 +286,9 @@ ImportedPicture Import(const PngImage& png, const ShownPalette& inForce, const I
     // What the mapping cannot mend stays refused: indices asked for and missing.
     if (options.exact || options.rule == IndexRule::KeepIndices) Take(std::move(exact));
   }
-  const Mapping mapping = MapColours(wanted, imported.palette, options.dither, options.transparent.value_or(0));
+  const Mapping mapping = MapColours(brought.wanted, imported.palette, options.dither, options.transparent.value_or(0));
   imported.picture = mapping.picture;
-  imported.remarks.push_back(MappingRemark(mapping, wanted, imported.palette, options.dither, paletteName));
+  imported.remarks.push_back(MappingRemark(mapping, brought.wanted, imported.palette, options.dither, paletteName));
   return imported;
 }
 
