@@ -94,18 +94,19 @@ std::vector<screen::Rgb> Distinct(const std::vector<screen::Rgb>& given, LoadedP
 }
 
 // The colours the attributes may take: the first N, the 16 most spread, or
-// all (16 at most, unless placed by nearness).
-void Take(std::vector<screen::Rgb>& colours, const PaletteChoice& choice, LoadedPalette& palette) {
+// all (16 at most, unless placed by nearness). Why not, when they cannot be
+// taken.
+std::string TakeSome(std::vector<screen::Rgb>& colours, const PaletteChoice& choice, LoadedPalette& palette) {
   if (choice.first > 0) {
-    if (colours.size() <= static_cast<std::size_t>(choice.first)) return;
+    if (colours.size() <= static_cast<std::size_t>(choice.first)) return {};
     colours.resize(static_cast<std::size_t>(choice.first));
     palette.notes.push_back("the first " + std::to_string(choice.first) + " colours taken (--first)");
-    return;
+    return {};
   }
-  if (colours.size() <= kAttributes || (choice.nearestDefault && !choice.reduce)) return;
+  if (colours.size() <= kAttributes || (choice.nearestDefault && !choice.reduce)) return {};
   if (!choice.reduce)
-    throw Refusal{"a " + palette.kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
-                  ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most spread"};
+    return "a " + palette.kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
+           ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most spread";
   double largestError = 0;
   std::vector<screen::Rgb> spread;
   for (std::size_t i : MostSpread(colours, largestError)) spread.push_back(colours[i]);
@@ -114,6 +115,7 @@ void Take(std::vector<screen::Rgb>& colours, const PaletteChoice& choice, Loaded
       "16 of the colours taken (--reduce): each next the one farthest from those already taken, from the first "
       "on; a colour left out is at most " +
       OneDecimal(largestError) + " from the nearest one taken");
+  return {};
 }
 
 // Which colour each attribute takes: in the file's order, or by nearness.
@@ -157,6 +159,7 @@ void NoteKept(const std::array<int, kAttributes>& source, std::size_t count, con
 // error said.
 void Match(const std::vector<screen::Rgb>& colours, const std::array<int, kAttributes>& source,
            const PaletteChoice& choice, LoadedPalette& palette) {
+  NoteKept(source, colours.size(), choice, palette);
   palette.values = screen::kDefaultPalette;
   std::size_t worst = 0;
   double worstError = 0;
@@ -169,7 +172,6 @@ void Match(const std::vector<screen::Rgb>& colours, const std::array<int, kAttri
       worstError = match.error;
     }
   }
-  NoteKept(source, colours.size(), choice, palette);
   if (worstError > 0)
     palette.notes.push_back("colours matched to the nearest colour values; the largest colour error is " +
                             OneDecimal(worstError) + " (" + (choice.nearestDefault ? "attribute " : "colour ") +
@@ -181,15 +183,15 @@ void Match(const std::vector<screen::Rgb>& colours, const std::array<int, kAttri
 
 Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
                                   const std::string& kind) {
-  return Refusable([&] {
-    LoadedPalette palette;
-    palette.kind = kind;
-    if (given.empty()) throw Refusal{"a " + kind + " without colours"};
-    std::vector<screen::Rgb> colours = Distinct(given, palette);
-    Take(colours, choice, palette);
-    Match(colours, Sources(colours, choice, palette), choice, palette);
-    return palette;
-  });
+  if (given.empty()) return Refusal{"a " + kind + " without colours"};
+  LoadedPalette palette;
+  palette.kind = kind;
+  std::vector<screen::Rgb> colours = Distinct(given, palette);
+  const std::string refusal = TakeSome(colours, choice, palette);
+  if (!refusal.empty()) return Refusal{refusal};
+  const std::array<int, kAttributes> source = Sources(colours, choice, palette);
+  Match(colours, source, choice, palette);
+  return palette;
 }
 
 }  // namespace convert
