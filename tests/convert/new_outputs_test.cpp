@@ -114,8 +114,15 @@ TEST(Icons, EverySizeReadsBackThroughPilAndImageMagick) {
     expected += "\n";
   }
   EXPECT_TRUE(pil.out == expected) << "PIL read other pixels:\n" << pil.out.substr(0, 400);
-  RunResult identify = Shell("identify -format '%m %wx%h %z\\n' face.ico", d);
-  EXPECT_EQ(identify.out, "ICO 16x16 4\nICO 20x20 4\nICO 30x30 4\nICO 40x40 4\nICO 48x48 4\n");
+  RunResult identify = Shell("identify -format '%m %wx%h\\n' face.ico", d);
+  EXPECT_EQ(identify.out, "ICO 16x16\nICO 20x20\nICO 30x30\nICO 40x40\nICO 48x48\n");
+  // Each entry a 4-bit bitmap: its directory entry and its header say so.
+  const std::string bytes = ReadFileBytes(d + "/face.ico");
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(Word(bytes, 6 + 16 * i + 6), 4u) << i;
+    const std::size_t header = Word(bytes, 6 + 16 * i + 12) | Word(bytes, 6 + 16 * i + 14) << 16;
+    EXPECT_EQ(Word(bytes, header + 14), 4u) << i;
+  }
 
   RunResult small = RunConvert({"to-ico", "--sizes", "16", "FACE.TVK", "small.ico"}, d);
   EXPECT_EQ(small.exitCode, 1);
@@ -138,8 +145,9 @@ TEST(Icons, ACursorCarriesItsHotSpotAtEachSize) {
   }
   RunResult identify = Shell("identify -format '%m %wx%h\\n' face.cur", d);
   EXPECT_EQ(identify.out, "CUR 20x20\nCUR 40x40\nCUR 32x32\n");
-  RunResult pil = Shell(Python("from PIL import Image\nprint(Image.open('face.cur').size)"), d);
-  EXPECT_EQ(pil.out, "(40, 40)\n");
+  // PIL shows one entry of a cursor, whichever it takes.
+  RunResult pil = Shell(Python("from PIL import Image\nim = Image.open('face.cur')\nprint(im.format, im.size)"), d);
+  EXPECT_TRUE(pil.out == "CUR (20, 20)\n" || pil.out == "CUR (40, 40)\n" || pil.out == "CUR (32, 32)\n") << pil.out;
 }
 
 TEST(Gimp, ReadsTheIconThePngAndThePaletteAsTheEditorShowsThem) {
@@ -193,6 +201,27 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   const std::string d = Directory(picture);
   ASSERT_EQ(RunConvert({"to-png", "FACE.TVK", "face.png"}, d).exitCode, 0);
   Shell("convert face.png -scale 300% big.png && convert big.png -fill '#FFFFFF' -draw 'point 31,4' mixed.png", d);
+  // Every 3 by 3 block of the enlargement one colour, and one block of the
+  // edit not: the samples tell, whatever colour type ImageMagick chose.
+  const auto mixedBlocks = [&](const std::string& file) {
+    const PngData png = ReadPngFile(d + "/" + file);
+    EXPECT_EQ(png.width, 60);
+    const int channels = Channels(png.colourType);
+    int mixed = 0;
+    for (int by = 0; by < 20; ++by)
+      for (int bx = 0; bx < 20; ++bx) {
+        bool one = true;
+        for (int y = 3 * by; y < 3 * by + 3; ++y)
+          for (int x = 3 * bx; x < 3 * bx + 3; ++x)
+            for (int c = 0; c < channels; ++c)
+              one = one && png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)] ==
+                               png.rows[static_cast<std::size_t>(3 * by)][static_cast<std::size_t>(3 * bx * channels + c)];
+        mixed += one ? 0 : 1;
+      }
+    return mixed;
+  };
+  ASSERT_EQ(mixedBlocks("big.png"), 0) << "ImageMagick's enlargement is not whole blocks; the case is not made";
+  ASSERT_EQ(mixedBlocks("mixed.png"), 1);
   RunResult info = RunConvert({"info", "big.png"}, d);
   EXPECT_NE(info.out.find("size     60 by 60\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("import   read at scale 3; "), std::string::npos) << info.out;
