@@ -117,7 +117,8 @@ std::string ExactRule(const std::string& file, std::span<const std::uint8_t> byt
   if (transparent > 0)
     rule += "; " + std::to_string(transparent) + " of its 400 pixels are transparent" +
             (options.transparent ? " and become attribute " + std::to_string(*options.transparent)
-                                 : ", which needs --transparent A");
+             : options.exact     ? ", which needs --transparent A"
+                                 : " and become attribute 0 (--transparent A names another)");
   return rule;
 }
 

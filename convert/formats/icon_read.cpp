@@ -218,12 +218,14 @@ Decoded<PngImage> ReadIconEntry(std::span<const std::uint8_t> bytes, const IconE
 }
 
 int ChooseIconEntry(const IconDirectory& directory, int side) {
-  // Lower ranks first: a whole multiple of 20 before any other side, the
-  // smaller multiple or the nearer side, then the larger, then the deeper.
+  // Lower ranks first: a whole multiple of 20 (the smaller first), then a
+  // side above 20 to reduce (the smaller first), then one to enlarge (the
+  // larger first); of one side the deeper.
   const auto rank = [side](const IconEntry& e) {
-    if (side > 0) return std::tuple(0, 0, 0, -e.bitsPerPixel);
-    const bool whole = e.width % kImageSide == 0;
-    return std::tuple(whole ? 0 : 1, whole ? e.width : std::abs(e.width - kImageSide), -e.width, -e.bitsPerPixel);
+    if (side > 0) return std::tuple(0, 0, -e.bitsPerPixel);
+    if (e.width % kImageSide == 0) return std::tuple(0, e.width, -e.bitsPerPixel);
+    if (e.width > kImageSide) return std::tuple(1, e.width, -e.bitsPerPixel);
+    return std::tuple(2, -e.width, -e.bitsPerPixel);
   };
   int best = -1;
   for (std::size_t i = 0; i < directory.entries.size(); ++i) {

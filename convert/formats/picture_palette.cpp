@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -133,11 +134,11 @@ void DropUnneeded(Search& search) {
 
 // The chosen values on the attributes: one that already shows a value keeps
 // it, the others go in order to the attributes left.
-ShownPalette Placed(const Search& search, const ShownPalette& inForce, bool freeOutline) {
+ShownPalette Placed(const Search& search, const ShownPalette& inForce, const std::vector<std::size_t>& kept) {
   ShownPalette values = inForce;
   std::array<bool, screen::kAttributeCount> taken{};
   std::vector<int> placeless;
-  if (!freeOutline) taken[kOutline] = true;
+  for (std::size_t a : kept) taken[a] = true;
   for (std::size_t m = search.fixed; m < search.set.size(); ++m) {
     bool placed = false;
     for (std::size_t a = 0; a < taken.size() && !placed; ++a)
@@ -156,20 +157,28 @@ ShownPalette Placed(const Search& search, const ShownPalette& inForce, bool free
 
 }  // namespace
 
-ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inForce, bool freeOutline) {
+ChosenPalette ChoosePalette(const WantedPicture& wanted, const ShownPalette& inForce, bool freeOutline,
+                            std::optional<int> transparent) {
   Search search;
   search.distances = DistancesOf(wanted);
-  if (!freeOutline) {
-    search.set.push_back(inForce[kOutline]);
-    search.fixed = 1;
-  }
+  // The attributes that keep their values, which the pixels may take too.
+  std::vector<std::size_t> kept;
+  if (!freeOutline) kept.push_back(kOutline);
+  const bool anyTransparent =
+      std::any_of(wanted.begin(), wanted.end(), [](const WantedPixel& pixel) { return pixel.transparent; });
+  if (transparent && anyTransparent && static_cast<std::size_t>(*transparent) != kOutline)
+    kept.push_back(static_cast<std::size_t>(*transparent));
+  for (std::size_t a : kept)
+    if (!Has(search.set, inForce[a])) search.set.push_back(inForce[a]);
+  search.fixed = search.set.size();
   if (!search.distances.empty()) {
     search.cost = Cost(search.distances, search.set);
     Grow(search);
     Swap(search);
     DropUnneeded(search);
   }
-  return {Placed(search, inForce, freeOutline), static_cast<int>(search.set.size())};
+  const bool keptTransparent = kept.size() > (freeOutline ? 0u : 1u);
+  return {Placed(search, inForce, kept), static_cast<int>(search.set.size()), keptTransparent};
 }
 
 }  // namespace convert

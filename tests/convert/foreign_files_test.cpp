@@ -399,7 +399,7 @@ TEST(PaletteOption, TakesEveryFormatAndKeepsTheOutlinesOfATwoColourPalette) {
   EXPECT_FALSE(std::filesystem::exists(d + "/j.png"));
 }
 
-TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
+TEST(Transparency, TravelsBothWaysAndBecomesTheBackgroundWithoutTheOption) {
   SavedFace face = EditorFace();
   const std::string& d = face.directory;
   ASSERT_EQ(RunConvert({"to-png", "--transparent", "0", "FACE.TVK", "t.png"}, d).exitCode, 0);
@@ -419,8 +419,8 @@ TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
     return count;
   }();
   RunResult info = RunConvert({"info", "t.png"}, d);
-  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent, which needs "
-                          "--transparent A\n"),
+  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent and become attribute 0 "
+                          "(--transparent A names another)\n"),
             std::string::npos)
       << info.out;
 
@@ -429,7 +429,15 @@ TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
   const PngData rgba = ReadPngFile(d + "/rgba.png");
   ASSERT_EQ(rgba.colourType, PNG_COLOR_TYPE_RGBA) << "ImageMagick wrote no RGBA PNG; the case is not made";
   ASSERT_EQ(rgba.rows[0][3], 0) << "the RGBA PNG's first pixel is not transparent";
-  RunResult refused = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
+  // Without --transparent they become attribute 0, the editor's background,
+  // and a remark says so; --exact refuses them.
+  RunResult background = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
+  ASSERT_EQ(background.exitCode, 0) << background.err;
+  EXPECT_EQ(background.err, "rgba.png: " + std::to_string(zeros) + " pixels are transparent and became attribute 0, "
+                            "the editor's background (--transparent A names another)\n");
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(face.picture));
+  std::filesystem::remove(d + "/OUT.TVK");
+  RunResult refused = RunConvert({"from-png", "--exact", "rgba.png", "OUT.TVK"}, d);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("is transparent; --transparent A"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(d + "/OUT.TVK"));
