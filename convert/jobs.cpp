@@ -21,6 +21,7 @@ int RunJobs(const Plan& plan, const Options& options) {
     if (progress)
       std::fprintf(stderr, "[%zu/%zu] %s -> %s\n", i + 1, plan.jobs.size(), Printable(job.inputs[0]).c_str(),
                    Printable(job.out).c_str());
+    if (!job.remark.empty()) Note(job.inputs[0], job.remark);
     Failure failure = job.refusal;
     try {
       if (failure.message.empty()) RunCommand(command, job.inputs, job.out, options);

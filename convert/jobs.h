@@ -14,6 +14,7 @@ struct Job {
   std::vector<std::string> inputs;  // one but for a gathering
   std::string out;                  // empty for a description
   Failure refusal;                  // reported in place of running the job, when it has a message
+  std::string remark;               // said of the input before the job runs
 };
 
 struct Plan {

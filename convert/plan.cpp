@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "formats/messages.h"
 #include "jobs.h"
@@ -21,7 +22,7 @@ constexpr std::string_view kFormatExtensions[] = {".png",  ".ico",  ".cur", ".gp
                                                   ".tiff", ".webp", ".xpm", ".ppm",  ".pgm", ".svg"};
 
 // Why a job is refused before it runs.
-enum class Refused { No, NoName, SharedName, SameFile };
+enum class Refused { No, NoName, SameFile };
 
 // A job as planned, before the file system is asked about it.
 struct Planned {
@@ -82,7 +83,7 @@ bool ExtensionFits(const CommandEntry& command, const std::string& out) {
 Planned OutputJob(const CommandEntry& command, const std::vector<std::string>& inputs, const std::string& out,
                   const Options& options) {
   Planned planned;
-  planned.job = Job{inputs, out, {}};
+  planned.job = Job{inputs, out, {}, {}};
   planned.reads = inputs;
   planned.reads.push_back(options.palette);
   if (ExtensionFits(command, out)) return planned;
@@ -120,6 +121,39 @@ std::vector<Planned> SingleJob(const CommandLine& line) {
   return {OutputJob(*line.command, {line.files[0]}, line.files[1], line.options)};
 }
 
+// The name of the editor's "STEM~N.EXT" form: the stem cut to leave room
+// for "~N" in 8 characters.
+std::string NumberedName(const std::string& name, int number) {
+  const std::size_t dot = name.rfind('.');
+  const std::string suffix = "~" + std::to_string(number);
+  return name.substr(0, std::min(dot, kNamePartChars - suffix.size())) + suffix + name.substr(dot);
+}
+
+// Inputs that would share an output name are numbered as the editor numbers
+// the aliases of long names: each group in the byte order of the inputs'
+// names, each member the first "~N" no other output of the batch has.
+std::vector<std::string> NumberShared(const std::vector<std::string>& inputs, std::vector<std::string> names) {
+  std::map<std::string, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!names[i].empty()) groups[names[i]].push_back(i);
+  std::set<std::string> taken;
+  for (const auto& [name, members] : groups)
+    if (members.size() == 1) taken.insert(name);
+  for (auto& [name, members] : groups) {
+    if (members.size() == 1) continue;
+    std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+      return std::filesystem::path(inputs[a]).filename() < std::filesystem::path(inputs[b]).filename();
+    });
+    int number = 0;
+    for (std::size_t member : members) {
+      do names[member] = NumberedName(name, ++number);
+      while (taken.contains(names[member]));
+      taken.insert(names[member]);
+    }
+  }
+  return names;
+}
+
 std::vector<Planned> BatchJobs(const CommandLine& line) {
   const CommandEntry& command = *line.command;
   if (line.files.empty()) throw UsageFault{Name(command) + " --out-dir needs at least one input"};
@@ -127,19 +161,17 @@ std::vector<Planned> BatchJobs(const CommandLine& line) {
     throw UsageFault{"\"-\" names one stream; it cannot be one of several inputs"};
   if (command.batchExtension.empty() && line.options.format.empty())
     throw UsageFault{Name(command) + " --out-dir needs --format gpl, pal or hex for its outputs"};
+  std::vector<std::string> names;
+  for (const std::string& in : line.files) names.push_back(BatchOutputName(command, in, line.options));
+  const std::vector<std::string> numbered = NumberShared(line.files, names);
   std::vector<Planned> planned;
-  std::map<std::string, int> uses;
-  for (const std::string& in : line.files) {
-    const std::string name = BatchOutputName(command, in, line.options);
-    planned.push_back(OutputJob(command, {in}, name.empty() ? name : line.options.outDir + "/" + name, line.options));
-    if (name.empty())
-      planned.back().refused = Refused::NoName;
-    else
-      ++uses[name];
+  for (std::size_t i = 0; i < line.files.size(); ++i) {
+    const std::string out = names[i].empty() ? names[i] : line.options.outDir + "/" + numbered[i];
+    planned.push_back(OutputJob(command, {line.files[i]}, out, line.options));
+    if (names[i].empty()) planned.back().refused = Refused::NoName;
+    if (numbered[i] != names[i])
+      planned.back().job.remark = "written as " + numbered[i] + ", as another input of the batch is named " + names[i];
   }
-  for (Planned& job : planned)
-    if (job.refused == Refused::No && uses[std::filesystem::path(job.job.out).filename().string()] > 1)
-      job.refused = Refused::SharedName;
   return planned;
 }
 
@@ -163,8 +195,6 @@ int RunCommandLine(const CommandLine& line) {
     if (job.refused == Refused::No && !job.wrongExtension.empty())
       throw UsageFault{job.beforeName + Quoted(job.wrongExtension) + job.afterName};
     if (job.refused == Refused::NoName) refusal = {in, "no name the editor can load can be made of it"};
-    if (job.refused == Refused::SharedName)
-      refusal = {in, "would be written as " + Printable(job.job.out) + ", as another input would; neither is written"};
     if (job.refused == Refused::SameFile)
       refusal = {job.job.out, "is the same file as the input " + Printable(job.sameAs) + "; it would be replaced"};
     plan.jobs.push_back(job.job);

@@ -262,15 +262,31 @@ TEST(Batch, EachFileIsDoneOrReportedAndTheNamesSuitTheEditor) {
                               "in/Twin.png", "in/sub/twin.png"},
                              d);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(Entries(d + "/out"), (std::vector<std::string>{"A_LONG_N.TVK", "MY_FACE.TVK"}));
-  EXPECT_EQ(ReadFileBytes(d + "/out/MY_FACE.TVK"), ImageFileModel(picture));
+  // Two inputs of one name are numbered as the editor numbers long names, in
+  // the byte order of their names ("Twin" before "twin"), and both written.
+  EXPECT_EQ(Entries(d + "/out"), (std::vector<std::string>{"A_LONG_N.TVK", "MY_FACE.TVK", "TWIN~1.TVK", "TWIN~2.TVK"}));
+  for (const char* name : {"MY_FACE.TVK", "TWIN~1.TVK", "TWIN~2.TVK"})
+    EXPECT_EQ(ReadFileBytes(d + "/out/" + name), ImageFileModel(picture)) << name;
   std::istringstream lines(run.err);
   std::vector<std::string> errors;
   for (std::string line; std::getline(lines, line);) errors.push_back(line);
   ASSERT_EQ(errors.size(), 3u) << run.err;
   EXPECT_EQ(errors[0], "in/broken.png: not a PNG file");
-  EXPECT_EQ(errors[1], "in/Twin.png: would be written as out/TWIN.TVK, as another input would; neither is written");
-  EXPECT_TRUE(errors[2].starts_with("in/sub/twin.png: would be written as out/TWIN.TVK")) << errors[2];
+  EXPECT_EQ(errors[1], "in/Twin.png: written as TWIN~1.TVK, as another input of the batch is named TWIN.TVK");
+  EXPECT_EQ(errors[2], "in/sub/twin.png: written as TWIN~2.TVK, as another input of the batch is named TWIN.TVK");
+
+  // GIMP's palettes of one stem: each numbered, none lost to the other, and
+  // a name the batch has already is passed over.
+  std::filesystem::create_directory(d + "/palettes");
+  std::filesystem::create_directory(d + "/pal-out");
+  for (const char* name : {"Visibone.gpl", "Visibone_2.gpl", "visibo~1.gpl"})
+    WriteFileBytes(d + "/palettes/" + name, "GIMP Palette\n0 0 0\n255 255 255\n");
+  RunResult palettes = RunConvert({"import-palette", "--quiet", "--out-dir", "pal-out", "palettes/Visibone_2.gpl",
+                                   "palettes/Visibone.gpl", "palettes/visibo~1.gpl"},
+                                  d);
+  EXPECT_EQ(palettes.exitCode, 0) << palettes.err;
+  EXPECT_EQ(palettes.err, "");
+  EXPECT_EQ(Entries(d + "/pal-out"), (std::vector<std::string>{"VISIBO~1.PAL", "VISIBO~2.PAL", "VISIBO~3.PAL"}));
 
   // to-png keeps the name; a run without faults says nothing off a terminal
   // and exits 0; on a terminal a progress line per file.
