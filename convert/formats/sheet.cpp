@@ -15,7 +15,10 @@ constexpr int kSheetDefaultScale = 2;
 constexpr int kSheetLargestColumns = 8;
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 14;
-constexpr int kLabelCharacters = 12;  // an 8.3 name and room to spare
+// A label's cell holds an 8.3 name and a blank that keeps it apart from the
+// next; a longer name is cut to leave room for the mark that says so.
+constexpr int kLabelCharacters = 13;
+constexpr unsigned char kCutMark = 0xAF;  // the character set's "»"
 constexpr int kLabelGap = 2;
 constexpr std::uint8_t kBorderIndex = screen::kAttributeCount;  // the entry after the 16 attributes
 constexpr screen::Attribute kLabelAttribute = 7;                // the editor's foreground
@@ -36,6 +39,14 @@ void DrawLabel(Canvas& canvas, const std::string& label, int left, int top) {
         if (glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx))
           canvas.at(left + static_cast<int>(c) * kGlyphWidth + gx, top + gy) = kLabelAttribute;
   }
+}
+
+// The label as it fits its cell with a blank to spare: whole, or cut and
+// ended by the mark.
+std::string Shortened(const std::string& label, int cellWidth) {
+  const std::size_t room = static_cast<std::size_t>(cellWidth / kGlyphWidth - 1);
+  if (label.size() <= room) return label;
+  return label.substr(0, room - 1) + static_cast<char>(kCutMark);
 }
 
 }  // namespace
@@ -61,10 +72,7 @@ Decoded<std::vector<std::uint8_t>> EncodeSheet(const std::vector<Picture>& pictu
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x)
         canvas.at(imageLeft + x, top + y) = pictures[static_cast<std::size_t>(i)][y / scale][x / scale];
-    if (layout.labels)
-      DrawLabel(canvas,
-                labels[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(cellWidth / kGlyphWidth)), left,
-                top + side + kLabelGap);
+    if (layout.labels) DrawLabel(canvas, Shortened(labels[static_cast<std::size_t>(i)], cellWidth), left, top + side + kLabelGap);
   }
   std::vector<screen::Rgb> entries(colours.begin(), colours.end());
   entries.push_back(screen::ColourValueToRgb(kBorderColourValue));

@@ -331,26 +331,30 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
   Picture blank{};
   const std::string d = Directory(picture);
   WriteFileBytes(d + "/B.TVK", ImageFileModel(blank));
-  RunResult run = RunConvert({"sheet", "FACE.TVK", "B.TVK", "FACE.TVK", "--columns", "2", "--scale", "1", "--labels",
-                              "sheet.png"},
+  WriteFileBytes(d + "/MY_FACE1.TVK", ImageFileModel(picture));
+  WriteFileBytes(d + "/a very long name.tvk", ImageFileModel(blank));
+  RunResult run = RunConvert({"sheet", "FACE.TVK", "B.TVK", "MY_FACE1.TVK", "a very long name.tvk", "--columns", "2",
+                              "--scale", "1", "--labels", "sheet.png"},
                              d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // Cells of 12 characters' width (96 pixels), a gap of 4 around and
-  // between, the name's row of 14 pixels 2 below each picture.
+  // Cells of 13 characters' width (104 pixels): an 8.3 name and a blank that
+  // keeps it apart from the next; a gap of 4 around and between, the name's
+  // row of 14 pixels 2 below each picture. A longer name is cut to 11
+  // characters and the mark "»" (0xAF).
   const PngData png = ReadPngFile(d + "/sheet.png");
-  ASSERT_EQ(png.width, 4 + 2 * (96 + 4));
+  ASSERT_EQ(png.width, 4 + 2 * (104 + 4));
   ASSERT_EQ(png.height, 4 + 2 * (20 + 2 + 14 + 4));
   RunResult identify = Shell("identify -format '%wx%h' sheet.png", d);
-  EXPECT_EQ(identify.out, "204x84");
+  EXPECT_EQ(identify.out, "220x84");
   ASSERT_EQ(png.palette.size(), 17u);
   const auto at = [&](int x, int y) { return png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
-  const std::vector<std::string> names = {"FACE.TVK", "B.TVK", "FACE.TVK"};
-  for (int i = 0; i < 3; ++i) {
-    const int left = 4 + (i % 2) * 100, top = 4 + (i / 2) * 40;
-    const Picture& shown = i == 1 ? blank : picture;
+  const std::vector<std::string> names = {"FACE.TVK", "B.TVK", "MY_FACE1.TVK", "a very long\xAF"};
+  for (int i = 0; i < 4; ++i) {
+    const int left = 4 + (i % 2) * 108, top = 4 + (i / 2) * 40;
+    const Picture& shown = i % 2 == 1 ? blank : picture;
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) ASSERT_EQ(at(left + 38 + x, top + y), Attribute(shown, x, y)) << i;
-    for (int x = 0; x < 96; ++x) {
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(at(left + 42 + x, top + y), Attribute(shown, x, y)) << i;
+    for (int x = 0; x < 104; ++x) {
       const std::size_t column = static_cast<std::size_t>(x / 8);
       for (int y = 0; y < 14; ++y) {
         const bool set = column < names[static_cast<std::size_t>(i)].size() &&
