@@ -250,6 +250,13 @@ TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
   EXPECT_NE(back.err.find("(39, 1) of the 40 by 40 entry, (19, 0) of the image"), std::string::npos) << back.err;
   EXPECT_EQ(RunConvert({"info", "m.cur"}, d).out,
             "cursor file m.cur, 1 entry\n  1: 40 by 40, 4 bits a pixel, hot spot (39, 1)\nfrom-cur takes entry 1\n");
+  // A hot spot past the entry's edge (40 of 0..39) is said to be outside it.
+  Shell(Python("import struct\nb = bytearray(open('m.cur', 'rb').read())\n"
+               "b[10:14] = struct.pack('<HH', 40, 1)\nopen('out.cur', 'wb').write(b)\n"),
+        d);
+  back = RunConvert({"from-cur", "out.cur", "E.TVK"}, d);
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.err, "out.cur: the hot spot is (40, 1) of the 40 by 40 entry, outside it; the image has no hot spot\n");
 }
 
 }  // namespace
