@@ -62,4 +62,10 @@ void AllowUnnamedFiles(bool allowed);
 // Async-signal-safe.
 void RemoveTemporaryNamesNow();
 
+// A save set aside is the batch's: its temporary name is forgotten here, and
+// the batch removes it on a signal with RemoveSetAsideNamesNow (in the
+// batch's own file), until it is put in place. Async-signal-safe.
+void ForgetTemporaryName(int directory, const std::string& temporaryName);
+void RemoveSetAsideNamesNow();
+
 }  // namespace host::posix

@@ -1,0 +1,138 @@
+// A batch cut short by a signal: one a program can handle leaves every old
+// file as it was or every new one in place, never a mixture, and no
+// temporary; SIGKILL in the renaming leaves the files renamed by then new and
+// the rest old, with temporaries that the next run of the batch removes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/convert_support.h"
+#include "support/replay_run.h"
+
+using namespace testing_convert;
+using testing_replay::ReadFileBytes;
+using testing_replay::WriteFileBytes;
+
+namespace {
+
+constexpr int kFiles = 300;  // more than the saves a program has under way at once
+const std::string kOld = "old";
+
+struct Stopped {
+  int exitCode = -1;
+  int killedBy = 0;
+};
+
+// tarvik-convert to-png --out-dir out of every image, the first save's
+// `step` stopped by `signal` at its `at`-th time.
+Stopped RunStopped(const std::string& d, const char* step, int signal, int at, bool named) {
+  std::vector<std::string> words = {TARVIK_CONVERT_PRELOADABLE, "to-png", "--quiet", "--out-dir", "out"};
+  for (int i = 0; i < kFiles; ++i) words.push_back("in/" + std::to_string(i) + ".tvk");
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(d.c_str()) != 0) _exit(119);
+    const int none = open("/dev/null", O_RDWR);
+    if (none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0) _exit(120);
+    setenv("LD_PRELOAD", TARVIK_STOP_SAVE, 1);
+    setenv("TARVIK_STOP_SAVE_AFTER", step, 1);
+    setenv("TARVIK_STOP_SAVE_SIGNAL", std::to_string(signal).c_str(), 1);
+    setenv("TARVIK_STOP_SAVE_AT", std::to_string(at).c_str(), 1);
+    if (named) setenv("TARVIK_STOP_SAVE_NAMED", "1", 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    for (int ending : {SIGTERM, SIGHUP, SIGINT}) ::signal(ending, SIG_DFL);
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    execv(arguments[0], arguments.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Stopped run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
+  return run;
+}
+
+struct Outputs {
+  int fresh = 0, old = 0, temporaries = 0;
+};
+
+Outputs Count(const std::string& d) {
+  Outputs outputs;
+  for (const auto& entry : std::filesystem::directory_iterator(d + "/out")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".tarvik-save-")) ++outputs.temporaries;
+    else if (ReadFileBytes(entry.path().string()) == kOld) ++outputs.old;
+    else ++outputs.fresh;
+  }
+  return outputs;
+}
+
+std::string Batch() {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  std::filesystem::create_directories(d + "/in");
+  std::filesystem::create_directories(d + "/out");
+  for (int i = 0; i < kFiles; ++i) {
+    WriteFileBytes(d + "/in/" + std::to_string(i) + ".tvk", ImageFileModel(Picture{}));
+    WriteFileBytes(d + "/out/" + std::to_string(i) + ".png", kOld);
+  }
+  return d;
+}
+
+}  // namespace
+
+TEST(BatchKill, AHandledSignalLeavesAllOldOrAllNewAndNoTemporary) {
+  struct Row {
+    const char* step;
+    int at;
+    bool named;
+    bool fresh;  // every output new; else every one old
+  } rows[] = {
+      {"link", kFiles, false, false},   // every file set aside under its temporary name
+      {"create", kFiles, true, false},  // the same where files are named from the start
+      {"rename", 1, false, true},       // the first name put in place: the rest follow
+      {"rename", kFiles / 2, true, true},
+  };
+  for (const Row& row : rows) {
+    for (int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(row.step) + " " + std::to_string(row.at) + (row.named ? " named" : " unnamed") +
+                   ", signal " + std::to_string(signal));
+      const std::string d = Batch();
+      const Stopped run = RunStopped(d, row.step, signal, row.at, row.named);
+      EXPECT_EQ(run.killedBy, signal) << "exit code " << run.exitCode;
+      const Outputs outputs = Count(d);
+      EXPECT_EQ(outputs.fresh, row.fresh ? kFiles : 0);
+      EXPECT_EQ(outputs.old, row.fresh ? 0 : kFiles);
+      EXPECT_EQ(outputs.temporaries, 0);
+    }
+  }
+}
+
+TEST(BatchKill, SigkillInTheRenamingLeavesWhatWasRenamedAndTheNextRunRemovesTheTemporaries) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    const std::string d = Batch();
+    const Stopped run = RunStopped(d, "rename", SIGKILL, 100, named);
+    EXPECT_EQ(run.killedBy, SIGKILL);
+    Outputs outputs = Count(d);
+    EXPECT_EQ(outputs.fresh, 100);
+    EXPECT_EQ(outputs.old, kFiles - 100);
+    EXPECT_EQ(outputs.temporaries, kFiles - 100);
+    // The batch run again: every file new, no temporary left.
+    std::vector<std::string> words = {"to-png", "--quiet", "--out-dir", "out"};
+    for (int i = 0; i < kFiles; ++i) words.push_back("in/" + std::to_string(i) + ".tvk");
+    const RunResult again = RunConvert(words, d);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    outputs = Count(d);
+    EXPECT_EQ(outputs.fresh, kFiles);
+    EXPECT_EQ(outputs.temporaries, 0);
+  }
+}
