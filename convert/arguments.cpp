@@ -28,6 +28,7 @@ const Rule kRules[] = {
     {"--palette-out", "--palette-from-picture", false, ""},
     {"--palette-out", "--out-dir", true,
      "--palette-out names one file; with --out-dir each palette is written beside its image"},
+    {"--cache", "--out-dir", true, "--cache is for one file; a batch's files are made durable together"},
 };
 
 struct Word {

@@ -97,6 +97,7 @@ const std::vector<OptionEntry> kOptions = {
     {"--labels", "", [](O& o, V) { o.labels = true; }},
     {"--out-dir", "DIR", [](O& o, V v) { o.outDir = v; }},
     {"--quiet", "", [](O& o, V) { o.quiet = true; }},
+    {"--cache", "", [](O& o, V) { o.cache = true; }},
 };
 
 // The options of the commands that make an image of a picture, and more.
@@ -110,8 +111,8 @@ std::vector<std::string_view> PictureImport(std::initializer_list<std::string_vi
 
 const std::vector<CommandEntry> kCommands = {
     {.name = "to-png", .input = "IMAGE", .output = "OUT.png", .batch = true,
-     .options = {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--out-dir",
-                 "--quiet"},
+     .options = {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--cache",
+                 "--out-dir", "--quiet"},
      .extensions = {".png"}, .batchExtension = ".png", .convert = ToPng},
     {.name = "from-png", .input = "IN.png", .output = "OUT", .batch = true,
      .options = PictureImport({"--out-dir", "--quiet"}),

@@ -51,7 +51,8 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
       for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
   }
   WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
-                           out));
+                           out),
+                 options.cache ? Durability::Cache : Durability::Synced);
 }
 
 // Where --palette-from-picture writes the palette: --palette-out, or beside

@@ -33,6 +33,7 @@ struct Options {
   std::string paletteOut;      // --palette-out: empty for the image's name with .PAL
   std::string outDir;          // --out-dir: every file is an input
   bool quiet = false;
+  bool cache = false;          // --cache: the output is a cache's, not synced
 };
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);

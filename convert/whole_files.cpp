@@ -6,6 +6,7 @@
 
 #include "convert_host.h"
 #include "paths.h"
+#include "../platform/posix/new_files.h"
 #include "host/file_services.h"
 #include "runtime/errors.h"
 
@@ -81,7 +82,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
   return bytes;
 }
 
-void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, Durability durability) {
   if (IsStandardStream(path)) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
       throw Failure{path, "the standard output could not be written"};
@@ -91,6 +92,7 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     host::OutputFile file = host::BeginWritingPath(path);
     host::WriteFileBytes(file, bytes);
     if (together) host::SetAside(file);
+    else if (durability == Durability::Cache) host::posix::FinishWritingUnsynced(file);
     else host::FinishWriting(file);
   });
 }

@@ -28,6 +28,7 @@ complete -c tarvik-convert -n "__fish_seen_subcommand_from from-png from-ico fro
 complete -c tarvik-convert -n "__fish_seen_subcommand_from from-png from-ico from-cur" -l palette-from-picture -d 'Choose the palette for the picture'
 complete -c tarvik-convert -n "__fish_seen_subcommand_from from-png from-ico from-cur" -l free-outline -d 'Choose attribute 7 too'
 complete -c tarvik-convert -n "__fish_seen_subcommand_from from-png from-ico from-cur" -l palette-out -r -d 'Where the chosen palette goes'
+complete -c tarvik-convert -n "__fish_seen_subcommand_from to-png" -l cache -d "A cache's file: renamed whole, not synced"
 complete -c tarvik-convert -n "__fish_seen_subcommand_from to-ico to-cur" -l sizes -x -d 'The sides, as 16,20,...'
 complete -c tarvik-convert -n "__fish_seen_subcommand_from to-cur" -l hotspot -x -d 'The hot spot, X,Y'
 complete -c tarvik-convert -n "__fish_seen_subcommand_from export-palette" -l format -x -a 'gpl pal hex' -d 'The format'

@@ -55,7 +55,7 @@ _tarvik_convert() {
   esac
   local options
   case $command in
-    to-png) options="--palette --first --reduce --scale --size --fit --transparent --out-dir --quiet" ;;
+    to-png) options="--palette --first --reduce --scale --size --fit --transparent --cache --out-dir --quiet" ;;
     from-png) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --exact --dither --fit --crop --palette-from-picture --free-outline --palette-out --out-dir --quiet" ;;
     from-ico|from-cur) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --exact --dither --fit --crop --palette-from-picture --free-outline --palette-out --size --out-dir --quiet" ;;
     to-ico) options="--palette --first --reduce --transparent --sizes --fit --out-dir --quiet" ;;

@@ -58,6 +58,11 @@ void CleanOncePerDirectory(bool once);
 // may; a test of the named form turns it off.
 void AllowUnnamedFiles(bool allowed);
 
+// FinishWriting without the sync, for a cache's file (a thumbnail): it takes
+// its name whole, as a temporary renamed over it, but a power cut may lose
+// it, which costs only its making again.
+void FinishWritingUnsynced(OutputFile& file);
+
 // For a signal handler: removes the temporary names of every save under way.
 // Async-signal-safe.
 void RemoveTemporaryNamesNow();
