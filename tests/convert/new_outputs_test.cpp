@@ -368,6 +368,37 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
   EXPECT_EQ(png.palette[16].r + png.palette[16].g + png.palette[16].b, 0);  // the border's black
 }
 
+// Eleven palettes of one name: numbered in the byte order of their names
+// (longname_1, longname_10, longname_11, longname_2, ...), the stem six
+// characters up to ~9 and five from ~10 on, as the editor's aliases are.
+TEST(Batch, SharedNamesAreNumberedInTheByteOrderOfTheInputsNames) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  std::filesystem::create_directory(d + "/out");
+  std::vector<std::string> words = {"import-palette", "--quiet", "--out-dir", "out"};
+  for (int i = 1; i <= 11; ++i) {
+    const screen::Rgb c = ModelRgb(i);
+    const std::string name = "longname_" + std::to_string(i) + ".gpl";
+    WriteFileBytes(d + "/" + name, "GIMP Palette\n" + std::to_string(c.r) + " " + std::to_string(c.g) + " " +
+                                       std::to_string(c.b) + "\n");
+    words.push_back(name);
+  }
+  const RunResult run = RunConvert(words, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"LONGNA~1.PAL", 1}, {"LONGNA~2.PAL", 10}, {"LONGNA~3.PAL", 11}, {"LONGNA~4.PAL", 2},
+      {"LONGNA~5.PAL", 3}, {"LONGNA~6.PAL", 4},  {"LONGNA~7.PAL", 5},  {"LONGNA~8.PAL", 6},
+      {"LONGNA~9.PAL", 7}, {"LONGN~10.PAL", 8},  {"LONGN~11.PAL", 9}};
+  std::vector<std::string> names;
+  for (const auto& [name, value] : expected) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Entries(d + "/out"), names);
+  for (const auto& [name, value] : expected) {
+    std::array<int, 16> values = kModelDefaultPalette;
+    values[0] = value;
+    EXPECT_EQ(ReadFileBytes(d + "/out/" + name), PaletteFileModel(values)) << name;
+  }
+}
+
 TEST(Batch, PalettesGoOutInTheFormatAskedForAndComeInUnderTheEditorsNames) {
   std::string d = testing_replay::MakeScratchDirectory();
   WriteFileBytes(d + "/A.PAL", PaletteFileModel(kModelDefaultPalette));
