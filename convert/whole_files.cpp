@@ -67,7 +67,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
   if (IsStandardStream(path)) {
     longer = ReadStandardInput(bytes, limit);
   } else {
-    RunSystem(path, [&] {
+    const auto read = [&] {
       ReadingFile file(path);
       std::array<std::uint8_t, kChunkBytes> chunk{};
       for (;;) {
@@ -76,7 +76,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
         longer = Append(bytes, std::span(chunk).first(count), limit);
         if (longer) break;
       }
-    });
+    };
+    RunSystem(path, read);
   }
   if (longer && past == PastLimit::Refuse) throw Failure{path, tooLong};
   return bytes;
