@@ -441,6 +441,11 @@ TEST(Transparency, TravelsBothWaysAndBecomesTheBackgroundWithoutTheOption) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("is transparent; --transparent A"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(d + "/OUT.TVK"));
+  // Named, --exact takes them as they are, without a remark.
+  RunResult named = RunConvert({"from-png", "--exact", "--transparent", "0", "rgba.png", "OUT.TVK"}, d);
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(face.picture));
   for (const char* png : {"rgba.png", "t.png"}) {
     RunResult run = RunConvert({"from-png", "--transparent", "0", png, "OUT.TVK"}, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;
