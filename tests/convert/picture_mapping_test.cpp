@@ -133,6 +133,7 @@ TEST(PictureMapping, AnExactPictureKeepsItsBytesAndTheScaledPngComesBack) {
   ASSERT_EQ(RunConvert({"to-png", "--scale", "3", "FACE.TVK", "face.png"}, d).exitCode, 0);
   // An RGB copy, so that the colours, not the indices, are matched.
   Shell("convert face.png -define png:color-type=2 rgb.png", d);
+  ASSERT_EQ(ReadPngFile(d + "/rgb.png").colourType, 2) << "ImageMagick wrote no RGB PNG; the case is not made";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"from-png", "face.png", "BACK.TVK"}, {"from-png", "rgb.png", "BACK.TVK"},
         {"from-png", "--dither", "diffusion", "rgb.png", "BACK.TVK"}, {"from-png", "--exact", "rgb.png", "BACK.TVK"}}) {
