@@ -53,15 +53,6 @@ SavedFace EditorFace() {
   return face;
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-// Debian's own Python, which python3-pil serves.
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 std::string ColourLine(screen::Rgb c) {
   return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }

@@ -25,14 +25,6 @@ std::string FileText(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 // Compares the entry as the converter reads it with the raw RGBA another
 // reader gave: alpha everywhere, colour where the pixel shows. Samples of 16
 // bits may be rounded to 8 one step apart.

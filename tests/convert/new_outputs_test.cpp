@@ -35,14 +35,6 @@ std::string Directory(const Picture& picture) {
   return directory;
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 int Attribute(const Picture& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
 }

@@ -17,14 +17,6 @@ using testing_replay::WriteFileBytes;
 
 namespace {
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 // PIL: an ellipse and a thick line drawn at eight times the size and reduced
 // with a Lanczos filter, on a transparent ground: soft, half-transparent edges.
 const char* kPilShapes =

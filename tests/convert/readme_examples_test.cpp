@@ -17,14 +17,6 @@ using testing_replay::WriteFileBytes;
 
 namespace {
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 // The converter's command lines of the README's converter section (each in
 // backticks) and of the manual's EXAMPLES.
 std::vector<std::string> Examples() {

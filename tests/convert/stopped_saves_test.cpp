@@ -3,19 +3,16 @@
 // never a mixture, and no temporary; SIGKILL in the renaming leaves the files
 // renamed by then new and the rest old, with temporaries that the next run of
 // the batch removes. A cache's file (--cache): whole or not there, unsynced.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "convert/convert_support.h"
 #include "support/replay_run.h"
+#include "support/stopped_save.h"
 
 using namespace testing_convert;
 using testing_replay::ReadFileBytes;
@@ -26,40 +23,12 @@ namespace {
 constexpr int kFiles = 300;  // more than the saves a program has under way at once
 const std::string kOld = "old";
 
-struct Stopped {
-  int exitCode = -1;
-  int killedBy = 0;
-};
-
-// The converter run in the directory with the words, the saves' `step`
+// The converter run in the directory with the words, a save's `step`
 // stopped by `signal` at its `at`-th time.
-Stopped RunStopped(const std::string& d, std::vector<std::string> words, const char* step, int signal, int at,
-                   bool named) {
+testing_saves::StoppedRun RunStopped(const std::string& d, std::vector<std::string> words, const char* step, int signal,
+                                     int at, bool named) {
   words.insert(words.begin(), TARVIK_CONVERT_PRELOADABLE);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(d.c_str()) != 0) _exit(119);
-    const int none = open("/dev/null", O_RDWR);
-    if (none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0) _exit(120);
-    setenv("LD_PRELOAD", TARVIK_STOP_SAVE, 1);
-    setenv("TARVIK_STOP_SAVE_AFTER", step, 1);
-    setenv("TARVIK_STOP_SAVE_SIGNAL", std::to_string(signal).c_str(), 1);
-    setenv("TARVIK_STOP_SAVE_AT", std::to_string(at).c_str(), 1);
-    if (named) setenv("TARVIK_STOP_SAVE_NAMED", "1", 1);
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    for (int ending : {SIGTERM, SIGHUP, SIGINT}) ::signal(ending, SIG_DFL);
-    std::vector<char*> arguments;
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
-    _exit(122);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  Stopped run;
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
-  return run;
+  return testing_saves::RunWithSaveStopped(words, d, {step, signal, at, named});
 }
 
 struct Outputs {
@@ -114,7 +83,7 @@ TEST(BatchKill, AHandledSignalLeavesAllOldOrAllNewAndNoTemporary) {
       SCOPED_TRACE(std::string(row.step) + " " + std::to_string(row.at) + (row.named ? " named" : " unnamed") +
                    ", signal " + std::to_string(signal));
       const std::string d = Batch();
-      const Stopped run = RunStopped(d, BatchWords(), row.step, signal, row.at, row.named);
+      const testing_saves::StoppedRun run = RunStopped(d, BatchWords(), row.step, signal, row.at, row.named);
       EXPECT_EQ(run.killedBy, signal) << "exit code " << run.exitCode;
       const Outputs outputs = Count(d);
       EXPECT_EQ(outputs.fresh, row.fresh ? kFiles : 0);
@@ -128,7 +97,7 @@ TEST(BatchKill, SigkillInTheRenamingLeavesWhatWasRenamedAndTheNextRunRemovesTheT
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "named" : "unnamed");
     const std::string d = Batch();
-    const Stopped run = RunStopped(d, BatchWords(), "rename", SIGKILL, 100, named);
+    const testing_saves::StoppedRun run = RunStopped(d, BatchWords(), "rename", SIGKILL, 100, named);
     EXPECT_EQ(run.killedBy, SIGKILL);
     Outputs outputs = Count(d);
     EXPECT_EQ(outputs.fresh, 100);
@@ -161,7 +130,7 @@ TEST(CacheOutput, IsRenamedWholeOverItsNameWithoutASync) {
       const std::string d = Batch();
       std::vector<std::string> words = {"to-png", "--scale", "6", "in/0.tvk", "out/0.png"};
       if (row.cache) words.push_back("--cache");
-      const Stopped run = RunStopped(d, words, row.step, SIGKILL, 1, named);
+      const testing_saves::StoppedRun run = RunStopped(d, words, row.step, SIGKILL, 1, named);
       EXPECT_EQ(run.killedBy, row.killed ? SIGKILL : 0) << "exit code " << run.exitCode;
       const std::string png = ReadFileBytes(d + "/out/0.png");
       EXPECT_EQ(png == kOld, !row.fresh);
