@@ -1,180 +1,126 @@
 #include "arguments.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
 
 #include "convert_host.h"
 #include "formats/messages.h"
-#include "runtime/whole_numbers.h"
 
 namespace convert {
 namespace {
 
-// The options each command takes.
-const std::map<std::string, std::vector<std::string>> kCommandOptions = {
-    {"to-png", {"--palette", "--first", "--reduce", "--scale", "--size", "--fit", "--transparent", "--out-dir", "--quiet"}},
-    {"from-png", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
-                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
-                  "--out-dir", "--quiet"}},
-    {"from-ico", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
-                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
-                  "--size", "--out-dir", "--quiet"}},
-    {"from-cur", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
-                  "--exact", "--dither", "--fit", "--crop", "--palette-from-picture", "--free-outline", "--palette-out",
-                  "--size", "--out-dir", "--quiet"}},
-    {"to-ico", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--out-dir", "--quiet"}},
-    {"to-cur", {"--palette", "--first", "--reduce", "--transparent", "--sizes", "--fit", "--hotspot", "--out-dir",
-                "--quiet"}},
-    {"export-palette", {"--first", "--reduce", "--order", "--format", "--out-dir", "--quiet"}},
-    {"import-palette", {"--first", "--reduce", "--order", "--out-dir", "--quiet"}},
-    {"info", {"--palette", "--first", "--reduce", "--scale", "--transparent", "--keep-indices", "--match-colours",
-              "--size", "--order"}},
-    {"sheet", {"--palette", "--first", "--reduce", "--scale", "--columns", "--labels", "--quiet"}},
+// How options given together must agree, checked in this order: two that
+// cannot be given together, or one that means something only beside another.
+struct Rule {
+  std::string_view option, other;
+  bool apart;            // a clash when both are given; otherwise `option` needs `other`
+  std::string_view why;  // a clash's message
 };
 
-const std::vector<std::string> kFlags = {"--reduce", "--keep-indices", "--match-colours", "--fit", "--quiet", "--labels",
-                                         "--exact", "--palette-from-picture", "--free-outline"};
+const Rule kRules[] = {
+    {"--keep-indices", "--match-colours", true, "--keep-indices and --match-colours ask for opposite rules"},
+    {"--scale", "--size", true, "--scale and --size are two ways of one choice; give one"},
+    {"--first", "--reduce", true, "--first and --reduce are two ways of one choice; give one"},
+    {"--exact", "--fit", true, "--exact takes the picture as it is; --fit changes it"},
+    {"--exact", "--dither", true, "--exact takes the picture as it is; --dither changes it"},
+    {"--crop", "--fit", true, "--crop takes 20 by 20 pixels as they are; give it without --fit"},
+    {"--crop", "--scale", true, "--crop takes 20 by 20 pixels as they are; give it without --scale"},
+    {"--free-outline", "--palette-from-picture", false, ""},
+    {"--palette-out", "--palette-from-picture", false, ""},
+    {"--palette-out", "--out-dir", true,
+     "--palette-out names one file; with --out-dir each palette is written beside its image"},
+    {"--cache", "--out-dir", true, "--cache is for one file; a batch's files are made durable together"},
+};
 
-constexpr int kLargestColumns = 64;
+struct Word {
+  std::string name, value;
+  bool hasValue = false;
+};
 
-int WholeNumber(const std::string& option, const std::string& text, int least, int most) {
-  const std::optional<int> value = runtime::ReadWholeNumber(text, least, most);
-  if (!value)
-    throw UsageFault{option + " must be a whole number from " + std::to_string(least) + " to " +
-                     std::to_string(most) + ", not " + Quoted(text)};
-  return *value;
+Word Split(const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos) return {word, {}, false};
+  return {word.substr(0, equals), word.substr(equals + 1), true};
 }
 
-std::vector<std::string> CommaList(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
+bool IsOption(const std::string& word) { return !word.empty() && word[0] == '-' && word != "-"; }
+
+// The option of the command by that name; nullptr for one it does not take.
+const OptionEntry* OptionNamed(const CommandEntry& command, const std::string& name) {
+  if (std::find(command.options.begin(), command.options.end(), name) == command.options.end()) return nullptr;
+  for (const OptionEntry& option : CommandOptions())
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
-void Apply(CommandLine& line, const std::string& name, const std::string& value) {
-  Options& o = line.options;
-  if (name == "--palette") o.palette = value;
-  else if (name == "--first") o.choice.first = WholeNumber(name, value, 1, screen::kAttributeCount);
-  else if (name == "--reduce") o.choice.reduce = true;
-  else if (name == "--scale") o.scale = WholeNumber(name, value, 1, kLargestScale);
-  else if (name == "--transparent") o.transparent = WholeNumber(name, value, 0, screen::kAttributeCount - 1);
-  else if (name == "--keep-indices") o.rule = IndexRule::KeepIndices;
-  else if (name == "--match-colours") o.rule = IndexRule::MatchColours;
-  else if (name == "--fit") o.icon.fit = true;
-  else if (name == "--labels") o.labels = true;
-  else if (name == "--size") o.iconSide = WholeNumber(name, value, 1, kLargestIconSide);
-  else if (name == "--columns") o.columns = WholeNumber(name, value, 1, kLargestColumns);
-  else if (name == "--out-dir") line.outDir = value;
-  else if (name == "--format") {
-    if (value != "gpl" && value != "pal" && value != "hex")
-      throw UsageFault{"--format takes gpl, pal or hex, not " + Quoted(value)};
-    o.format = value;
-  }
-  else if (name == "--quiet") line.quiet = true;
-  else if (name == "--order") {
-    if (value != "file" && value != "nearest-default")
-      throw UsageFault{"--order takes file or nearest-default, not " + Quoted(value)};
-    o.choice.nearestDefault = value == "nearest-default";
-  }
-  else if (name == "--exact") o.exact = true;
-  else if (name == "--palette-from-picture") o.choosePalette = true;
-  else if (name == "--free-outline") o.freeOutline = true;
-  else if (name == "--palette-out") o.paletteOut = value;
-  else if (name == "--dither") {
-    if (value == "none") o.dither = Dither::None;
-    else if (value == "ordered") o.dither = Dither::Ordered;
-    else if (value == "diffusion") o.dither = Dither::Diffusion;
-    else throw UsageFault{"--dither takes none, ordered or diffusion, not " + Quoted(value)};
-  } else if (name == "--crop") {
-    const std::vector<std::string> xy = CommaList(value);
-    if (xy.size() != 2) throw UsageFault{"--crop takes X,Y, not " + Quoted(value)};
-    o.crop = std::pair{WholeNumber("--crop's X", xy[0], 0, kLargestPictureSide - kImageSide),
-                       WholeNumber("--crop's Y", xy[1], 0, kLargestPictureSide - kImageSide)};
-  }
-  else if (name == "--sizes") {
-    o.icon.sizes.clear();
-    for (const std::string& size : CommaList(value)) {
-      const int side = WholeNumber(name, size, 1, kLargestIconSide);
-      if (std::find(o.icon.sizes.begin(), o.icon.sizes.end(), side) != o.icon.sizes.end())
-        throw UsageFault{"--sizes names " + size + " twice"};
-      o.icon.sizes.push_back(side);
+// The option at words[i] applied; i moves past its value. False for an
+// option the command does not take.
+bool TakeOption(CommandLine& line, const std::vector<std::string>& words, std::size_t& i,
+                std::vector<std::string>& given) {
+  Word word = Split(words[i]);
+  const OptionEntry* option = OptionNamed(*line.command, word.name);
+  if (option == nullptr) return false;
+  if (std::find(given.begin(), given.end(), word.name) != given.end()) throw UsageFault{word.name + " given twice"};
+  given.push_back(word.name);
+  if (option->value.empty()) {
+    if (word.hasValue) throw UsageFault{word.name + " takes no value"};
+  } else {
+    if (!word.hasValue) {
+      if (i + 1 >= words.size()) throw UsageFault{word.name + " needs a value"};
+      word.value = words[++i];
     }
-  } else if (name == "--hotspot") {
-    const std::vector<std::string> xy = CommaList(value);
-    if (xy.size() != 2) throw UsageFault{"--hotspot takes X,Y, not " + Quoted(value)};
-    o.icon.hotspotX = WholeNumber("--hotspot's X", xy[0], 0, kImageSide - 1);
-    o.icon.hotspotY = WholeNumber("--hotspot's Y", xy[1], 0, kImageSide - 1);
+    if (word.value.empty()) throw UsageFault{word.name + " needs a value"};
   }
+  option->apply(line.options, word.value);
+  return true;
+}
+
+// The files and options, in order; the first option the command does not
+// take ends the reading and is given back (empty when there is none).
+std::string TakeWords(CommandLine& line, const std::vector<std::string>& words, std::vector<std::string>& given) {
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (optionsEnded || !IsOption(words[i]))
+      line.files.push_back(words[i]);
+    else if (words[i] == "--")
+      optionsEnded = true;
+    else if (!TakeOption(line, words, i, given))
+      return Split(words[i]).name;
+  }
+  return {};
+}
+
+void RequireOptionsAgree(const std::vector<std::string>& given) {
+  const auto has = [&](std::string_view option) {
+    return std::find(given.begin(), given.end(), option) != given.end();
+  };
+  for (const Rule& rule : kRules) {
+    if (!has(rule.option) || has(rule.other) != rule.apart) continue;
+    throw UsageFault{rule.apart ? std::string(rule.why)
+                                : std::string(rule.option) + " is for " + std::string(rule.other)};
+  }
+}
+
+void RequireFileNames(const CommandLine& line) {
+  for (const std::string& file : line.files)
+    if (file.empty()) throw UsageFault{std::string(line.command->name) + ": a file name is empty"};
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
-  line.command = words.at(0);
-  const auto known = kCommandOptions.find(line.command);
-  if (known == kCommandOptions.end()) throw UsageFault{"unknown command " + Quoted(line.command), true};
-  const std::vector<std::string>& allowed = known->second;
+  for (const CommandEntry& command : Commands())
+    if (command.name == words.at(0)) line.command = &command;
   std::vector<std::string> given;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
-      line.files.push_back(word);
-      continue;
-    }
-    if (word == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = word, value;
-    bool hasValue = false;
-    if (std::size_t equals = word.find('='); equals != std::string::npos) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
-      hasValue = true;
-    }
-    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      throw UsageFault{"unknown option " + Quoted(name) + " for " + line.command, true};
-    if (std::find(given.begin(), given.end(), name) != given.end()) throw UsageFault{name + " given twice"};
-    given.push_back(name);
-    const bool flag = std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
-    if (flag) {
-      if (hasValue) throw UsageFault{name + " takes no value"};
-    } else {
-      if (!hasValue) {
-        if (i + 1 >= words.size()) throw UsageFault{name + " needs a value"};
-        value = words[++i];
-      }
-      if (value.empty()) throw UsageFault{name + " needs a value"};
-    }
-    Apply(line, name, value);
+  const std::string unknown = line.command != nullptr ? TakeWords(line, words, given) : words[0];
+  if (unknown.empty()) {
+    RequireOptionsAgree(given);
+    RequireFileNames(line);
+    return line;
   }
-  const auto has = [&](const char* option) { return std::find(given.begin(), given.end(), option) != given.end(); };
-  if (has("--keep-indices") && has("--match-colours"))
-    throw UsageFault{"--keep-indices and --match-colours ask for opposite rules"};
-  if (has("--scale") && has("--size")) throw UsageFault{"--scale and --size are two ways of one choice; give one"};
-  if (has("--first") && has("--reduce")) throw UsageFault{"--first and --reduce are two ways of one choice; give one"};
-  if (has("--exact") && (has("--fit") || has("--dither")))
-    throw UsageFault{std::string("--exact takes the picture as it is; ") + (has("--fit") ? "--fit" : "--dither") +
-                     " changes it"};
-  if (has("--crop") && (has("--fit") || has("--scale")))
-    throw UsageFault{std::string("--crop takes 20 by 20 pixels as they are; give it without ") +
-                     (has("--fit") ? "--fit" : "--scale")};
-  if (!has("--palette-from-picture"))
-    for (const char* option : {"--free-outline", "--palette-out"})
-      if (has(option)) throw UsageFault{std::string(option) + " is for --palette-from-picture"};
-  if (has("--palette-out") && !line.outDir.empty())
-    throw UsageFault{"--palette-out names one file; with --out-dir each palette is written beside its image"};
-  for (const std::string& file : line.files)
-    if (file.empty()) throw UsageFault{line.command + ": a file name is empty"};
-  return line;
+  // Quoted last, once everything else is read.
+  if (line.command == nullptr) throw UsageFault{"unknown command " + Quoted(unknown), true};
+  throw UsageFault{"unknown option " + Quoted(unknown) + " for " + std::string(line.command->name), true};
 }
 
 }  // namespace convert

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "command_table.h"
 
 namespace convert {
 
 struct CommandLine {
-  std::string command;
+  const CommandEntry* command = nullptr;
   std::vector<std::string> files;  // in the order given
   Options options;
-  std::string outDir;  // --out-dir: every file is an input
-  bool quiet = false;
 };
 
 // A line the converter cannot use is a UsageFault.

@@ -11,27 +11,11 @@
 #include "formats/fit.h"
 #include "formats/messages.h"
 #include "formats/png.h"
+#include "paths.h"
 #include "whole_files.h"
 
 namespace convert {
 namespace {
-
-// Extensions of the formats the converter knows of, its own and others'.
-const std::vector<std::string> kFormatExtensions = {".png", ".ico", ".cur", ".gpl", ".pal", ".hex", ".tvk", ".gif",
-                                                    ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".webp", ".xpm",
-                                                    ".ppm", ".pgm", ".svg"};
-
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string ExtensionOf(const std::string& path) {
-  const std::string base = BaseName(path);
-  const std::size_t dot = base.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : LowerCase(base.substr(dot));
-}
 
 // A grey, or near one: its guns no more than one step of the display apart.
 bool LooksGrey(screen::ColourValue value) {
@@ -46,32 +30,6 @@ void RequireTransparentAttribute(const Options& options) {
 }
 
 }  // namespace
-
-OutputKind OutputKindOf(const std::string& command) {
-  if (command == "to-png" || command == "sheet") return {{".png"}, ".png"};
-  if (command == "to-ico") return {{".ico"}, ".ico"};
-  if (command == "to-cur") return {{".cur"}, ".cur"};
-  if (command == "export-palette") return {{".gpl", ".pal", ".hex"}, ""};  // the batch's is --format's
-  if (command == "from-png" || command == "from-ico" || command == "from-cur") return {{".tvk"}, ".TVK"};
-  if (command == "import-palette") return {{".pal"}, ".PAL"};
-  return {};
-}
-
-void RequireOutputExtension(const std::string& command, const std::string& out) {
-  if (IsStandardStream(out)) return;
-  const std::string extension = ExtensionOf(out);
-  const OutputKind kind = OutputKindOf(command);
-  bool own = false, other = false;
-  for (const std::string& e : kind.extensions) own = own || e == extension;
-  for (const std::string& e : kFormatExtensions) other = other || e == extension;
-  // The editor's files take any name; a palette export needs its format's.
-  const bool anyName = OutputKindOf(command).batchExtension == ".TVK" || command == "import-palette";
-  if (own || (anyName && !other)) return;
-  std::string wanted;
-  for (const std::string& e : kind.extensions) wanted += (wanted.empty() ? "" : " or ") + e;
-  throw UsageFault{command + " writes " + wanted + " files, and " + Quoted(BaseName(out)) +
-                   (extension.empty() ? " has no extension" : " names another format")};
-}
 
 void ToPng(const std::string& in, const std::string& out, const Options& options) {
   RequireTransparentAttribute(options);
@@ -93,7 +51,8 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
       for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
   }
   WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
-                           out));
+                           out),
+                 options.cache ? Durability::Cache : Durability::Synced);
 }
 
 // Where --palette-from-picture writes the palette: --palette-out, or beside
@@ -140,6 +99,12 @@ void ToIcon(const std::string& in, const std::string& out, const Options& option
   IconRequest request = options.icon;
   request.transparent = options.transparent;
   WriteWholeFile(out, Take(EncodeIcon(picture, ColoursOf(PaletteFor(options)), request), out));
+}
+
+void ToCursor(const std::string& in, const std::string& out, const Options& options) {
+  Options cursor = options;
+  cursor.icon.cursor = true;
+  ToIcon(in, out, cursor);
 }
 
 void ExportPalette(const std::string& in, const std::string& out, const Options& options) {

@@ -31,6 +31,9 @@ struct Options {
   bool choosePalette = false;  // --palette-from-picture
   bool freeOutline = false;
   std::string paletteOut;      // --palette-out: empty for the image's name with .PAL
+  std::string outDir;          // --out-dir: every file is an input
+  bool quiet = false;
+  bool cache = false;          // --cache: the output is a cache's, not synced
 };
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);
@@ -45,22 +48,12 @@ std::string ChosenPaletteFile(const std::string& in, const std::string& out, con
 void ImportPicture(const PngImage& picture, const std::string& in, const std::string& out,
                    const std::string& paletteOut, const Options& options);
 void ToIcon(const std::string& in, const std::string& out, const Options& options);
+void ToCursor(const std::string& in, const std::string& out, const Options& options);
 void ExportPalette(const std::string& in, const std::string& out, const Options& options);
 void ImportPalette(const std::string& in, const std::string& out, const Options& options);
-// Writes the description to the standard output.
-void Info(const std::string& file, const Options& options);
+// Writes the description to the standard output; `out` is unused.
+void Info(const std::string& file, const std::string& out, const Options& options);
 void Sheet(const std::vector<std::string>& images, const std::string& out, const Options& options);
 
-// The extensions of a command's outputs; an output with another format's
-// extension is refused. Empty: any name that names no other format.
-struct OutputKind {
-  std::vector<std::string> extensions;  // lower case, with the dot
-  std::string batchExtension;           // what --out-dir names get
-};
-OutputKind OutputKindOf(const std::string& command);
-
-// A UsageFault when the output's extension names another format than the
-// command's.
-void RequireOutputExtension(const std::string& command, const std::string& out);
 
 }  // namespace convert

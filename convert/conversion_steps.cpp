@@ -12,11 +12,6 @@ Colours ColoursOf(const ShownPalette& palette) {
   return colours;
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 ShownPalette PaletteFor(const Options& options) {
   const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
   for (const std::string& note : palette.notes) Note(options.palette, note);

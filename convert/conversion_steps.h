@@ -1,5 +1,5 @@
 // Steps several commands take: the picture of an image file or a PNG, the
-// palette in force and its colours, a path's last component.
+// palette in force and its colours.
 #pragma once
 
 #include <array>
@@ -30,7 +30,5 @@ PngImage LoadPng(const std::string& path);
 // The 20 by 20 picture of an image file; any other block, or a file short of
 // its block, is a Failure.
 Picture ImagePicture(const std::string& in);
-
-std::string BaseName(const std::string& path);
 
 }  // namespace convert

@@ -40,11 +40,17 @@ void FromIcon(const std::string& in, const std::string& out, const Options& opti
     Note(in, "entry " + std::to_string(chosen + 1) + " of " + std::to_string(directory.entries.size()) +
                  " taken: " + IconEntryText(entry, false));
   ImportPicture(picture, in, out, paletteOut, options);
-  if (directory.cursor)
-    Note(in, "the hot spot is (" + std::to_string(entry.hotspotX) + ", " + std::to_string(entry.hotspotY) +
-                 ") of the " + std::to_string(entry.width) + " by " + std::to_string(entry.height) + " entry, (" +
-                 std::to_string(InImage(entry.hotspotX, entry.width)) + ", " +
-                 std::to_string(InImage(entry.hotspotY, entry.height)) + ") of the image; to-cur --hotspot X,Y gives it back");
+  if (!directory.cursor) return;
+  const std::string hotspot = "the hot spot is (" + std::to_string(entry.hotspotX) + ", " +
+                              std::to_string(entry.hotspotY) + ") of the " + std::to_string(entry.width) + " by " +
+                              std::to_string(entry.height) + " entry";
+  // A hot spot past the entry's edge has no pixel of the image.
+  if (entry.hotspotX >= entry.width || entry.hotspotY >= entry.height)
+    Note(in, hotspot + ", outside it; the image has no hot spot");
+  else
+    Note(in, hotspot + ", (" + std::to_string(InImage(entry.hotspotX, entry.width)) + ", " +
+                 std::to_string(InImage(entry.hotspotY, entry.height)) +
+                 ") of the image; to-cur --hotspot X,Y gives it back");
 }
 
 }  // namespace convert

@@ -87,50 +87,66 @@ std::string DescribeExchangePalette(const std::string& file, std::span<const std
   return text;
 }
 
+std::string PaletteLines(const PngImage& header) {
+  std::string text = "palette  " + std::to_string(header.palette.size()) + " entries\n";
+  for (std::size_t i = 0; i < header.palette.size(); ++i) {
+    const Rgba& entry = header.palette[i];
+    text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + ": " + HexColour({entry.r, entry.g, entry.b}) +
+            (entry.a == 0xFF ? "" : ", alpha " + std::to_string(entry.a)) + "\n";
+  }
+  return text;
+}
+
+// The exact rule from-png reads the picture by, and why; a Failure where it
+// refuses the picture.
+std::string ExactRule(const std::string& file, std::span<const std::uint8_t> bytes, const PngImage& header,
+                      const Options& options) {
+  const PngImage small = Take(ScaleDown(Take(ReadPng(bytes), file), options.scale), file);
+  std::string rule;
+  if (header.width != kImageSide) rule += "read at scale " + std::to_string(header.width / kImageSide) + "; ";
+  const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
+  ImportOptions import;
+  import.rule = options.rule;
+  import.transparent = options.transparent;
+  import.scale = options.scale;
+  rule += ChooseRule(small, palette.values, import,
+                     options.palette.empty() ? "the default palette" : Printable(options.palette))
+              .reason;
+  std::size_t transparent = 0;
+  for (const Rgba& pixel : small.pixels) transparent += pixel.a == 0 ? 1 : 0;
+  if (transparent > 0)
+    rule += "; " + std::to_string(transparent) + " of its 400 pixels are transparent" +
+            (options.transparent ? " and become attribute " + std::to_string(*options.transparent)
+             : options.exact     ? ", which needs --transparent A"
+                                 : " and become attribute 0 (--transparent A names another)");
+  return rule;
+}
+
+// What from-png makes of a picture the exact rules refuse.
+std::string MappedRule(const std::string& file, std::span<const std::uint8_t> bytes, const Options& options,
+                       const std::string& refusal) {
+  // from-png maps what the exact rules refuse, unless told --exact.
+  if (options.exact) return "refused: " + refusal;
+  const Decoded<ImportedPicture> imported =
+      ImportPicture(Take(ReadPng(bytes), file), PaletteFor(options), ImportOptionsFor(options), PaletteName(options));
+  if (!imported) return "refused: " + imported.reason;
+  std::string rule = "mapped, as from-png maps it";
+  for (const std::string& remark : imported.value->remarks) rule += "; " + remark;
+  return rule;
+}
+
 std::string DescribePng(const std::string& file, std::span<const std::uint8_t> bytes, const Options& options) {
   const PngImage header = Take(ReadPngHeader(bytes), file);
   std::string text = "PNG file " + Printable(file) + "\n";
   text += "size     " + std::to_string(header.width) + " by " + std::to_string(header.height) + "\n";
   text += "colour   " + ColourTypeName(header.colourType) + " (type " + std::to_string(header.colourType) +
           "), bit depth " + std::to_string(header.bitDepth) + (header.interlaced ? ", interlaced" : "") + "\n";
-  if (header.indexed) {
-    text += "palette  " + std::to_string(header.palette.size()) + " entries\n";
-    for (std::size_t i = 0; i < header.palette.size(); ++i) {
-      const Rgba& entry = header.palette[i];
-      text += "  " + std::string(i < 10 ? " " : "") + std::to_string(i) + ": " + HexColour({entry.r, entry.g, entry.b}) +
-              (entry.a == 0xFF ? "" : ", alpha " + std::to_string(entry.a)) + "\n";
-    }
-  }
+  if (header.indexed) text += PaletteLines(header);
   std::string rule;
   try {
-    const PngImage small = Take(ScaleDown(Take(ReadPng(bytes), file), options.scale), file);
-    if (header.width != kImageSide) rule += "read at scale " + std::to_string(header.width / kImageSide) + "; ";
-    const LoadedPalette palette = PaletteInForce(options.palette, options.choice);
-    ImportOptions import;
-    import.rule = options.rule;
-    import.transparent = options.transparent;
-    import.scale = options.scale;
-    rule += ChooseRule(small, palette.values, import,
-                       options.palette.empty() ? "the default palette" : Printable(options.palette)).reason;
-    std::size_t transparent = 0;
-    for (const Rgba& pixel : small.pixels) transparent += pixel.a == 0 ? 1 : 0;
-    if (transparent > 0)
-      rule += "; " + std::to_string(transparent) + " of its 400 pixels are transparent" +
-              (options.transparent ? " and become attribute " + std::to_string(*options.transparent)
-                                   : ", which needs --transparent A");
+    rule = ExactRule(file, bytes, header, options);
   } catch (const Failure& refused) {
-    rule = "refused: " + refused.message;
-    // from-png maps what the exact rules refuse, unless told --exact.
-    if (!options.exact) {
-      const Decoded<ImportedPicture> imported =
-          ImportPicture(Take(ReadPng(bytes), file), PaletteFor(options), ImportOptionsFor(options), PaletteName(options));
-      if (imported) {
-        rule = "mapped, as from-png maps it";
-        for (const std::string& remark : imported.value->remarks) rule += "; " + remark;
-      } else {
-        rule = "refused: " + imported.reason;
-      }
-    }
+    rule = MappedRule(file, bytes, options, refused.message);
   }
   return text + "import   " + rule + "\n";
 }
@@ -151,7 +167,7 @@ std::string DescribeIcon(const std::string& file, std::span<const std::uint8_t> 
 
 }  // namespace
 
-void Info(const std::string& file, const Options& options) {
+void Info(const std::string& file, const std::string&, const Options& options) {
   // Told by content: a PNG by its signature, an icon or a cursor by its
   // directory's first words, an image file by its marker,
   // another program's palette by its first line; anything else is read as

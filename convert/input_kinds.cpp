@@ -43,4 +43,12 @@ void RequireInputKind(const std::string& path, std::span<const std::uint8_t> byt
     throw Failure{path, "this is " + found.name + "; use " + found.command};
 }
 
+std::string EditorRefusalAdvice(std::span<const std::uint8_t> bytes, InputKind opens) {
+  // The editor's palette file is never identified: any palette found is
+  // another program's.
+  Found found{};
+  if (!Identify(bytes, found) || (found.kind == opens && opens != InputKind::Palette)) return {};
+  return "this is " + found.name + "; use tarvik-convert " + found.command;
+}
+
 }  // namespace convert

@@ -3,6 +3,7 @@
 #include "conversion_steps.h"
 #include "convert_host.h"
 #include "formats/sheet.h"
+#include "paths.h"
 #include "whole_files.h"
 
 namespace convert {

@@ -1,12 +1,12 @@
 #include "whole_files.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdio>
 #include <span>
 
 #include "convert_host.h"
+#include "paths.h"
+#include "../platform/posix/new_files.h"
 #include "host/file_services.h"
 #include "runtime/errors.h"
 
@@ -14,7 +14,6 @@ namespace convert {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
-constexpr std::string_view kStandardStream = "-";
 // A read refused for another reason than a disk fault.
 constexpr runtime::ErrorCode kReadRefused = runtime::ErrorCode::PathFileAccessError;
 
@@ -40,7 +39,7 @@ bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t limit) {
   for (;;) {
     const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), stdin);
     if (count == 0) {
-      if (std::ferror(stdin)) throw Failure{std::string(kStandardStream), "the standard input could not be read"};
+      if (std::ferror(stdin)) throw Failure{"-", "the standard input could not be read"};
       return false;
     }
     if (Append(bytes, std::span(chunk).first(count), limit)) return true;
@@ -58,7 +57,8 @@ void FinishWritingTogether(const std::string& where) {
   RunSystem(where, [] { host::FinishSetAside(); });
 }
 
-bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+
+
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, PastLimit past,
                                         const std::string& tooLong) {
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
   if (IsStandardStream(path)) {
     longer = ReadStandardInput(bytes, limit);
   } else {
-    RunSystem(path, [&] {
+    const auto read = [&] {
       ReadingFile file(path);
       std::array<std::uint8_t, kChunkBytes> chunk{};
       for (;;) {
@@ -76,13 +76,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
         longer = Append(bytes, std::span(chunk).first(count), limit);
         if (longer) break;
       }
-    });
+    };
+    RunSystem(path, read);
   }
   if (longer && past == PastLimit::Refuse) throw Failure{path, tooLong};
   return bytes;
 }
 
-void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, Durability durability) {
   if (IsStandardStream(path)) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
       throw Failure{path, "the standard output could not be written"};
@@ -92,16 +93,9 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     host::OutputFile file = host::BeginWritingPath(path);
     host::WriteFileBytes(file, bytes);
     if (together) host::SetAside(file);
+    else if (durability == Durability::Cache) host::posix::FinishWritingUnsynced(file);
     else host::FinishWriting(file);
   });
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (IsStandardStream(a) || IsStandardStream(b)) return false;
-  if (a == b) return true;
-  struct stat first {}, second {};
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace convert

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "convert/formats/messages.h"
+#include "convert/input_kinds.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "last_resort.h"
@@ -66,6 +69,25 @@ int DiscardKeptWork(const std::string& recoveryFolder, int number) {
   return 0;
 }
 
+// What the converter says of a start file that is another program's (a PNG,
+// an icon, a GIMP palette), which the editor refuses with its own report:
+// read before the run, said after a run that ended on an error.
+std::vector<std::string> StartFileAdvice(const host::window::StartOptions& options) {
+  constexpr std::size_t kFirstBytes = 4096;  // enough for any kind's signature or first line
+  std::vector<std::string> advice;
+  for (const auto& [file, opens] : {std::pair{options.image, convert::InputKind::ImageFile},
+                                    std::pair{options.palette, convert::InputKind::Palette}}) {
+    if (file.empty()) continue;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(kFirstBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string said = convert::EditorRefusalAdvice(bytes, opens);
+    if (!said.empty()) advice.push_back(std::string(kProgram) + ": " + convert::Printable(file) + ": " + said + "\n");
+  }
+  return advice;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -80,6 +102,7 @@ int main(int argc, char** argv) try {
   if (!plan.fault.empty()) return RefuseStart(plan.fault, parsed.options.recover ? 1 : 2);
   if (parsed.options.list) return ListKeptWork(recoveryFolder);
   if (parsed.options.discard) return DiscardKeptWork(recoveryFolder, parsed.options.pairNumber);
+  const std::vector<std::string> advice = StartFileAdvice(parsed.options);
   // The recording's names are the user's, from the folder the program started in.
   host::replay::RecordingRequest recording;
   if (!parsed.options.recordScript.empty()) recording.scriptPath = std::filesystem::absolute(parsed.options.recordScript);
@@ -100,7 +123,9 @@ int main(int argc, char** argv) try {
   host::replay::EndRecording();
   host::window::CloseWindowSession();
   // A launcher or a script can tell an end on an error or a break.
-  return host::window::RunEndState() == 0 ? 0 : 1;
+  if (host::window::RunEndState() == 0) return 0;
+  for (const std::string& line : advice) std::fputs(line.c_str(), stderr);
+  return 1;
 } catch (...) {
   return ReportUnexpectedFailure(kProgram);
 }

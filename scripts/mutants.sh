@@ -121,6 +121,66 @@ fault home-is-end platform/window/keyboard.cpp \
 fault web-ctrl-enter platform/web/keys.cpp \
   'return CharacterKey(ctrl ? kCtrlEnter : kEnter);' 'return CharacterKey(kEnter);' \
   "Ctrl-Enter in the page ends the line instead of typing its own code"
+fault icon-reduces-largest convert/formats/icon_read.cpp \
+  "if (e.width > kImageSide) return std::tuple(1, e.width, -e.bitsPerPixel);" \
+  "if (e.width > kImageSide) return std::tuple(1, -e.width, -e.bitsPerPixel);" \
+  "from-ico reduces an icon's 64 by 64 entry, not its 32 by 32 one"
+fault icon-enlarges-first convert/formats/icon_read.cpp \
+  "return std::tuple(2, -e.width, -e.bitsPerPixel);" "return std::tuple(0, -e.width, -e.bitsPerPixel);" \
+  "from-ico enlarges an icon's 16 by 16 entry though a 32 by 32 one is there"
+fault transparent-is-one convert/formats/png_import.cpp \
+  "options.transparent = 0;" "options.transparent = 1;" \
+  "an icon's transparent background comes in as attribute 1, not the editor's background"
+fault exact-takes-transparency convert/formats/png_import.cpp \
+  "if (options.exact) throw Refusal{TransparentRefusal(first)};" "" \
+  "--exact takes transparent pixels without --transparent"
+fault one-step-moves-unsaid convert/formats/png_import.cpp \
+  "if (match.error == 0) return;" "if (match.error < 1.5) return;" \
+  "a colour one step beside a colour value moves without a word"
+fault last-move-named convert/formats/png_import.cpp \
+  "if (match.error <= moves.largest) return;" "if (match.error < moves.largest) return;" \
+  "of equally large moves the last is named, not the first"
+fault exact-takes-moves convert/formats/png_import.cpp \
+  "  if (options.exact)
+    throw Refusal{\"the colour \" + HexColour(moves.from)" "  if (false)
+    throw Refusal{\"the colour \" + HexColour(moves.from)" \
+  "--exact takes a colour that is none of the 64 colour values"
+fault odd-size-refused convert/formats/png_import.cpp \
+  "} else if (options.exact) {" "} else if (true) {" \
+  "a picture that is no whole multiple of 20 is refused again without --fit"
+fault fit-ignores-multiples convert/formats/png_import.cpp \
+  "} else if (options.fit && !ownSize) {" "} else if (options.fit && !ownSize && !IsWholeMultiple(png, options.scale)) {" \
+  "--fit on a 100 by 100 picture reads its blocks by majority instead of averaging them"
+fault chosen-background convert/formats/picture_palette.cpp \
+  "if (transparent && anyTransparent &&" "if (false && anyTransparent &&" \
+  "--palette-from-picture gives an icon's transparent background a new colour"
+fault tenth-alias-long convert/plan.cpp \
+  "name.substr(0, std::min(dot, kNamePartChars - suffix.size()))" "name.substr(0, std::min(dot, kNamePartChars - 2))" \
+  "the tenth input of a shared name is written as LONGNA~10.PAL, a 9-character name"
+fault aliases-reversed convert/plan.cpp \
+  "return std::filesystem::path(inputs[a]).filename() < std::filesystem::path(inputs[b]).filename();" \
+  "return std::filesystem::path(inputs[b]).filename() < std::filesystem::path(inputs[a]).filename();" \
+  "inputs of a shared name are numbered against the byte order of their names"
+fault alias-over-name convert/plan.cpp \
+  "while (taken.contains(names[member]));" "while (false);" \
+  "a numbered output takes the name another input of the batch is written as"
+fault label-cut-early convert/formats/sheet.cpp \
+  "if (label.size() <= room) return label;" "if (label.size() < room) return label;" \
+  "a sheet cuts a whole 8.3 name such as MY_FACE1.TVK"
+fault hot-spot-edge convert/icon_import.cpp \
+  "if (entry.hotspotX >= entry.width || entry.hotspotY >= entry.height)" \
+  "if (entry.hotspotX > entry.width || entry.hotspotY > entry.height)" \
+  "a cursor's hot spot on its entry's edge is placed past the image's"
+fault cache-synced convert/whole_files.cpp \
+  "else if (durability == Durability::Cache) host::posix::FinishWritingUnsynced(file);" "" \
+  "a thumbnail is synced to the disk as any output is"
+fault batch-renames-unheld platform/posix/save_batch.cpp \
+  "    posix::EndingSignalsHeld held;
+    for (std::size_t i = 0; i < setAside.size(); ++i) {" "    for (std::size_t i = 0; i < setAside.size(); ++i) {" \
+  "SIGTERM while a batch puts its names in place leaves some files new and some old"
+fault batch-names-kept-armed platform/posix/save_batch.cpp \
+  "    posix::ForgetTemporaryName(save.directory, save.temporaryName);" "" \
+  "SIGTERM in a batch of 300 files leaves a temporary"
 
 if (($# > 0)); then
   wanted=" $* "

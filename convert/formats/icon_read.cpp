@@ -85,6 +85,53 @@ std::span<const std::uint8_t> EntryData(std::span<const std::uint8_t> bytes, con
   return bytes.subspan(entry.offset, entry.bytes);
 }
 
+// The pixel (x, y) of an indexed bitmap's row, through its colour table.
+void ReadIndexed(std::span<const std::uint8_t> data, const BitmapLayout& layout, std::size_t row, int x, int y,
+                 PngImage& picture) {
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x);
+  const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits);
+  const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
+  const unsigned index = (data[row + bit / 8] >> shift) & ((1u << layout.bits) - 1);
+  if (index >= layout.tableEntries)
+    throw Refusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " + std::to_string(index) +
+                  " of a table of " + std::to_string(layout.tableEntries)};
+  picture.indices[i] = static_cast<std::uint8_t>(index);
+  picture.pixels[i] = picture.palette[index];
+}
+
+// The pixels, bottom row first in the file; true when a 32-bit bitmap has
+// any alpha.
+bool ReadPixels(std::span<const std::uint8_t> data, const BitmapLayout& layout, PngImage& picture) {
+  const std::size_t rowBytes = RowBytes(layout.width, layout.bits);
+  bool anyAlpha = false;
+  for (int y = 0; y < layout.height; ++y) {
+    const std::size_t row = layout.pixelsAt + static_cast<std::size_t>(layout.height - 1 - y) * rowBytes;
+    for (int x = 0; x < layout.width; ++x) {
+      if (picture.indexed) {
+        ReadIndexed(data, layout, row, x, y, picture);
+        continue;
+      }
+      const std::size_t at = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits / 8);
+      Rgba& pixel =
+          picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)];
+      pixel = {data[at + 2], data[at + 1], data[at], layout.bits == 32 ? data[at + 3] : std::uint8_t{0xFF}};
+      anyAlpha = anyAlpha || (layout.bits == 32 && pixel.a != 0);
+    }
+  }
+  return anyAlpha;
+}
+
+// The AND mask's set pixels made transparent.
+void ReadMask(std::span<const std::uint8_t> data, const BitmapLayout& layout, PngImage& picture) {
+  const std::size_t maskRow = RowBytes(layout.width, 1);
+  for (int y = 0; y < layout.height; ++y) {
+    const std::size_t row = layout.maskAt + static_cast<std::size_t>(layout.height - 1 - y) * maskRow;
+    for (int x = 0; x < layout.width; ++x)
+      if ((data[row + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1)
+        picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)].a = 0;
+  }
+}
+
 PngImage ReadBitmap(std::span<const std::uint8_t> data) {
   const BitmapLayout layout = ReadLayout(data);
   PngImage picture;
@@ -100,44 +147,15 @@ PngImage ReadBitmap(std::span<const std::uint8_t> data) {
   const std::size_t pixelCount = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height);
   picture.pixels.resize(pixelCount);
   if (picture.indexed) picture.indices.resize(pixelCount);
-  const std::size_t rowBytes = RowBytes(layout.width, layout.bits);
-  bool anyAlpha = false;
-  for (int y = 0; y < layout.height; ++y) {
-    const std::size_t row = layout.pixelsAt + static_cast<std::size_t>(layout.height - 1 - y) * rowBytes;  // bottom up
-    for (int x = 0; x < layout.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x);
-      Rgba& pixel = picture.pixels[i];
-      if (picture.indexed) {
-        const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits);
-        const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
-        const unsigned index = (data[row + bit / 8] >> shift) & ((1u << layout.bits) - 1);
-        if (index >= layout.tableEntries)
-          throw Refusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
-                        std::to_string(index) + " of a table of " + std::to_string(layout.tableEntries)};
-        picture.indices[i] = static_cast<std::uint8_t>(index);
-        pixel = picture.palette[index];
-      } else {
-        const std::size_t at = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits / 8);
-        pixel = {data[at + 2], data[at + 1], data[at], layout.bits == 32 ? data[at + 3] : std::uint8_t{0xFF}};
-        anyAlpha = anyAlpha || (layout.bits == 32 && pixel.a != 0);
-      }
-    }
-  }
-  // A 32-bit bitmap whose alpha is all 0 was made before alpha was read:
-  // its mask tells.
-  const bool byAlpha = layout.bits == 32 && anyAlpha;
-  if (layout.bits == 32 && !byAlpha) {
+  const bool anyAlpha = ReadPixels(data, layout, picture);
+  // A 32-bit bitmap's alpha tells; one whose alpha is all 0 was made before
+  // alpha was read, and its mask tells where there is one.
+  if (layout.bits == 32 && anyAlpha) return picture;
+  if (layout.bits == 32) {
     for (Rgba& pixel : picture.pixels) pixel.a = 0xFF;
     if (layout.maskEnd > data.size()) return picture;
   }
-  if (byAlpha) return picture;
-  const std::size_t maskRow = RowBytes(layout.width, 1);
-  for (int y = 0; y < layout.height; ++y) {
-    const std::size_t row = layout.maskAt + static_cast<std::size_t>(layout.height - 1 - y) * maskRow;
-    for (int x = 0; x < layout.width; ++x)
-      if ((data[row + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1)
-        picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)].a = 0;
-  }
+  ReadMask(data, layout, picture);
   return picture;
 }
 
@@ -200,12 +218,14 @@ Decoded<PngImage> ReadIconEntry(std::span<const std::uint8_t> bytes, const IconE
 }
 
 int ChooseIconEntry(const IconDirectory& directory, int side) {
-  // Lower ranks first: a whole multiple of 20 before any other side, the
-  // smaller multiple or the nearer side, then the larger, then the deeper.
+  // Lower ranks first: a whole multiple of 20 (the smaller first), then a
+  // side above 20 to reduce (the smaller first), then one to enlarge (the
+  // larger first); of one side the deeper.
   const auto rank = [side](const IconEntry& e) {
-    if (side > 0) return std::tuple(0, 0, 0, -e.bitsPerPixel);
-    const bool whole = e.width % kImageSide == 0;
-    return std::tuple(whole ? 0 : 1, whole ? e.width : std::abs(e.width - kImageSide), -e.width, -e.bitsPerPixel);
+    if (side > 0) return std::tuple(0, 0, -e.bitsPerPixel);
+    if (e.width % kImageSide == 0) return std::tuple(0, e.width, -e.bitsPerPixel);
+    if (e.width > kImageSide) return std::tuple(1, e.width, -e.bitsPerPixel);
+    return std::tuple(2, -e.width, -e.bitsPerPixel);
   };
   int best = -1;
   for (std::size_t i = 0; i < directory.entries.size(); ++i) {

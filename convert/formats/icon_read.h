@@ -42,9 +42,10 @@ Decoded<IconDirectory> ReadIconDirectory(std::span<const std::uint8_t> bytes);
 Decoded<PngImage> ReadIconEntry(std::span<const std::uint8_t> bytes, const IconEntry& entry);
 
 // The entry a 20 by 20 image is best made from: one whose side is a whole
-// multiple of 20 (the smallest), otherwise the one nearest 20 (the larger
-// of two as near); of the same size, the most bits a pixel. With `side`
-// above 0, the deepest entry of that side; -1 when there is none.
+// multiple of 20 (the smallest), else the smallest side above 20 (reduced by
+// area), else the largest below (enlarged); of the same size, the most bits
+// a pixel. With `side` above 0, the deepest entry of that side; -1 when there
+// is none.
 int ChooseIconEntry(const IconDirectory& directory, int side);
 
 // "32 by 32, 4 bits a pixel" or "256 by 256, PNG" and a cursor's hot spot.

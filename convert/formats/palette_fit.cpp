@@ -78,14 +78,8 @@ std::array<int, kAttributes> NearestDefaults(const std::vector<screen::Rgb>& col
   return source;
 }
 
-}  // namespace
-
-Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
-                                  const std::string& kind) {
-  LoadedPalette palette;
-  palette.kind = kind;
-  if (given.empty()) return Refusal{"a " + kind + " without colours"};
-
+// The colours without repeats, the first of each kept.
+std::vector<screen::Rgb> Distinct(const std::vector<screen::Rgb>& given, LoadedPalette& palette) {
   std::vector<screen::Rgb> colours;
   for (const screen::Rgb& colour : given) {
     bool seen = false;
@@ -93,51 +87,84 @@ Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const P
     if (!seen) colours.push_back(colour);
   }
   if (colours.size() < given.size())
-    palette.notes.push_back("a " + kind + " of " + Plural(given.size(), "entry", "entries") + ", " +
+    palette.notes.push_back("a " + palette.kind + " of " + Plural(given.size(), "entry", "entries") + ", " +
                             Plural(colours.size(), "distinct colour", "distinct colours") +
                             "; repeated colours dropped, the first of each kept");
+  return colours;
+}
 
+// The colours the attributes may take: the first N, the 16 most spread, or
+// all (16 at most, unless placed by nearness). Why not, when they cannot be
+// taken.
+std::string TakeSome(std::vector<screen::Rgb>& colours, const PaletteChoice& choice, LoadedPalette& palette) {
   if (choice.first > 0) {
-    if (colours.size() > static_cast<std::size_t>(choice.first)) {
-      colours.resize(static_cast<std::size_t>(choice.first));
-      palette.notes.push_back("the first " + std::to_string(choice.first) + " colours taken (--first)");
-    }
-  } else if (colours.size() > kAttributes && !(choice.nearestDefault && !choice.reduce)) {
-    if (!choice.reduce)
-      return Refusal{"a " + kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
-                        ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most "
-                        "spread"};
-    double largestError = 0;
-    std::vector<screen::Rgb> spread;
-    for (std::size_t i : MostSpread(colours, largestError)) spread.push_back(colours[i]);
-    colours = spread;
-    palette.notes.push_back(
-        "16 of the colours taken (--reduce): each next the one farthest from those already taken, from the first "
-        "on; a colour left out is at most " + OneDecimal(largestError) + " from the nearest one taken");
+    if (colours.size() <= static_cast<std::size_t>(choice.first)) return {};
+    colours.resize(static_cast<std::size_t>(choice.first));
+    palette.notes.push_back("the first " + std::to_string(choice.first) + " colours taken (--first)");
+    return {};
   }
+  if (colours.size() <= kAttributes || (choice.nearestDefault && !choice.reduce)) return {};
+  if (!choice.reduce)
+    return "a " + palette.kind + " of " + Plural(colours.size(), "distinct colour", "distinct colours") +
+           ", more than the 16 attributes; --first N takes the first N, --reduce the 16 most spread";
+  double largestError = 0;
+  std::vector<screen::Rgb> spread;
+  for (std::size_t i : MostSpread(colours, largestError)) spread.push_back(colours[i]);
+  colours = spread;
+  palette.notes.push_back(
+      "16 of the colours taken (--reduce): each next the one farthest from those already taken, from the first "
+      "on; a colour left out is at most " +
+      OneDecimal(largestError) + " from the nearest one taken");
+  return {};
+}
 
-  // Which colour each attribute takes: in the file's order, or by nearness.
+// Which colour each attribute takes: in the file's order, or by nearness.
+std::array<int, kAttributes> Sources(const std::vector<screen::Rgb>& colours, const PaletteChoice& choice,
+                                     LoadedPalette& palette) {
   std::array<int, kAttributes> source{};
   source.fill(-1);
-  if (choice.nearestDefault) {
-    source = NearestDefaults(colours);
-    palette.notes.push_back("colours placed by --order nearest-default: each attribute takes the colour nearest its "
-                            "default colour of those left");
-  } else {
+  if (!choice.nearestDefault) {
     for (std::size_t i = 0; i < colours.size(); ++i) source[i] = static_cast<int>(i);
+    return source;
   }
+  palette.notes.push_back(
+      "colours placed by --order nearest-default: each attribute takes the colour nearest its default colour of "
+      "those left");
+  return NearestDefaults(colours);
+}
 
-  palette.values = screen::kDefaultPalette;
-  std::size_t worst = 0;
-  double worstError = 0;
+// Which attributes keep their default values, said.
+void NoteKept(const std::array<int, kAttributes>& source, std::size_t count, const PaletteChoice& choice,
+              LoadedPalette& palette) {
+  if (count >= kAttributes) return;
   std::string kept;
   std::size_t keptCount = 0;
-  for (std::size_t a = 0; a < kAttributes; ++a) {
+  for (std::size_t a = 0; a < kAttributes; ++a)
     if (source[a] < 0) {
       kept += (kept.empty() ? "" : ", ") + std::to_string(a);
       ++keptCount;
-      continue;
     }
+  if (!choice.nearestDefault)
+    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
+                            (count == kAttributes - 1 ? "attribute 15 keeps"
+                                                      : "attributes " + std::to_string(count) + " to 15 keep") +
+                            " the default palette's colour values");
+  else
+    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
+                            (keptCount == 1 ? "attribute " + kept + " keeps" : "attributes " + kept + " keep") +
+                            " the default palette's colour values");
+}
+
+// Each attribute's colour matched to the nearest colour value, the largest
+// error said.
+void Match(const std::vector<screen::Rgb>& colours, const std::array<int, kAttributes>& source,
+           const PaletteChoice& choice, LoadedPalette& palette) {
+  NoteKept(source, colours.size(), choice, palette);
+  palette.values = screen::kDefaultPalette;
+  std::size_t worst = 0;
+  double worstError = 0;
+  for (std::size_t a = 0; a < kAttributes; ++a) {
+    if (source[a] < 0) continue;
     const ColourMatch match = NearestColourValue(colours[static_cast<std::size_t>(source[a])]);
     palette.values[a] = match.value;
     if (match.error > worstError) {
@@ -145,21 +172,25 @@ Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const P
       worstError = match.error;
     }
   }
-  const std::size_t count = colours.size();
-  if (count < kAttributes && !choice.nearestDefault)
-    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
-                            (count == kAttributes - 1 ? "attribute 15 keeps"
-                                                      : "attributes " + std::to_string(count) + " to 15 keep") +
-                            " the default palette's colour values");
-  else if (count < kAttributes)
-    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
-                            (keptCount == 1 ? "attribute " + kept + " keeps" : "attributes " + kept + " keep") +
-                            " the default palette's colour values");
   if (worstError > 0)
     palette.notes.push_back("colours matched to the nearest colour values; the largest colour error is " +
                             OneDecimal(worstError) + " (" + (choice.nearestDefault ? "attribute " : "colour ") +
                             std::to_string(worst) + ", " + HexColour(colours[static_cast<std::size_t>(source[worst])]) +
                             ", became " + ColourValueText(palette.values[worst]) + ")");
+}
+
+}  // namespace
+
+Decoded<LoadedPalette> FitColours(const std::vector<screen::Rgb>& given, const PaletteChoice& choice,
+                                  const std::string& kind) {
+  if (given.empty()) return Refusal{"a " + kind + " without colours"};
+  LoadedPalette palette;
+  palette.kind = kind;
+  std::vector<screen::Rgb> colours = Distinct(given, palette);
+  const std::string refusal = TakeSome(colours, choice, palette);
+  if (!refusal.empty()) return Refusal{refusal};
+  const std::array<int, kAttributes> source = Sources(colours, choice, palette);
+  Match(colours, source, choice, palette);
   return palette;
 }
 

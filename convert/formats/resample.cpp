@@ -42,6 +42,41 @@ struct Sum {
   float r = 0, g = 0, b = 0, cover = 0;
 };
 
+// The pixel that stands for the block whose top left is `corner`: the first
+// in reading order of its most common colour. `keys` is room for the
+// block's keys; `mixed` gets whether the block holds more than one.
+std::size_t MajorityOf(const PngImage& picture, int scale, int bx, int by,
+                       std::vector<std::pair<std::uint64_t, std::size_t>>& keys, bool& mixed) {
+  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * picture.width + x; };
+  const std::size_t corner = at(bx * scale, by * scale);
+  const std::uint64_t cornerKey = KeyOf(picture, corner);
+  keys.clear();
+  mixed = false;
+  for (int y = by * scale; y < (by + 1) * scale; ++y)
+    for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
+      const std::size_t i = at(x, y);
+      const std::uint64_t key = KeyOf(picture, i);
+      mixed = mixed || key != cornerKey;
+      keys.push_back({key, i});  // key, then the pixel's place in reading order
+    }
+  if (!mixed) return corner;
+  std::sort(keys.begin(), keys.end());
+  std::size_t chosen = corner, bestCount = 0;
+  for (std::size_t run = 0; run < keys.size();) {
+    std::size_t end = run;
+    while (end < keys.size() && keys[end].first == keys[run].first) ++end;
+    // Places grow in reading order, and a key's run is sorted by them:
+    // keys[run] is the key's first pixel in the block.
+    const std::size_t count = end - run, first = keys[run].second;
+    if (count > bestCount || (count == bestCount && first < chosen)) {
+      bestCount = count;
+      chosen = first;
+    }
+    run = end;
+  }
+  return chosen;
+}
+
 }  // namespace
 
 PngImage BlockMajority(const PngImage& picture, int scale, int& mixedBlocks) {
@@ -51,40 +86,12 @@ PngImage BlockMajority(const PngImage& picture, int scale, int& mixedBlocks) {
   small.width = small.height = kImageSide;
   small.pixels.assign(kPixels, {});
   if (picture.indexed) small.indices.assign(kPixels, 0);
-  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * picture.width + x; };
-  std::vector<std::pair<std::uint64_t, std::size_t>> keys;  // key, then the pixel's place in reading order
+  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
   for (int by = 0; by < kImageSide; ++by)
     for (int bx = 0; bx < kImageSide; ++bx) {
-      const std::size_t corner = at(bx * scale, by * scale);
-      const std::uint64_t cornerKey = KeyOf(picture, corner);
-      keys.clear();
       bool mixed = false;
-      for (int y = by * scale; y < (by + 1) * scale; ++y)
-        for (int x = bx * scale; x < (bx + 1) * scale; ++x) {
-          const std::size_t i = at(x, y);
-          const std::uint64_t key = KeyOf(picture, i);
-          mixed = mixed || key != cornerKey;
-          keys.push_back({key, i});
-        }
-      std::size_t chosen = corner;
-      if (mixed) {
-        ++mixedBlocks;
-        std::sort(keys.begin(), keys.end());
-        std::size_t bestCount = 0;
-        for (std::size_t run = 0; run < keys.size();) {
-          std::size_t end = run;
-          while (end < keys.size() && keys[end].first == keys[run].first) ++end;
-          // Places grow in reading order, and a key's run is sorted by them:
-          // keys[run] is the key's first pixel in the block.
-          const std::size_t count = end - run;
-          const std::size_t first = keys[run].second;
-          if (count > bestCount || (count == bestCount && first < chosen)) {
-            bestCount = count;
-            chosen = first;
-          }
-          run = end;
-        }
-      }
+      const std::size_t chosen = MajorityOf(picture, scale, bx, by, keys, mixed);
+      mixedBlocks += mixed ? 1 : 0;
       const std::size_t i = static_cast<std::size_t>(by) * kImageSide + bx;
       small.pixels[i] = picture.pixels[chosen];
       if (picture.indexed) small.indices[i] = picture.indices[chosen];

@@ -43,24 +43,28 @@ _tarvik_convert() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command=${COMP_WORDS[1]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    COMPREPLY=($(compgen -W "to-png from-png to-ico to-cur export-palette import-palette info sheet -h --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "to-png from-png from-ico from-cur to-ico to-cur export-palette import-palette info sheet -h --help --version" -- "$cur"))
     return
   fi
   case $prev in
     --palette) _tarvik_files pal PAL gpl hex txt; return ;;
+    --palette-out) _tarvik_files pal PAL; return ;;
     --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "gpl pal hex" -- "$cur")); return ;;
-    --scale|--transparent|--sizes|--hotspot|--columns|--first) return ;;
+    --dither) COMPREPLY=($(compgen -W "none ordered diffusion" -- "$cur")); return ;;
+    --order) COMPREPLY=($(compgen -W "file nearest-default" -- "$cur")); return ;;
+    --scale|--size|--sizes|--transparent|--crop|--hotspot|--columns|--first) return ;;
   esac
   local options
   case $command in
-    to-png) options="--palette --first --reduce --scale --transparent --out-dir --quiet" ;;
-    from-png) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --out-dir --quiet" ;;
+    to-png) options="--palette --first --reduce --scale --size --fit --transparent --cache --out-dir --quiet" ;;
+    from-png) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --exact --dither --fit --crop --palette-from-picture --free-outline --palette-out --out-dir --quiet" ;;
+    from-ico|from-cur) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --exact --dither --fit --crop --palette-from-picture --free-outline --palette-out --size --out-dir --quiet" ;;
     to-ico) options="--palette --first --reduce --transparent --sizes --fit --out-dir --quiet" ;;
     to-cur) options="--palette --first --reduce --transparent --sizes --fit --hotspot --out-dir --quiet" ;;
-    export-palette) options="--first --reduce --format --out-dir --quiet" ;;
-    import-palette) options="--first --reduce --out-dir --quiet" ;;
-    info) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours" ;;
+    export-palette) options="--first --reduce --order --format --out-dir --quiet" ;;
+    import-palette) options="--first --reduce --order --out-dir --quiet" ;;
+    info) options="--palette --first --reduce --scale --transparent --keep-indices --match-colours --size --order" ;;
     sheet) options="--palette --first --reduce --scale --columns --labels --quiet" ;;
   esac
   if [[ $cur == -* ]]; then

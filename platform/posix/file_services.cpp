@@ -357,6 +357,12 @@ void FinishWriting(OutputFile& file) {
   SaveUnderWay& save = file.Save();
   if (fsync(save.temporary) != 0 && errno != EINVAL)
     AbandonAndRefuse(file, StoreRefusal(errno, ErrorCode::PathFileAccessError));
+  posix::FinishWritingUnsynced(file);
+}
+
+void posix::FinishWritingUnsynced(OutputFile& file) {
+  if (!file.IsUnderWay()) Refuse(StoreRefusal(EBADF, ErrorCode::PathFileAccessError));
+  SaveUnderWay& save = file.Save();
   if (int error = posix::NameNewFile(save); error != 0)
     AbandonAndRefuse(file, StoreRefusal(error, ErrorCode::PathFileAccessError));
   CloseIfOpen(save.temporary);

@@ -229,6 +229,8 @@ int RenameTemporary(int directory, const std::string& temporaryName, const std::
   return 0;
 }
 
+void ForgetTemporaryName(int directory, const std::string& temporaryName) { DisarmName(directory, temporaryName); }
+
 void RemoveTemporary(int directory, const std::string& temporaryName) {
   unlinkat(directory, temporaryName.c_str(), 0);
   DisarmName(directory, temporaryName);

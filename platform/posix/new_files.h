@@ -58,8 +58,19 @@ void CleanOncePerDirectory(bool once);
 // may; a test of the named form turns it off.
 void AllowUnnamedFiles(bool allowed);
 
+// FinishWriting without the sync, for a cache's file (a thumbnail): it takes
+// its name whole, as a temporary renamed over it, but a power cut may lose
+// it, which costs only its making again.
+void FinishWritingUnsynced(OutputFile& file);
+
 // For a signal handler: removes the temporary names of every save under way.
 // Async-signal-safe.
 void RemoveTemporaryNamesNow();
+
+// A save set aside is the batch's: its temporary name is forgotten here, and
+// the batch removes it on a signal with RemoveSetAsideNamesNow (in the
+// batch's own file), until it is put in place. Async-signal-safe.
+void ForgetTemporaryName(int directory, const std::string& temporaryName);
+void RemoveSetAsideNamesNow();
 
 }  // namespace host::posix

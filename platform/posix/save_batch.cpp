@@ -2,16 +2,25 @@
 // temporary names (so a thousand of them hold no descriptors but their
 // directories'), synced with one sync of each file system, renamed, and
 // their directories synced once each.
+//
+// All or nothing for the signals a program can handle: until the renaming
+// they remove every temporary name, leaving the old files as they were; the
+// renaming holds them back until every file is in place. Only what no
+// program can handle (SIGKILL, a crash) cuts the renaming: the files renamed
+// by then are new, the rest old, with their temporaries, which the next save
+// in that directory removes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "host/file_services.h"
 #include "new_files.h"
+#include "signals.h"
 
 namespace host {
 namespace {
@@ -29,8 +38,14 @@ struct SetAsideFile {
   std::string temporaryName, entryName;
 };
 
+// Changed only while the ending signals are held, so that the handler,
+// which reads them, never meets them half changed.
 std::vector<Directory> directories;
 std::vector<SetAsideFile> setAside;
+// The files before this one are in place (or removed): their names are not
+// the handler's to remove.
+std::atomic<std::size_t> settled{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "a signal handler may read only lock-free atomics");
 
 void CloseIfOpen(int& fd) {
   if (fd >= 0) close(fd);
@@ -78,7 +93,9 @@ int SyncAll() {
   return 0;
 }
 
+// With the ending signals held.
 void Forget() {
+  settled.store(0);
   for (Directory& directory : directories) CloseIfOpen(directory.fd);
   directories.clear();
   setAside.clear();
@@ -86,9 +103,12 @@ void Forget() {
 }
 
 [[noreturn]] void DropRestAndRefuse(std::size_t from, int error) {
-  for (std::size_t i = from; i < setAside.size(); ++i)
-    posix::RemoveTemporary(directories[setAside[i].directory].fd, setAside[i].temporaryName);
-  Forget();
+  {
+    posix::EndingSignalsHeld held;
+    for (std::size_t i = from; i < setAside.size(); ++i)
+      posix::RemoveTemporary(directories[setAside[i].directory].fd, setAside[i].temporaryName);
+    Forget();
+  }
   runtime::RaiseError(Refusal(error));
 }
 
@@ -102,9 +122,15 @@ void SetAside(OutputFile& file) {
     runtime::RaiseError(Refusal(error));
   }
   posix::CleanOncePerDirectory(true);
-  const std::size_t directory = KeepDirectory(save.directory);
-  setAside.push_back({directory, save.temporaryName, save.entryName});
-  // The name now belongs to the batch; the old file's lock goes with its descriptor.
+  {
+    // The name now belongs to the batch (before the directory's descriptor
+    // is taken over, which may close it); the old file's lock goes with its
+    // descriptor.
+    posix::EndingSignalsHeld held;
+    posix::ForgetTemporaryName(save.directory, save.temporaryName);
+    const std::size_t directory = KeepDirectory(save.directory);
+    setAside.push_back({directory, save.temporaryName, save.entryName});
+  }
   save.temporaryName.clear();
   CloseIfOpen(save.temporary);
   CloseIfOpen(save.existing);
@@ -113,19 +139,27 @@ void SetAside(OutputFile& file) {
 
 void FinishSetAside() {
   if (int error = SyncAll(); error != 0) DropRestAndRefuse(0, error);
-  for (std::size_t i = 0; i < setAside.size(); ++i) {
-    const SetAsideFile& file = setAside[i];
-    if (int error = posix::RenameTemporary(directories[file.directory].fd, file.temporaryName, file.entryName);
-        error != 0)
-      DropRestAndRefuse(i, error);
-  }
-  for (const Directory& directory : directories)
-    if (fsync(directory.fd) != 0 && errno != EINVAL && errno != EROFS) {
-      const int error = errno;
-      Forget();
-      runtime::RaiseError(Refusal(error));
+  int error = 0;
+  {
+    posix::EndingSignalsHeld held;
+    for (std::size_t i = 0; i < setAside.size(); ++i) {
+      const SetAsideFile& file = setAside[i];
+      error = posix::RenameTemporary(directories[file.directory].fd, file.temporaryName, file.entryName);
+      if (error != 0) break;
+      settled.store(i + 1);
     }
-  Forget();
+    for (const Directory& directory : directories)
+      if (error == 0 && fsync(directory.fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (settled.load() == setAside.size()) Forget();
+  }
+  if (error == 0) return;
+  if (settled.load() < setAside.size()) DropRestAndRefuse(settled.load(), error);
+  runtime::RaiseError(Refusal(error));
+}
+
+void posix::RemoveSetAsideNamesNow() {
+  for (std::size_t i = settled.load(); i < setAside.size(); ++i)
+    unlinkat(directories[setAside[i].directory].fd, setAside[i].temporaryName.c_str(), 0);
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // again with its default action, which ends the program.
 void EndAfterRemovingNames(int signal) {
   RemoveTemporaryNamesNow();
+  RemoveSetAsideNamesNow();
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
@@ -41,5 +42,14 @@ void PrepareSignals() {
   for (int ending : kEndingSignals)
     if (HasDefaultAction(ending)) sigaction(ending, &handling, nullptr);
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace host::posix

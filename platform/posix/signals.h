@@ -1,6 +1,8 @@
 // The signals that would end a run in the middle of a save.
 #pragma once
 
+#include <signal.h>
+
 namespace host::posix {
 
 // Made once by each program's main, after whatever set-up of its own handles
@@ -11,5 +13,19 @@ namespace host::posix {
 //   already, first remove the temporary name of any save under way, then end
 //   the program as they would have.
 void PrepareSignals();
+
+// Holds SIGTERM, SIGHUP and SIGINT back while it lives, so that a step that
+// must not be cut in two (a batch's names put in place) finishes first; a
+// signal that came meanwhile then ends the program.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace host::posix

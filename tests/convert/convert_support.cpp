@@ -120,6 +120,14 @@ RunResult RunShell(const std::string& command, const std::string& directory) {
   return RunCollecting(command, directory, ".sh.out");
 }
 
+RunResult Shell(const std::string& command, const std::string& directory) {
+  RunResult run = RunShell(command, directory);
+  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
+  return run;
+}
+
+std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
+
 std::string ConvertCommand() {
   const char* program = std::getenv("TARVIK_CONVERT");
   return program == nullptr ? std::string("false") : Quoted(program);

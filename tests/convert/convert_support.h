@@ -27,6 +27,13 @@ RunResult RunShell(const std::string& command, const std::string& directory);
 std::string ConvertCommand();
 std::string ShellWord(const std::string& word);
 
+// RunShell, the test failing (with the command and its errors) unless the
+// command succeeds: for the files a test has other programs make.
+RunResult Shell(const std::string& command, const std::string& directory);
+// A shell word that runs the program in Debian's own Python, which
+// python3-pil serves.
+std::string Python(const std::string& program);
+
 // Whether the text is exactly one line ended by a line feed.
 bool IsOneLine(const std::string& text);
 

@@ -53,15 +53,6 @@ SavedFace EditorFace() {
   return face;
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-// Debian's own Python, which python3-pil serves.
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 std::string ColourLine(screen::Rgb c) {
   return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
@@ -110,10 +101,20 @@ void AppendChunk(std::string& png, const std::string& type, const std::string& d
 TEST(ForeignPng, AnImageMagickEditKeepsEveryColourWhereverItPutsThePalette) {
   SavedFace face = EditorFace();
   ASSERT_EQ(RunConvert({"to-png", "FACE.TVK", "face.png"}, face.directory).exitCode, 0);
-  // One pixel drawn in bright yellow, attribute 14 of the default palette.
-  Shell("convert face.png -fill '#FFFF55' -draw 'point 5,0' edited.png", face.directory);
+  // One pixel drawn in bright yellow, attribute 14 of the default palette,
+  // written as an indexed PNG in whatever palette order ImageMagick takes.
+  Shell("convert face.png -fill '#FFFF55' -draw 'point 5,0' PNG8:edited.png", face.directory);
   const PngData edited = ReadPngFile(face.directory + "/edited.png");
   ASSERT_EQ(edited.colourType, PNG_COLOR_TYPE_PALETTE) << "ImageMagick wrote no indexed PNG; the case is not made";
+  // Whether the indices its pixels use show their attributes' colours: then
+  // the indices are kept, otherwise each pixel is matched by colour.
+  bool ownOrder = true;
+  for (const std::vector<int>& row : edited.rows)
+    for (int index : row) {
+      const screen::Rgb shown = ModelRgb(kModelDefaultPalette[static_cast<std::size_t>(index % 16)]);
+      const screen::Rgb entry = edited.palette[static_cast<std::size_t>(index)];
+      ownOrder = ownOrder && index < 16 && entry.r == shown.r && entry.g == shown.g && entry.b == shown.b;
+    }
 
   RunResult run = RunConvert({"from-png", "edited.png", "EDITED.TVK"}, face.directory);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -122,16 +123,35 @@ TEST(ForeignPng, AnImageMagickEditKeepsEveryColourWhereverItPutsThePalette) {
   EXPECT_EQ(ReadFileBytes(face.directory + "/EDITED.TVK"), ImageFileModel(expected));
 
   RunResult info = RunConvert({"info", "edited.png"}, face.directory);
-  EXPECT_NE(info.out.find("import   its palette entry"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("each pixel is matched by colour"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find(ownOrder ? "the indices are kept as attributes" : "each pixel is matched by colour"),
+            std::string::npos)
+      << info.out;
 }
 
 TEST(ForeignPng, APilQuantizedPngKeepsItsColoursAndTheConvertersOwnKeepsItsIndices) {
   SavedFace face = EditorFace();
   ASSERT_EQ(RunConvert({"to-png", "FACE.TVK", "face.png"}, face.directory).exitCode, 0);
+  // The face's colours in PIL's palette, in the reverse of the attributes'
+  // order, without dither.
+  std::string entries;
+  for (int a = 15; a >= 0; --a) {
+    const screen::Rgb c = ModelRgb(kModelDefaultPalette[static_cast<std::size_t>(a)]);
+    entries += std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", ";
+  }
   Shell(Python("from PIL import Image\n"
-               "Image.open('face.png').convert('RGB').quantize(16).save('quantized.png')"),
+               "palette = Image.new('P', (1, 1))\n"
+               "palette.putpalette([" + entries + "] * 16)\n"
+               "Image.open('face.png').convert('RGB').quantize(palette=palette, dither=Image.Dither.NONE)"
+               ".save('quantized.png')"),
         face.directory);
+  const PngData quantized = ReadPngFile(face.directory + "/quantized.png");
+  ASSERT_EQ(quantized.colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_GE(quantized.palette.size(), 16u);
+  for (int a = 0; a < 16; ++a) {
+    const screen::Rgb want = ModelRgb(kModelDefaultPalette[static_cast<std::size_t>(15 - a)]);
+    const screen::Rgb got = quantized.palette[static_cast<std::size_t>(a)];
+    ASSERT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b) << "PIL kept no reversed palette at " << a;
+  }
   for (const char* png : {"quantized.png", "face.png"}) {
     RunResult run = RunConvert({"from-png", png, "BACK.TVK"}, face.directory);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -142,10 +162,14 @@ TEST(ForeignPng, APilQuantizedPngKeepsItsColoursAndTheConvertersOwnKeepsItsIndic
                          "default palette: the indices are kept"),
             std::string::npos)
       << own.out;
-  // Forced the other way, the quantized PNG's indices come through as they are.
+  // Forced the other way, the quantized PNG's indices come through as they
+  // are: each attribute A as 15 - A.
   RunResult forced = RunConvert({"from-png", "--keep-indices", "quantized.png", "KEPT.TVK"}, face.directory);
   ASSERT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_NE(ReadFileBytes(face.directory + "/KEPT.TVK"), ImageFileModel(face.picture));
+  Picture reversed = face.picture;
+  for (auto& row : reversed)
+    for (int& a : row) a = 15 - a;
+  EXPECT_EQ(ReadFileBytes(face.directory + "/KEPT.TVK"), ImageFileModel(reversed));
 }
 
 TEST(ForeignPng, IndicesAreKeptWhereThePaletteInForceShowsTheEntriesColours) {
@@ -366,7 +390,7 @@ TEST(PaletteOption, TakesEveryFormatAndKeepsTheOutlinesOfATwoColourPalette) {
   EXPECT_FALSE(std::filesystem::exists(d + "/j.png"));
 }
 
-TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
+TEST(Transparency, TravelsBothWaysAndBecomesTheBackgroundWithoutTheOption) {
   SavedFace face = EditorFace();
   const std::string& d = face.directory;
   ASSERT_EQ(RunConvert({"to-png", "--transparent", "0", "FACE.TVK", "t.png"}, d).exitCode, 0);
@@ -386,17 +410,33 @@ TEST(Transparency, TravelsBothWaysAndIsRefusedWithoutTheOption) {
     return count;
   }();
   RunResult info = RunConvert({"info", "t.png"}, d);
-  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent, which needs "
-                          "--transparent A\n"),
+  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent and become attribute 0 "
+                          "(--transparent A names another)\n"),
             std::string::npos)
       << info.out;
 
   // An RGBA PNG made by ImageMagick with a transparent background.
   Shell("convert t.png -background none -alpha on -define png:color-type=6 rgba.png", d);
-  RunResult refused = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
+  const PngData rgba = ReadPngFile(d + "/rgba.png");
+  ASSERT_EQ(rgba.colourType, PNG_COLOR_TYPE_RGBA) << "ImageMagick wrote no RGBA PNG; the case is not made";
+  ASSERT_EQ(rgba.rows[0][3], 0) << "the RGBA PNG's first pixel is not transparent";
+  // Without --transparent they become attribute 0, the editor's background,
+  // and a remark says so; --exact refuses them.
+  RunResult background = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
+  ASSERT_EQ(background.exitCode, 0) << background.err;
+  EXPECT_EQ(background.err, "rgba.png: " + std::to_string(zeros) + " pixels are transparent and became attribute 0, "
+                            "the editor's background (--transparent A names another)\n");
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(face.picture));
+  std::filesystem::remove(d + "/OUT.TVK");
+  RunResult refused = RunConvert({"from-png", "--exact", "rgba.png", "OUT.TVK"}, d);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("is transparent; --transparent A"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(d + "/OUT.TVK"));
+  // Named, --exact takes them as they are, without a remark.
+  RunResult named = RunConvert({"from-png", "--exact", "--transparent", "0", "rgba.png", "OUT.TVK"}, d);
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(face.picture));
   for (const char* png : {"rgba.png", "t.png"}) {
     RunResult run = RunConvert({"from-png", "--transparent", "0", png, "OUT.TVK"}, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "convert/convert_support.h"
@@ -212,10 +214,10 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
     std::vector<std::string> options;
     std::string says;
   } cases[] = {
-      {"wide", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(21, 20)); }, {},
+      {"wide", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(21, 20)); }, {"--exact"},
        "the picture is 21 by 20, not 20 by 20 or a whole multiple of it up to 640 by 640; --fit brings any size to "
        "20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"},
-      {"short", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); }, {},
+      {"short", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); }, {"--exact"},
        "the picture is 20 by 19, not 20 by 20"},
       {"huge crop", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(4097, 20)); }, {"--crop", "0,0"},
        "the picture is 4097 by 20, larger than the 4096 by 4096 the converter reads"},
@@ -269,3 +271,72 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
     EXPECT_EQ(Entries(directory), before) << c.name;
   }
 }
+
+namespace {
+
+// Colours that are none of the 64 colour values take the nearest one, and
+// say so: how many pixels moved, and the largest move with its pixel and
+// both colours. --exact refuses them; the 64 colours themselves need no word.
+TEST(FromPng, EveryColourMovedToTheNearestColourValueIsSaid) {
+  const screen::Rgb darkGrey{0x2A, 0x2A, 0x2A}, ochre{0xD4, 0x7F, 0x2A}, grey{128, 128, 128}, nearer{0x10, 0x10, 0x10};
+  struct Case {
+    std::string name;
+    std::function<screen::Rgb(int, int)> colourAt;
+    int moved;
+    int x, y;  // the largest move's pixel
+  } cases[] = {
+      // Half of it ochre, the rest dark grey but for one grey pixel: each
+      // as far from its nearest value, so the first of them is named.
+      {"three", [&](int x, int y) { return x < 10 ? ochre : x == 15 && y == 5 ? grey : darkGrey; }, 400, 0, 0},
+      // One pixel a step farther than the others is the largest move.
+      {"one farther", [&](int x, int y) { return x == 7 && y == 9 ? darkGrey : x < 3 ? nearer : ModelRgb(0); }, 61, 7, 9},
+      // A colour one step beside a colour value moves too.
+      {"one step", [&](int x, int y) { return x == 19 && y == 19 ? screen::Rgb{0, 0, 1} : ModelRgb(1); }, 1, 19, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string d = testing_replay::MakeScratchDirectory();
+    WritePngFile(d + "/in.png", ColourPng(PNG_COLOR_TYPE_RGB, 8, c.colourAt));
+    const screen::Rgb from = c.colourAt(c.x, c.y);
+    const int to = ModelNearest(from);
+    const screen::Rgb toRgb = ModelRgb(to);
+    char hex[2][8];
+    std::snprintf(hex[0], sizeof hex[0], "#%02X%02X%02X", from.r, from.g, from.b);
+    std::snprintf(hex[1], sizeof hex[1], "#%02X%02X%02X", toRgb.r, toRgb.g, toRgb.b);
+    RunResult run = RunConvert({"from-png", "in.png", "OUT.TVK"}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "in.png: " + std::to_string(c.moved) + (c.moved == 1 ? " pixel's colour is" : " pixels' colours are") +
+                           " none of the 64 colour values and took the nearest; the largest move is at (" +
+                           std::to_string(c.x) + ", " + std::to_string(c.y) + "), " + hex[0] + " became colour value " +
+                           std::to_string(to) + ", " + hex[1] + " (--exact refuses instead)\n");
+    Picture expected{};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const int value = ModelNearest(c.colourAt(x, y));
+        const auto a = std::find(kModelDefaultPalette.begin(), kModelDefaultPalette.end(), value);
+        ASSERT_NE(a, kModelDefaultPalette.end());
+        expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = static_cast<int>(a - kModelDefaultPalette.begin());
+      }
+    EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(expected));
+
+    RunResult exact = RunConvert({"from-png", "--exact", "in.png", "EXACT.TVK"}, d);
+    EXPECT_EQ(exact.exitCode, 1);
+    EXPECT_TRUE(IsOneLine(exact.err)) << exact.err;
+    EXPECT_NE(exact.err.find("in.png: the colour "), std::string::npos) << exact.err;
+    EXPECT_NE(exact.err.find(" is none of the 64 colour values; the nearest is colour value "), std::string::npos)
+        << exact.err;
+    EXPECT_FALSE(std::filesystem::exists(d + "/EXACT.TVK"));
+  }
+  // The 64 colours as they are: no remark, and --exact takes them.
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WritePngFile(d + "/in.png", ColourPng(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+    return ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((x + y) % 16)]);
+  }));
+  for (const char* option : {"--match-colours", "--exact"}) {
+    RunResult run = RunConvert({"from-png", option, "in.png", "OUT.TVK"}, d);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "") << option;
+  }
+}
+
+}  // namespace

@@ -25,14 +25,6 @@ std::string FileText(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 // Compares the entry as the converter reads it with the raw RGBA another
 // reader gave: alpha everywhere, colour where the pixel shows. Samples of 16
 // bits may be rounded to 8 one step apart.
@@ -178,6 +170,45 @@ TEST(FromIcon, IconsOfEachKindComeInAsTheirPicture) {
   EXPECT_EQ(missing.err, "out.ico: has no 32 by 32 entry; its entries: 16 by 16, PNG; 24 by 24, PNG; 40 by 40, PNG\n");
 }
 
+// An icon as ImageMagick and PIL make one of a picture with a transparent
+// background, 16 to 64 pixels: with no options, the 32 by 32 entry is
+// reduced by area (not the 16 enlarged), its transparency attribute 0, as
+// from-png makes a PNG of that entry.
+TEST(FromIcon, AnOrdinaryIconComesInWithNoOptions) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  Shell("convert -size 64x64 xc:none -fill '#AA0000' -draw 'circle 32,32 32,8' -fill '#FFFF55' "
+        "-draw 'rectangle 22,24 28,30' -draw 'rectangle 36,24 42,30' face.png && "
+        "convert face.png -define icon:auto-resize=64,48,32,16 magick.ico && " +
+            Python("from PIL import Image\nImage.open('face.png').save('pil.ico', sizes=[(16, 16), (32, 32), (48, 48), "
+                   "(64, 64)])\nImage.open('face.png').save('small.ico', sizes=[(16, 16)])\n"),
+        d);
+  for (const char* icon : {"magick.ico", "pil.ico"}) {
+    SCOPED_TRACE(icon);
+    Shell("rm -f entry.png && " + Python(std::string("from PIL import Image\nImage.open('") + icon +
+                                         "').ico.getimage((32, 32)).save('entry.png')"),
+          d);
+    const RunResult entry = RunConvert({"from-png", "entry.png", "ENTRY.TVK"}, d);
+    ASSERT_EQ(entry.exitCode, 0) << entry.err;
+    const RunResult run = RunConvert({"from-ico", icon, "FACE.TVK"}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FileText(d + "/FACE.TVK"), FileText(d + "/ENTRY.TVK"));
+    EXPECT_NE(run.err.find(std::string(icon) + ": entry "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" of 4 taken: 32 by 32, "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("brought from 32 by 32 to 20 by 20 by averaging its areas"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" transparent and became attribute 0, the editor's background (--transparent A names "
+                           "another)"),
+              std::string::npos)
+        << run.err;
+    const RunResult exact = RunConvert({"from-ico", "--exact", icon, "EXACT.TVK"}, d);
+    EXPECT_EQ(exact.exitCode, 1);
+    EXPECT_NE(exact.err.find("the picture is 32 by 32, not 20 by 20"), std::string::npos) << exact.err;
+  }
+  // With nothing larger, the 16 by 16 entry is enlarged.
+  const RunResult small = RunConvert({"from-ico", "small.ico", "SMALL.TVK"}, d);
+  ASSERT_EQ(small.exitCode, 0) << small.err;
+  EXPECT_NE(small.err.find("brought from 16 by 16 to 20 by 20"), std::string::npos) << small.err;
+}
+
 TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
   const std::string d = testing_replay::MakeScratchDirectory();
   Picture picture = ModelPicture(16);
@@ -211,6 +242,13 @@ TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
   EXPECT_NE(back.err.find("(39, 1) of the 40 by 40 entry, (19, 0) of the image"), std::string::npos) << back.err;
   EXPECT_EQ(RunConvert({"info", "m.cur"}, d).out,
             "cursor file m.cur, 1 entry\n  1: 40 by 40, 4 bits a pixel, hot spot (39, 1)\nfrom-cur takes entry 1\n");
+  // A hot spot past the entry's edge (40 of 0..39) is said to be outside it.
+  Shell(Python("import struct\nb = bytearray(open('m.cur', 'rb').read())\n"
+               "b[10:14] = struct.pack('<HH', 40, 1)\nopen('out.cur', 'wb').write(b)\n"),
+        d);
+  back = RunConvert({"from-cur", "out.cur", "E.TVK"}, d);
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.err, "out.cur: the hot spot is (40, 1) of the 40 by 40 entry, outside it; the image has no hot spot\n");
 }
 
 }  // namespace

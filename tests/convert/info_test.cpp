@@ -149,7 +149,7 @@ TEST(Info, RefusesFilesTheEditorCannotRead) {
 
 // What info says of a PNG's import is what from-png does with it: a picture
 // the exact rules refuse is mapped, and only --exact refuses it.
-TEST(Info, SaysAPictureFromPngMapsIsMappedAndOneItCannotTakeIsRefused) {
+TEST(Info, SaysAPictureFromPngMapsIsMappedAndFittedAndOnlyExactRefusesIt) {
   const std::string directory = testing_replay::MakeScratchDirectory();
   RunResult made = RunShell("convert -size 40x40 xc:white -fill '#C03030' -draw 'circle 20,20 20,5' round.png && "
                             "convert -size 33x17 xc:red odd.png",
@@ -163,8 +163,13 @@ TEST(Info, SaysAPictureFromPngMapsIsMappedAndOneItCannotTakeIsRefused) {
   EXPECT_EQ(RunConvert({"from-png", "round.png", "ROUND.TVK"}, directory).exitCode, 0);
   EXPECT_NE(RunConvert({"from-png", "--exact", "round.png", "EXACT.TVK"}, directory).exitCode, 0);
 
+  // A size that is no whole multiple is fitted by area, unless --exact.
   RunResult odd = RunConvert({"info", "odd.png"}, directory);
   ASSERT_EQ(odd.exitCode, 0) << odd.err;
-  EXPECT_NE(odd.out.find("\nimport   refused: the picture is 33 by 17"), std::string::npos) << odd.out;
-  EXPECT_NE(RunConvert({"from-png", "odd.png", "ODD.TVK"}, directory).exitCode, 0);
+  EXPECT_NE(odd.out.find("\nimport   mapped, as from-png maps it; brought from 33 by 17 to 20 by 20"), std::string::npos)
+      << odd.out;
+  EXPECT_EQ(RunConvert({"from-png", "odd.png", "ODD.TVK"}, directory).exitCode, 0);
+  RunResult exact = RunConvert({"from-png", "--exact", "odd.png", "EXACT.TVK"}, directory);
+  EXPECT_EQ(exact.exitCode, 1);
+  EXPECT_NE(exact.err.find("odd.png: the picture is 33 by 17, not 20 by 20"), std::string::npos) << exact.err;
 }

@@ -5,6 +5,8 @@ alone, that checks an image file the converter wrote.
 Usage: mapping_model.py PICTURE.png IMAGE.TVK [--fit] [--dither none|ordered|diffusion]
                         [--transparent A]
 
+Transparent pixels become attribute 0 without --transparent.
+
 The picture is read with PIL; the image file by its layout. Prints the
 expected remark's count ("N of the M pixels changed colour") and exits 0 when
 every pixel is as the model says, 1 naming the first that is not. Where the
@@ -143,8 +145,10 @@ def main():
     pixels = list(im.getdata())
     got = read_image_file(image)
 
+    # A whole multiple is read block by block, unless --fit asks for the
+    # area average that any other size gets.
     whole = width == height and width % 20 == 0 and width <= 640
-    if whole:
+    if whole and not (fit and width != 20):
         rgba = majority(pixels, width)
         exact = exact_path(rgba, palette)
         if exact is not None:
@@ -157,7 +161,6 @@ def main():
             return 0
         wanted = [None if p[3] == 0 else tuple(linear(c) for c in p[:3]) for p in rgba]
     else:
-        assert fit, 'neither a whole multiple nor --fit'
         wanted = area_average(pixels, width, height)
 
     labs = [oklab(tuple(linear(c) for c in value_rgb(v))) for v in palette]

@@ -35,14 +35,6 @@ std::string Directory(const Picture& picture) {
   return directory;
 }
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 int Attribute(const Picture& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
 }
@@ -114,8 +106,15 @@ TEST(Icons, EverySizeReadsBackThroughPilAndImageMagick) {
     expected += "\n";
   }
   EXPECT_TRUE(pil.out == expected) << "PIL read other pixels:\n" << pil.out.substr(0, 400);
-  RunResult identify = Shell("identify -format '%m %wx%h %z\\n' face.ico", d);
-  EXPECT_EQ(identify.out, "ICO 16x16 4\nICO 20x20 4\nICO 30x30 4\nICO 40x40 4\nICO 48x48 4\n");
+  RunResult identify = Shell("identify -format '%m %wx%h\\n' face.ico", d);
+  EXPECT_EQ(identify.out, "ICO 16x16\nICO 20x20\nICO 30x30\nICO 40x40\nICO 48x48\n");
+  // Each entry a 4-bit bitmap: its directory entry and its header say so.
+  const std::string bytes = ReadFileBytes(d + "/face.ico");
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(Word(bytes, 6 + 16 * i + 6), 4u) << i;
+    const std::size_t header = Word(bytes, 6 + 16 * i + 12) | Word(bytes, 6 + 16 * i + 14) << 16;
+    EXPECT_EQ(Word(bytes, header + 14), 4u) << i;
+  }
 
   RunResult small = RunConvert({"to-ico", "--sizes", "16", "FACE.TVK", "small.ico"}, d);
   EXPECT_EQ(small.exitCode, 1);
@@ -138,8 +137,9 @@ TEST(Icons, ACursorCarriesItsHotSpotAtEachSize) {
   }
   RunResult identify = Shell("identify -format '%m %wx%h\\n' face.cur", d);
   EXPECT_EQ(identify.out, "CUR 20x20\nCUR 40x40\nCUR 32x32\n");
-  RunResult pil = Shell(Python("from PIL import Image\nprint(Image.open('face.cur').size)"), d);
-  EXPECT_EQ(pil.out, "(40, 40)\n");
+  // PIL shows one entry of a cursor, whichever it takes.
+  RunResult pil = Shell(Python("from PIL import Image\nim = Image.open('face.cur')\nprint(im.format, im.size)"), d);
+  EXPECT_TRUE(pil.out == "CUR (20, 20)\n" || pil.out == "CUR (40, 40)\n" || pil.out == "CUR (32, 32)\n") << pil.out;
 }
 
 TEST(Gimp, ReadsTheIconThePngAndThePaletteAsTheEditorShowsThem) {
@@ -193,6 +193,27 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   const std::string d = Directory(picture);
   ASSERT_EQ(RunConvert({"to-png", "FACE.TVK", "face.png"}, d).exitCode, 0);
   Shell("convert face.png -scale 300% big.png && convert big.png -fill '#FFFFFF' -draw 'point 31,4' mixed.png", d);
+  // Every 3 by 3 block of the enlargement one colour, and one block of the
+  // edit not: the samples tell, whatever colour type ImageMagick chose.
+  const auto mixedBlocks = [&](const std::string& file) {
+    const PngData png = ReadPngFile(d + "/" + file);
+    EXPECT_EQ(png.width, 60);
+    const int channels = Channels(png.colourType);
+    int mixed = 0;
+    for (int by = 0; by < 20; ++by)
+      for (int bx = 0; bx < 20; ++bx) {
+        bool one = true;
+        for (int y = 3 * by; y < 3 * by + 3; ++y)
+          for (int x = 3 * bx; x < 3 * bx + 3; ++x)
+            for (int c = 0; c < channels; ++c)
+              one = one && png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)] ==
+                               png.rows[static_cast<std::size_t>(3 * by)][static_cast<std::size_t>(3 * bx * channels + c)];
+        mixed += one ? 0 : 1;
+      }
+    return mixed;
+  };
+  ASSERT_EQ(mixedBlocks("big.png"), 0) << "ImageMagick's enlargement is not whole blocks; the case is not made";
+  ASSERT_EQ(mixedBlocks("mixed.png"), 1);
   RunResult info = RunConvert({"info", "big.png"}, d);
   EXPECT_NE(info.out.find("size     60 by 60\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("import   read at scale 3; "), std::string::npos) << info.out;
@@ -233,15 +254,31 @@ TEST(Batch, EachFileIsDoneOrReportedAndTheNamesSuitTheEditor) {
                               "in/Twin.png", "in/sub/twin.png"},
                              d);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(Entries(d + "/out"), (std::vector<std::string>{"A_LONG_N.TVK", "MY_FACE.TVK"}));
-  EXPECT_EQ(ReadFileBytes(d + "/out/MY_FACE.TVK"), ImageFileModel(picture));
+  // Two inputs of one name are numbered as the editor numbers long names, in
+  // the byte order of their names ("Twin" before "twin"), and both written.
+  EXPECT_EQ(Entries(d + "/out"), (std::vector<std::string>{"A_LONG_N.TVK", "MY_FACE.TVK", "TWIN~1.TVK", "TWIN~2.TVK"}));
+  for (const char* name : {"MY_FACE.TVK", "TWIN~1.TVK", "TWIN~2.TVK"})
+    EXPECT_EQ(ReadFileBytes(d + "/out/" + name), ImageFileModel(picture)) << name;
   std::istringstream lines(run.err);
   std::vector<std::string> errors;
   for (std::string line; std::getline(lines, line);) errors.push_back(line);
   ASSERT_EQ(errors.size(), 3u) << run.err;
   EXPECT_EQ(errors[0], "in/broken.png: not a PNG file");
-  EXPECT_EQ(errors[1], "in/Twin.png: would be written as out/TWIN.TVK, as another input would; neither is written");
-  EXPECT_TRUE(errors[2].starts_with("in/sub/twin.png: would be written as out/TWIN.TVK")) << errors[2];
+  EXPECT_EQ(errors[1], "in/Twin.png: written as TWIN~1.TVK, as another input of the batch is named TWIN.TVK");
+  EXPECT_EQ(errors[2], "in/sub/twin.png: written as TWIN~2.TVK, as another input of the batch is named TWIN.TVK");
+
+  // GIMP's palettes of one stem: each numbered, none lost to the other, and
+  // a name the batch has already is passed over.
+  std::filesystem::create_directory(d + "/palettes");
+  std::filesystem::create_directory(d + "/pal-out");
+  for (const char* name : {"Visibone.gpl", "Visibone_2.gpl", "visibo~1.gpl"})
+    WriteFileBytes(d + "/palettes/" + name, "GIMP Palette\n0 0 0\n255 255 255\n");
+  RunResult palettes = RunConvert({"import-palette", "--quiet", "--out-dir", "pal-out", "palettes/Visibone_2.gpl",
+                                   "palettes/Visibone.gpl", "palettes/visibo~1.gpl"},
+                                  d);
+  EXPECT_EQ(palettes.exitCode, 0) << palettes.err;
+  EXPECT_EQ(palettes.err, "");
+  EXPECT_EQ(Entries(d + "/pal-out"), (std::vector<std::string>{"VISIBO~1.PAL", "VISIBO~2.PAL", "VISIBO~3.PAL"}));
 
   // to-png keeps the name; a run without faults says nothing off a terminal
   // and exits 0; on a terminal a progress line per file.
@@ -286,26 +323,30 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
   Picture blank{};
   const std::string d = Directory(picture);
   WriteFileBytes(d + "/B.TVK", ImageFileModel(blank));
-  RunResult run = RunConvert({"sheet", "FACE.TVK", "B.TVK", "FACE.TVK", "--columns", "2", "--scale", "1", "--labels",
-                              "sheet.png"},
+  WriteFileBytes(d + "/MY_FACE1.TVK", ImageFileModel(picture));
+  WriteFileBytes(d + "/a very long name.tvk", ImageFileModel(blank));
+  RunResult run = RunConvert({"sheet", "FACE.TVK", "B.TVK", "MY_FACE1.TVK", "a very long name.tvk", "--columns", "2",
+                              "--scale", "1", "--labels", "sheet.png"},
                              d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // Cells of 12 characters' width (96 pixels), a gap of 4 around and
-  // between, the name's row of 14 pixels 2 below each picture.
+  // Cells of 13 characters' width (104 pixels): an 8.3 name and a blank that
+  // keeps it apart from the next; a gap of 4 around and between, the name's
+  // row of 14 pixels 2 below each picture. A longer name is cut to 11
+  // characters and the mark "»" (0xAF).
   const PngData png = ReadPngFile(d + "/sheet.png");
-  ASSERT_EQ(png.width, 4 + 2 * (96 + 4));
+  ASSERT_EQ(png.width, 4 + 2 * (104 + 4));
   ASSERT_EQ(png.height, 4 + 2 * (20 + 2 + 14 + 4));
   RunResult identify = Shell("identify -format '%wx%h' sheet.png", d);
-  EXPECT_EQ(identify.out, "204x84");
+  EXPECT_EQ(identify.out, "220x84");
   ASSERT_EQ(png.palette.size(), 17u);
   const auto at = [&](int x, int y) { return png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
-  const std::vector<std::string> names = {"FACE.TVK", "B.TVK", "FACE.TVK"};
-  for (int i = 0; i < 3; ++i) {
-    const int left = 4 + (i % 2) * 100, top = 4 + (i / 2) * 40;
-    const Picture& shown = i == 1 ? blank : picture;
+  const std::vector<std::string> names = {"FACE.TVK", "B.TVK", "MY_FACE1.TVK", "a very long\xAF"};
+  for (int i = 0; i < 4; ++i) {
+    const int left = 4 + (i % 2) * 108, top = 4 + (i / 2) * 40;
+    const Picture& shown = i % 2 == 1 ? blank : picture;
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) ASSERT_EQ(at(left + 38 + x, top + y), Attribute(shown, x, y)) << i;
-    for (int x = 0; x < 96; ++x) {
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(at(left + 42 + x, top + y), Attribute(shown, x, y)) << i;
+    for (int x = 0; x < 104; ++x) {
       const std::size_t column = static_cast<std::size_t>(x / 8);
       for (int y = 0; y < 14; ++y) {
         const bool set = column < names[static_cast<std::size_t>(i)].size() &&
@@ -317,6 +358,37 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
   }
   EXPECT_EQ(at(0, 0), 16);
   EXPECT_EQ(png.palette[16].r + png.palette[16].g + png.palette[16].b, 0);  // the border's black
+}
+
+// Eleven palettes of one name: numbered in the byte order of their names
+// (longname_1, longname_10, longname_11, longname_2, ...), the stem six
+// characters up to ~9 and five from ~10 on, as the editor's aliases are.
+TEST(Batch, SharedNamesAreNumberedInTheByteOrderOfTheInputsNames) {
+  const std::string d = testing_replay::MakeScratchDirectory();
+  std::filesystem::create_directory(d + "/out");
+  std::vector<std::string> words = {"import-palette", "--quiet", "--out-dir", "out"};
+  for (int i = 1; i <= 11; ++i) {
+    const screen::Rgb c = ModelRgb(i);
+    const std::string name = "longname_" + std::to_string(i) + ".gpl";
+    WriteFileBytes(d + "/" + name, "GIMP Palette\n" + std::to_string(c.r) + " " + std::to_string(c.g) + " " +
+                                       std::to_string(c.b) + "\n");
+    words.push_back(name);
+  }
+  const RunResult run = RunConvert(words, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"LONGNA~1.PAL", 1}, {"LONGNA~2.PAL", 10}, {"LONGNA~3.PAL", 11}, {"LONGNA~4.PAL", 2},
+      {"LONGNA~5.PAL", 3}, {"LONGNA~6.PAL", 4},  {"LONGNA~7.PAL", 5},  {"LONGNA~8.PAL", 6},
+      {"LONGNA~9.PAL", 7}, {"LONGN~10.PAL", 8},  {"LONGN~11.PAL", 9}};
+  std::vector<std::string> names;
+  for (const auto& [name, value] : expected) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Entries(d + "/out"), names);
+  for (const auto& [name, value] : expected) {
+    std::array<int, 16> values = kModelDefaultPalette;
+    values[0] = value;
+    EXPECT_EQ(ReadFileBytes(d + "/out/" + name), PaletteFileModel(values)) << name;
+  }
 }
 
 TEST(Batch, PalettesGoOutInTheFormatAskedForAndComeInUnderTheEditorsNames) {

@@ -17,14 +17,6 @@ using testing_replay::WriteFileBytes;
 
 namespace {
 
-RunResult Shell(const std::string& command, const std::string& directory) {
-  RunResult run = RunShell(command, directory);
-  EXPECT_EQ(run.exitCode, 0) << command << "\n" << run.err;
-  return run;
-}
-
-std::string Python(const std::string& program) { return "/usr/bin/python3 -c " + ShellWord(program); }
-
 // PIL: an ellipse and a thick line drawn at eight times the size and reduced
 // with a Lanczos filter, on a transparent ground: soft, half-transparent edges.
 const char* kPilShapes =
@@ -55,6 +47,8 @@ TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
         "-draw 'circle 20,20 20,6' -depth 8 circle.png",
         d);
   Shell("convert -size 97x61 gradient:'#203060-#F0C070' -depth 8 gradient.png", d);
+  // Pixels too fine for a block's majority to keep: --fit averages them.
+  Shell("convert -size 100x100 pattern:gray50 -depth 8 square.png", d);
   Shell("convert -seed 5 -size 60x60 plasma:fractal -depth 8 -colors 16 plasma.png", d);
   Shell("convert -seed 9 -size 20x20 plasma:fractal -depth 8 -colors 16 plasma20.png", d);
   Shell("convert -size 20x20 xc:'#C03030' -depth 8 rectangle.png", d);
@@ -70,12 +64,16 @@ TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
       {"rectangle.png", {}},
       {"circle.png", {}},
       {"circle.png", {"--dither", "diffusion"}},
+      {"gradient.png", {}},
       {"gradient.png", {"--fit"}},
+      {"square.png", {"--fit"}},
+      {"square.png", {"--fit", "--dither", "diffusion"}},
       {"gradient.png", {"--fit", "--dither", "ordered"}},
       {"gradient.png", {"--fit", "--dither", "diffusion"}},
       {"plasma.png", {}},
       {"plasma.png", {"--dither", "diffusion"}},
       {"plasma20.png", {"--dither", "ordered"}},
+      {"shapes.png", {}},
       {"shapes.png", {"--fit", "--transparent", "8"}},
       {"shapes.png", {"--fit", "--transparent", "0", "--dither", "diffusion"}},
       {"gimp.png", {"--fit"}},
@@ -127,6 +125,7 @@ TEST(PictureMapping, AnExactPictureKeepsItsBytesAndTheScaledPngComesBack) {
   ASSERT_EQ(RunConvert({"to-png", "--scale", "3", "FACE.TVK", "face.png"}, d).exitCode, 0);
   // An RGB copy, so that the colours, not the indices, are matched.
   Shell("convert face.png -define png:color-type=2 rgb.png", d);
+  ASSERT_EQ(ReadPngFile(d + "/rgb.png").colourType, 2) << "ImageMagick wrote no RGB PNG; the case is not made";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"from-png", "face.png", "BACK.TVK"}, {"from-png", "rgb.png", "BACK.TVK"},
         {"from-png", "--dither", "diffusion", "rgb.png", "BACK.TVK"}, {"from-png", "--exact", "rgb.png", "BACK.TVK"}}) {
@@ -247,6 +246,56 @@ TEST(PictureMapping, APaletteChosenFromThePictureShowsItsColoursAndIsWrittenBesi
                           "picture"),
             std::string::npos)
       << kept.err;
+}
+
+// An icon's transparent background: the attribute its pixels become keeps
+// its colour (the editor shows it as the background), attribute 7 too, and
+// the picture's colours go to the others; with no transparent pixel that
+// attribute may be chosen as any other.
+TEST(PictureMapping, APaletteChosenFromThePictureKeepsTheTransparentPixelsAttribute) {
+  const std::array<int, 3> values = {52, 21, 42};
+  PngData png;
+  png.width = png.height = 20;
+  png.colourType = 6;  // RGBA
+  for (int y = 0; y < 20; ++y) {
+    std::vector<int> row;
+    for (int x = 0; x < 20; ++x) {
+      const bool clear = x < 4 || y < 4;
+      const screen::Rgb c = ModelRgb(values[static_cast<std::size_t>((x + y) % 3)]);
+      row.insert(row.end(), {c.r, c.g, c.b, clear ? 0 : 255});
+    }
+    png.rows.push_back(row);
+  }
+  const std::string d = testing_replay::MakeScratchDirectory();
+  WritePngFile(d + "/icon.png", png);
+  for (int transparent : {0, 3}) {
+    SCOPED_TRACE(transparent);
+    std::array<int, 16> chosen = kModelDefaultPalette;
+    std::vector<int> free;
+    for (int a = 0; a < 16; ++a)
+      if (a != 7 && a != transparent) free.push_back(a);
+    for (std::size_t k = 0; k < 3; ++k) chosen[static_cast<std::size_t>(free[k])] = std::array<int, 3>{21, 42, 52}[k];
+    std::vector<std::string> arguments = {"from-png", "--palette-from-picture", "icon.png", "OUT.TVK"};
+    if (transparent != 0) arguments.insert(arguments.end(), {"--transparent", std::to_string(transparent)});
+    RunResult run = RunConvert(arguments, d);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(d + "/OUT.PAL"), PaletteFileModel(chosen));
+    EXPECT_NE(run.err.find("attribute 7 kept for the outlines, attribute " + std::to_string(transparent) +
+                           " kept for the transparent pixels"),
+              std::string::npos)
+        << run.err;
+  }
+  // Opaque all over, attribute 0 takes the first colour chosen.
+  for (std::vector<int>& row : png.rows)
+    for (std::size_t i = 3; i < row.size(); i += 4) row[i] = 255;
+  WritePngFile(d + "/opaque.png", png);
+  RunResult run = RunConvert({"from-png", "--palette-from-picture", "opaque.png", "OPAQUE.TVK"}, d);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::array<int, 16> chosen = kModelDefaultPalette;
+  chosen[0] = 21;
+  chosen[1] = 42;
+  chosen[2] = 52;
+  EXPECT_EQ(ReadFileBytes(d + "/OPAQUE.PAL"), PaletteFileModel(chosen));
 }
 
 }  // namespace

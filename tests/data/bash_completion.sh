@@ -44,16 +44,19 @@ tarvik-replay --c|--check --console
 tarvik-replay f|face.tvk fish.txt
 tarvik-convert to-|to-cur to-ico to-png
 tarvik-convert i|import-palette info
-tarvik-convert to-png --s|--scale
+tarvik-convert to-png --s|--scale --size
 tarvik-convert to-ico --s|--sizes
 tarvik-convert export-palette warm.pal --format |gpl hex pal
 tarvik-convert sheet --l|--labels
+tarvik-convert from-|from-cur from-ico from-png
+tarvik-convert from-ico --s|--scale --size
+tarvik-convert from-png face.png --dither |diffusion none ordered
 END
 
 # Every option offered for a command is one the converter takes for it, and
 # one it refuses is not offered.
 convert_program=$TARVIK_BUILD_DIR/tarvik-convert
-for command in to-png from-png to-ico to-cur export-palette import-palette info sheet; do
+for command in to-png from-png from-ico from-cur to-ico to-cur export-palette import-palette info sheet; do
   for option in $(completions "tarvik-convert $command --"); do
     "$convert_program" "$command" "$option" x y >/dev/null 2>"$WORK/err"
     ! grep -q "unknown option" "$WORK/err" || fail "the completion offers $option for $command: $(cat "$WORK/err")"

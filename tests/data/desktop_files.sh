@@ -47,21 +47,25 @@ sed '/^\[Desktop Action recover\]$/,$d' "$entry" >"$WORK/no-action.desktop"
 ! desktop-file-validate "$WORK/no-action.desktop" >/dev/null 2>&1 ||
   fail "desktop-file-validate accepts an action named but not described: the check proves nothing"
 # The icons: at each size of the hicolor theme, exactly the folder's size:
-# the 20 by 20 picture enlarged by the largest whole factor that fits (at 16,
-# its middle), centred on transparency, without a blurred pixel; the model is
-# the converter's 1:1 PNG enlarged and padded by ImageMagick. The scalable one
-# is the same picture as rsvg-convert draws it at 256.
+# the 20 by 20 picture enlarged by the largest whole factor that fits where
+# that fills three quarters of the slot, without a blurred pixel, else (16
+# and 32) at 15/16 of the slot, its pixels mixed by the share they cover, as
+# ImageMagick's -scale mixes them (one step of rounding apart); centred on
+# transparency. The model is the converter's 1:1 PNG brought to that size and
+# padded by ImageMagick. The scalable one is the same picture as rsvg-convert
+# draws it at 256.
 "$PREFIX/bin/tarvik-convert" to-png --quiet "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" "$WORK/icon-20.png"
 for size in 16 22 24 32 48 64 128 256; do
-  factor=$((size >= 20 ? size / 20 : 1))
-  convert "$WORK/icon-20.png" -sample $((20 * factor))x$((20 * factor)) -background none -gravity center \
-    -extent "${size}x$size" "$WORK/model-$size.png"
+  side=$((size / 20 * 20))
+  if ((4 * side >= 3 * size)); then resize=(-sample "${side}x$side") fuzz=0; else side=$((size * 15 / 16)) resize=(-scale "${side}x$side") fuzz=0.5%; fi
+  margin=$(((size - side) / 2))
+  convert "$WORK/icon-20.png" "${resize[@]}" -background none -extent "${size}x$size-$margin-$margin" "$WORK/model-$size.png"
   for icon in apps/tarvik mimetypes/image-x-tarvik; do
     png=$SHARE/icons/hicolor/${size}x$size/$icon.png
     [[ -f $png ]] || fail "no icon $png"
     [[ $(identify -format '%m %wx%h' "$png") == "PNG ${size}x$size" ]] || fail "$png is $(identify -format '%m %wx%h' "$png")"
-    differ=$(pixels_differing "$png" "$WORK/model-$size.png")
-    [[ $differ == 0 ]] || fail "$png differs from the picture enlarged $factor times and centred in $differ pixels"
+    differ=$(pixels_differing "$png" "$WORK/model-$size.png" "$fuzz")
+    [[ $differ == 0 ]] || fail "$png differs from the picture at $side by $side, centred, in $differ pixels"
   done
 done
 # The corner of the padding is transparent, the picture's own corner black.
@@ -123,12 +127,13 @@ default=$(env -i PATH="$PATH" HOME="$WORK" XDG_DATA_HOME="$SHARE" XDG_DATA_DIRS=
 [[ $default == tarvik.desktop ]] || fail "the default application for image/x-tarvik is '$default'"
 
 # The thumbnailer's Exec line, its %i, %o and %s replaced by quoted values and
-# the line then split into words, as a file manager does.
+# the line then split into words, as a file manager does; a thumbnail is never
+# larger than the size asked.
 thumbnailer=$SHARE/thumbnailers/tarvik.thumbnailer
 grep -qx "MimeType=image/x-tarvik;" "$thumbnailer" || fail "the thumbnailer is not for image/x-tarvik"
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
 cp "$TARVIK_SOURCE_DIR/data/TARVIK.TVK" "$WORK/files/an icon's file.tvk"
-for row in 128:120 256:240 1024:640 20:20; do
+for row in 128:120 256:240 1024:640 20:20 19:19 16:16 1:1; do
   asked=${row%:*} expected=${row#*:}
   out="$WORK/thumb $asked.png"
   line=${exec_line//%i/$(printf '%q' "$WORK/files/an icon's file.tvk")}

@@ -25,12 +25,14 @@
 #include "support/end_state.h"
 #include "support/image_file_model.h"
 #include "support/replay_run.h"
+#include "support/stopped_save.h"
 
 namespace {
 
 using files_testing::Bytes;
 using testing_end::EndStateOf;
 using testing_end::kReturned;
+using testing_saves::StoppedRun;
 
 constexpr std::uint16_t kBufferOffset = 122;
 constexpr std::size_t kImageDataBytes = 400;
@@ -184,11 +186,6 @@ TEST_F(InterruptedSave, ASaveRemovesOnlyTheTemporariesOfEndedProcesses) {
 // tarvik-replay saving FACE with its first save stopped after one step by
 // the preloaded stop (tests/platform/posix/stop_save.cpp), which raises the
 // signal there. The script would go on to dump the screen.
-struct StoppedRun {
-  int exitCode = -1;
-  int killedBy = 0;
-};
-
 constexpr const char* kSaveFaceThenDump = "type FACE\nkey Enter\nmove 420 244\ndown\npass\nup\npass\ndump after.bin\n";
 
 StoppedRun RunWithSaveStopped(const char* step, int signal, bool named);
@@ -285,27 +282,8 @@ LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& comma
 }
 
 StoppedRun RunWithSaveStopped(const char* step, int stopSignal, bool named) {
-  pid_t child = fork();
-  if (child == 0) {
-    int none = open("/dev/null", O_RDWR);
-    if (none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0) _exit(120);
-    setenv("LD_PRELOAD", TARVIK_STOP_SAVE, 1);
-    setenv("TARVIK_STOP_SAVE_AFTER", step, 1);
-    setenv("TARVIK_STOP_SAVE_SIGNAL", std::to_string(stopSignal).c_str(), 1);
-    if (named) setenv("TARVIK_STOP_SAVE_NAMED", "1", 1);
-    // The sanitizers' run-time need not come first when a library is preloaded.
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
-    const std::string program = ProgramBeside("TARVIK_REPLAY", "tarvik-replay");
-    execl(program.c_str(), program.c_str(), "script.txt", static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  StoppedRun run;
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
-  return run;
+  return testing_saves::RunWithSaveStopped({ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "script.txt"}, "",
+                                           {step, stopSignal, 1, named});
 }
 
 // The limit lets the report through but not the saved file.

@@ -111,7 +111,7 @@ TEST(IconReading, BrokenFilesAreRefusedWithTheirReason) {
   EXPECT_EQ(convert::ReadIconDirectory(icon.bytes).reason, "entry 1: its bitmap's mask runs past the entry's end");
 }
 
-TEST(IconReading, TheEntryTakenIsAWholeMultipleOfTwentyElseTheNearestThenTheDeepest) {
+TEST(IconReading, TheEntryTakenIsAWholeMultipleOfTwentyElseTheSmallestLargerElseTheLargestThenTheDeepest) {
   const auto entry = [](int side, int bits) {
     convert::IconEntry e;
     e.width = e.height = side;
@@ -125,7 +125,10 @@ TEST(IconReading, TheEntryTakenIsAWholeMultipleOfTwentyElseTheNearestThenTheDeep
   };
   const std::vector<Case> cases = {
       {{entry(16, 32), entry(32, 32), entry(40, 4), entry(256, 32)}, 0, 2},
-      {{entry(16, 32), entry(24, 4), entry(48, 32)}, 0, 1},     // 24 as near as 16: the larger
+      {{entry(16, 32), entry(24, 4), entry(48, 32)}, 0, 1},     // the smallest above 20
+      {{entry(64, 32), entry(48, 32), entry(32, 32), entry(16, 32)}, 0, 2},  // 32 reduced, not 16 enlarged
+      {{entry(21, 4), entry(19, 32)}, 0, 0},                  // just above 20 before just below
+      {{entry(12, 32), entry(19, 4), entry(16, 32)}, 0, 1},   // nothing above 20: the largest below
       {{entry(16, 4), entry(16, 32), entry(16, 8)}, 0, 1},      // the deepest
       {{entry(60, 8), entry(40, 1), entry(20, 4)}, 0, 2},       // the smallest multiple
       {{entry(16, 32), entry(32, 4), entry(32, 8)}, 32, 2},     // --size 32

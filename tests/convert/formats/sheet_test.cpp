@@ -54,14 +54,14 @@ TEST(SheetBytes, PicturesSitInAColumnBetweenGapsOfTheBorderColour) {
 TEST(SheetBytes, ALabelIsTheNamesGlyphsInTheForegroundUnderItsPicture) {
   const convert::Decoded<Bytes> made = convert::EncodeSheet({Numbered(0)}, {"Hi"}, Greys(), {0, 1, true});
   ASSERT_TRUE(made) << made.reason;
-  // A cell as wide as 12 characters of 8 pixels; the picture, a gap of 2 and
-  // a row of 14 pixels high.
-  const int width = 4 + 96 + 4, height = 4 + 20 + 2 + 14 + 4;
+  // A cell as wide as 13 characters of 8 pixels (an 8.3 name and a blank);
+  // the picture, a gap of 2 and a row of 14 pixels high.
+  const int width = 4 + 104 + 4, height = 4 + 20 + 2 + 14 + 4;
   const std::vector<Chunk> chunks = ChunksOf(*made.value);
   EXPECT_EQ(chunks.front().data, Ihdr(width, height, 8, 3).data);
   const std::vector<Bytes> rows = RowsOf(chunks, width, height);
-  EXPECT_EQ(rows[4][4 + 38], 0);  // the picture is centred in its cell
-  EXPECT_EQ(rows[4][4 + 37], kBorder);
+  EXPECT_EQ(rows[4][4 + 42], 0);  // the picture is centred in its cell
+  EXPECT_EQ(rows[4][4 + 41], kBorder);
   const std::string label = "Hi";
   for (std::size_t c = 0; c < label.size(); ++c) {
     const screen::Glyph& glyph = screen::kCharacterSet[static_cast<unsigned char>(label[c])];

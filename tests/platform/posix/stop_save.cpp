@@ -6,6 +6,8 @@
 //   TARVIK_STOP_SAVE_SIGNAL  the signal's number (SIGKILL when unset)
 //   TARVIK_STOP_SAVE_NAMED   when set, unnamed files are refused, so the save
 //                            makes its new file under a temporary name
+//   TARVIK_STOP_SAVE_AT      the step's count at which to stop (1 when unset),
+//                            for a batch of many saves
 //
 // The save's new file is the one made unnamed or made under a name that
 // begins ".tarvik-save-"; its steps are the calls on that file and name.
@@ -35,6 +37,9 @@ bool TemporaryName(const char* path) {
 void StopAfter(const char* step) {
   const char* wanted = std::getenv("TARVIK_STOP_SAVE_AFTER");
   if (wanted == nullptr || std::strcmp(wanted, step) != 0) return;
+  static int seen = 0;
+  const char* at = std::getenv("TARVIK_STOP_SAVE_AT");
+  if (++seen < (at != nullptr ? std::atoi(at) : 1)) return;
   const char* number = std::getenv("TARVIK_STOP_SAVE_SIGNAL");
   raise(number != nullptr ? std::atoi(number) : SIGKILL);
 }
