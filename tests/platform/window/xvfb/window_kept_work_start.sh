@@ -128,12 +128,19 @@ grep -qF "tarvik: unsaved work was kept in $new (tarvik --recover opens it)" "$W
   fail "the start after a pair was brought back said: $(cat "$WORK/stderr.txt")"
 "$CLOSE_WINDOW" "$WID"
 wait_tarvik
+# Its image saved alone keeps it: the run's end, once the process is gone,
+# has carried out everything the run asked of the folder.
 start_in_drive --recover 1
 wait_for_title "Tarvik"
 answer_prompt 420 244 young  # SAVE IMAGE
 wait_for_title "YOUNG.TVK - Tarvik"
-sleep 0.3
+"$CLOSE_WINDOW" "$WID"
+wait_tarvik
 [[ -f $young ]] || fail "the pair went with its image saved alone"
+start_in_drive --recover 1
+wait_for_title "Tarvik"
+answer_prompt 420 244 young  # SAVE IMAGE
+wait_for_title "YOUNG.TVK - Tarvik"
 answer_prompt 430 187 young  # SAVE PALETTE
 "$CLOSE_WINDOW" "$WID"
 wait_tarvik
