@@ -90,6 +90,13 @@ constexpr bool MayComeFirst(CommandKind kind) {
   return IsNote(kind) || kind == CommandKind::CreateFile || kind == CommandKind::DeleteFile;
 }
 
+// Every command word of the language, in the order of the table the parser
+// reads lines by.
+const std::vector<std::string>& Verbs();
+// What each of the recorder's notes begins with: "# file", "# saved" and
+// "# screen at the end: sha256".
+std::vector<std::string> NoteOpenings();
+
 // The whole script checked, line by line, before anything runs: its settings.
 ScriptSettings CheckScript(std::string_view text);
 
