@@ -11,8 +11,6 @@ cd "${TARVIK_SOURCE_DIR:?}"
 # are known too: their targets are the C library's; and the replay parser's
 # table of lines, which the edition does not link).
 expected=$(cat <<'LIST'
-platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("."), closedir);
-platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
 platform/replay/drive_files.cpp: std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory), closedir);
 platform/replay/drive_files.cpp: std::unique_ptr<char, void (*)(void*)> here(getcwd(nullptr, 0), std::free);
 platform/replay/drive_files.cpp: using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
