@@ -17,6 +17,7 @@
 
 #include "drive_files.h"
 #include "files/file_names.h"
+#include "posix/signals.h"
 #include "scratch_copy.h"
 
 namespace host::replay {
@@ -234,16 +235,7 @@ int RunCheck(std::string_view text, const ScriptSettings& settings, const Replay
   std::error_code ignored;
   if (!scratch.keep) fs::remove_all(scratch.path, ignored);
   scratch.keep = true;
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  return 128 + signal;
+  posix::EndWithDefaultAction(signal);
 }
 
 }  // namespace host::replay
