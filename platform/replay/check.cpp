@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "files/file_names.h"
 #include "posix/signals.h"
 #include "scratch_copy.h"
+#include "scratch_folder.h"
 
 namespace host::replay {
 namespace {
@@ -95,27 +96,6 @@ void ConfineScript(std::string_view text) {
   }
 }
 
-// ---- The scratch copy ----
-
-// Removed however the check ends, but when it is kept to be looked at.
-struct Scratch {
-  fs::path path;
-  bool keep = false;  // the run in it keeps it, or leaves it to the process that made it
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tarvik-check-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw ScriptFault(kRefused, "cannot make a scratch folder in " + fs::temp_directory_path().string() + ": " +
-                                      std::strerror(errno));
-    path = pattern;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    if (!keep) fs::remove_all(path, ignored);
-  }
-};
-
 // Runs in the scratch folder and comes back to the first, however the run ends.
 struct InFolder {
   fs::path before;
@@ -126,13 +106,9 @@ struct InFolder {
   }
 };
 
-}  // namespace
-
-namespace {
-
-// The copy, the run in it and its report; true in `keep` when a file differed.
+// The run in the copy and its report; true in `keep` when a file differed.
 int CheckInScratch(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options,
-                   const fs::path& scratch, bool& keep) {
+                   const std::string& scratch, bool& keep) {
   CopyToScratch(settings.start, scratch);
   ReplayOptions checking = options;
   checking.check = true;
@@ -147,13 +123,23 @@ int CheckInScratch(std::string_view text, const ScriptSettings& settings, const 
   for (const std::string& differing : findings.differing) std::fprintf(stderr, "differs: %s\n", differing.c_str());
   if (findings.same.empty() && findings.differing.empty())
     std::fputs("tarvik-replay: the script notes no saved file and no end screen to check\n", stderr);
-  if (findings.differing.empty()) return 0;
-  keep = true;
-  std::fprintf(stderr, "tarvik-replay: the replay's files are kept in %s\n", scratch.c_str());
-  return 1;
+  keep = !findings.differing.empty();
+  return keep ? 1 : 0;
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// ---- The first process: the run's signals, and its end ----
+
+// Every signal whose default action ends a program, but for those of a
+// fault of the program itself (SIGSEGV and its kind), after which it runs
+// no more of its own code: each is passed on to the run, and the first
+// process ends by it once the copy is gone.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                              SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+  return signals;
+}
+
 volatile std::sig_atomic_t endingSignal = 0;
 volatile pid_t checkingProcess = 0;
 
@@ -163,18 +149,23 @@ void PassOnSignal(int signal) {
   if (checkingProcess > 0) kill(checkingProcess, signal);
 }
 
-// The ending signals as the program had them, and blocked while they change.
+// The ending signals as the program had them; blocked from the start, so that
+// one that comes before the run is under way waits for it.
 struct SignalsBefore {
-  struct sigaction actions[std::size(kEndingSignals)] {};
+  std::vector<int> ending = EndingSignals();
+  std::vector<struct sigaction> actions = std::vector<struct sigaction>(ending.size());
   sigset_t mask{}, blocked{};
   SignalsBefore() {
     sigemptyset(&blocked);
-    for (int ending : kEndingSignals) sigaddset(&blocked, ending);
+    for (int signal : ending) sigaddset(&blocked, signal);
     sigprocmask(SIG_BLOCK, &blocked, &mask);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], nullptr, &actions[i]);
+    for (std::size_t i = 0; i < ending.size(); ++i) sigaction(ending[i], nullptr, &actions[i]);
   }
+  SignalsBefore(const SignalsBefore&) = delete;
+  SignalsBefore& operator=(const SignalsBefore&) = delete;
+  ~SignalsBefore() { Restore(); }
   void Restore() {
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &actions[i], nullptr);
+    for (std::size_t i = 0; i < ending.size(); ++i) sigaction(ending[i], &actions[i], nullptr);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
   }
   // A signal the program was started with ignored stays ignored.
@@ -182,11 +173,35 @@ struct SignalsBefore {
     struct sigaction passing {};
     passing.sa_handler = PassOnSignal;
     sigemptyset(&passing.sa_mask);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-      if (actions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &passing, nullptr);
+    for (std::size_t i = 0; i < ending.size(); ++i)
+      if (actions[i].sa_handler != SIG_IGN) sigaction(ending[i], &passing, nullptr);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
   }
+  // Blocked again while the copy goes, so that a second signal cannot cut it short.
+  void Hold() { sigprocmask(SIG_BLOCK, &blocked, nullptr); }
 };
+
+// The process that runs the check: it ends itself when the first process is
+// gone, however that ends (a SIGKILL too), and says through `kept` whether
+// the copy is to be kept.
+[[noreturn]] void RunChild(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options,
+                           const std::string& scratch, pid_t first, int kept) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != first) _exit(kRefused);  // gone before the line above
+  bool keep = false;
+  int code = kRefused;
+  try {
+    code = CheckInScratch(text, settings, options, scratch, keep);
+  } catch (const ScriptFault& fault) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvik-replay: %s\n", fault.what());
+    code = fault.exitCode;
+  }
+  if (keep && write(kept, "k", 1) != 1) keep = false;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
 
 }  // namespace
 
@@ -194,48 +209,49 @@ struct SignalsBefore {
 // it ends: by a signal, a crash, or a kill that no handler sees.
 int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
   ConfineScript(text);
-  Scratch scratch;
-  int kept[2];
-  if (pipe(kept) != 0) throw ScriptFault(kRefused, std::string("cannot start the check: ") + std::strerror(errno));
-  std::fflush(stdout);
-  std::fflush(stderr);
+  RemoveDeadScratchFolders();
   SignalsBefore signals;
-  const pid_t child = fork();
-  if (child < 0) {
-    signals.Restore();
+  ScratchFolder scratch = MakeScratchFolder();
+  int kept[2];
+  if (pipe(kept) != 0) {
+    RemoveScratchFolder(scratch);
     throw ScriptFault(kRefused, std::string("cannot start the check: ") + std::strerror(errno));
   }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t first = getpid();
+  const pid_t child = fork();
   if (child == 0) {
     signals.Restore();
     close(kept[0]);
-    scratch.keep = true;  // the first process removes it
-    bool keep = false;
-    int code = CheckInScratch(text, settings, options, scratch.path, keep);
-    if (keep && write(kept[1], "k", 1) != 1) scratch.keep = false;
-    close(kept[1]);
-    return code;
+    RunChild(text, settings, options, scratch.path, first, kept[1]);
+  }
+  close(kept[1]);
+  if (child < 0) {
+    const int error = errno;
+    close(kept[0]);
+    RemoveScratchFolder(scratch);
+    throw ScriptFault(kRefused, std::string("cannot start the check: ") + std::strerror(error));
   }
   checkingProcess = child;
   signals.PassOn();
-  close(kept[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   char said = 0;
-  scratch.keep = read(kept[0], &said, 1) == 1;
+  const bool keep = read(kept[0], &said, 1) == 1;
   close(kept[0]);
+  signals.Hold();
   checkingProcess = 0;
-  sigprocmask(SIG_BLOCK, &signals.blocked, nullptr);
-  signals.Restore();
-  if (WIFEXITED(status)) {
-    if (endingSignal == 0) return WEXITSTATUS(status);
-  }
-  const int signal = endingSignal != 0 ? static_cast<int>(endingSignal) : WTERMSIG(status);
+  if (keep)
+    std::fprintf(stderr, "tarvik-replay: the replay's files are kept in %s\n", KeepScratchFolder(scratch).c_str());
+  else
+    RemoveScratchFolder(scratch);
   // The program ends as the run did, once the copy is gone.
-  std::error_code ignored;
-  if (!scratch.keep) fs::remove_all(scratch.path, ignored);
-  scratch.keep = true;
-  posix::EndWithDefaultAction(signal);
+  const int signal = endingSignal != 0 ? static_cast<int>(endingSignal) : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (signal != 0) posix::EndWithDefaultAction(signal);
+  signals.Restore();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kRefused;
 }
 
 }  // namespace host::replay

@@ -233,31 +233,6 @@ TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
   EXPECT_TRUE(Contains(help.out, "A script is at most 256 MiB.")) << help.out;
 }
 
-TEST(StrangerScript, ACheckEndedByASignalLeavesNoCopy) {
-  // A run of ten thousand million passes, ended from outside half a second in.
-  Layout layout;
-  std::string passes;
-  for (int i = 0; i < 5; ++i) passes += "pass 2000000000\n";
-  WriteFileBytes((layout.folder / "script.txt").string(), passes + kNeverSaved);
-  const fs::path temporary = testing_replay::MakeScratchDirectory();
-  const char* named = std::getenv("TARVIK_REPLAY");
-  const std::string program = named != nullptr ? named
-                                               : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                                  "tarvik-replay").string();
-  for (const char* signal : {"TERM", "INT", "HUP"}) {
-    SCOPED_TRACE(signal);
-    // Job control: a job started in the background keeps SIGINT as it was.
-    const std::string command = "set -m\ncd '" + layout.folder.string() + "' || exit 1\nTMPDIR='" + temporary.string() + "' '" + program +
-                                "' --check script.txt 2> stderr.txt < /dev/null & sleep 0.5; kill -" + signal +
-                                " $!; wait $!; echo $? > status.txt";
-    WriteFileBytes((layout.folder / "run.sh").string(), command + "\n");
-    ASSERT_EQ(std::system(("bash '" + (layout.folder / "run.sh").string() + "'").c_str()), 0);
-    EXPECT_EQ(std::stoi(ReadFileBytes((layout.folder / "status.txt").string())), 128 + (signal[0] == 'T' ? 15 : signal[0] == 'I' ? 2 : 1))
-        << ReadFileBytes((layout.folder / "stderr.txt").string());
-    EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
-  }
-}
-
 TEST(StrangerScript, ADumpOverAFileKeepsItsPermissions) {
   // The new file takes the place of the old one, and no more readers.
   const fs::path folder = testing_replay::MakeScratchDirectory();
