@@ -1,7 +1,6 @@
 #include "check.h"
 
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,11 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <tuple>
 #include <vector>
 
-#include "drive_files.h"
-#include "files/file_names.h"
+#include "confined_paths.h"
 #include "posix/signals.h"
 #include "scratch_copy.h"
 #include "scratch_folder.h"
@@ -25,76 +22,6 @@ namespace host::replay {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- Every path the script names stays in the folder ----
-
-// Why a host path would leave the folder; empty when it stays in it.
-std::string WhyOutside(const std::string& name) {
-  const fs::path path = fs::path(name).lexically_normal();
-  if (path.is_absolute()) return "a check keeps to the folder, and this path starts at the root";
-  if (!path.empty() && *path.begin() == "..") return "a check keeps to the folder, and this path leaves it";
-  fs::path along;
-  for (const fs::path& part : path) {
-    along /= part;
-    struct stat status {};
-    if (lstat(along.c_str(), &status) != 0) break;  // what is not there is made in the copy
-    if (S_ISLNK(status.st_mode)) return "a check follows no link, and " + along.string() + " is one";
-  }
-  return {};
-}
-
-[[noreturn]] void RefuseLine(int lineNumber, std::string_view line, const std::string& why) {
-  throw ScriptFault(kRefused, "script line " + std::to_string(lineNumber) + ": " + why + ": " + std::string(line));
-}
-
-// The paths of one line: those of its commands and of the start file it names.
-void ConfineLine(std::string_view line, int lineNumber, const LineCommands& commands,
-                 const editor::StartFiles& before, const editor::StartFiles& after) {
-  for (int i = 0; i < commands.count; ++i) {
-    const Command& command = commands.commands[static_cast<std::size_t>(i)];
-    switch (command.kind) {
-      case CommandKind::Dump:
-      case CommandKind::Screenshot:
-      case CommandKind::ExpectFile:
-      case CommandKind::CreateFile:
-      case CommandKind::DeleteFile:
-      case CommandKind::StartNote:
-      case CommandKind::SavedNote:
-        if (std::string why = WhyOutside(command.text); !why.empty()) RefuseLine(lineNumber, line, why);
-        break;
-      default: break;
-    }
-  }
-  for (auto [was, is, use] : {std::tuple{&before.image, &after.image, files::NameUse::ImageFile},
-                              {&before.palette, &after.palette, files::NameUse::PaletteFile}}) {
-    if (*was == *is) continue;
-    std::string why;
-    if (after.hostPaths) {
-      why = WhyOutside(*is);
-    } else if (std::string link = LinkOnTheWay(FullStartName(*is, use)); !link.empty()) {
-      why = "a check follows no link, and " + link + " is one";
-    }
-    if (!why.empty()) RefuseLine(lineNumber, line, why);
-  }
-}
-
-// Refuses, before anything runs, a script that names a path outside the
-// current folder: from the root, up past it, or through a link.
-void ConfineScript(std::string_view text) {
-  editor::StartFiles start;
-  ScriptSettings settings;
-  LineCommands commands;
-  int lineNumber = 0;
-  for (std::size_t offset = 0; offset < text.size();) {
-    std::size_t end = text.find('\n', offset);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(offset, end - offset);
-    offset = end + 1;
-    ParseLine(line, ++lineNumber, false, settings, commands);
-    ConfineLine(line, lineNumber, commands, start, settings.start);
-    start = settings.start;
-  }
-}
 
 // Runs in the scratch folder and comes back to the first, however the run ends.
 struct InFolder {
@@ -208,7 +135,7 @@ struct SignalsBefore {
 // The check runs in a process of its own, so that its copy is removed however
 // it ends: by a signal, a crash, or a kill that no handler sees.
 int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
-  ConfineScript(text);
+  ConfineScript(text, true);
   RemoveDeadScratchFolders();
   SignalsBefore signals;
   ScratchFolder scratch = MakeScratchFolder();
