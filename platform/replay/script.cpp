@@ -1,10 +1,12 @@
 #include "script.h"
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
 #include "base64.h"
 #include "places.h"
+#include "quoted_names.h"
 #include "runtime/whole_numbers.h"
 #include "word_match.h"
 
@@ -101,6 +103,23 @@ void AddPoint(LineParse& parse) {
   move.y = point.y;
 }
 
+// The file name after the command word, quoted or a word, and the words
+// after it; an empty name when there is none.
+struct NamedFile {
+  std::string name;
+  Words after;
+};
+
+NamedFile ReadNamedFile(const LineParse& parse) {
+  std::string_view text = parse.rest.substr(parse.Verb().size());
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  NamedFile named;
+  std::string why;
+  if (!ReadScriptName(text, NamePlace::Word, named.name, why)) parse.Refuse(why);
+  named.after = SplitWords(text);
+  return named;
+}
+
 // `nomouse`, `console`: a setting, before every command.
 template <bool ScriptSettings::*setting>
 void ReadSetting(LineParse& parse) {
@@ -115,7 +134,9 @@ void ReadSetting(LineParse& parse) {
 template <bool image, bool recovered>
 void ReadStartFile(LineParse& parse) {
   if (parse.afterCommand) parse.Refuse(std::string(parse.Verb()) + " must come before every command");
-  const std::string_view name = parse.AfterVerb();
+  std::string_view rest = parse.AfterVerb();
+  std::string name(rest), why;
+  if (rest.starts_with('"') && !ReadScriptName(rest, NamePlace::RestOfLine, name, why)) parse.Refuse(why);
   if (name.empty()) parse.Refuse("expected a file name");
   editor::StartFiles& start = parse.settings.start;
   std::string& slot = image ? start.image : start.palette;
@@ -172,16 +193,18 @@ void ReadType(LineParse& parse) { parse.Add(CommandKind::Type).text = parse.Afte
 // `dump FILE`, `screenshot FILE`.
 template <CommandKind kind>
 void ReadOutputFile(LineParse& parse) {
-  if (parse.words.count != 2) parse.Refuse("expected one file name");
-  parse.Add(kind).text = parse.words.word[1];
+  NamedFile named = ReadNamedFile(parse);
+  if (named.name.empty() || named.after.count != 0) parse.Refuse("expected one file name");
+  parse.Add(kind).text = std::move(named.name);
 }
 
 void ReadExpectFile(LineParse& parse) {
-  const Words& words = parse.words;
-  if (words.count != 3 || !IsSum(words.word[2])) parse.Refuse("expected a file name and its SHA-256 sum (64 hex digits)");
+  NamedFile named = ReadNamedFile(parse);
+  if (named.name.empty() || named.after.count != 1 || !IsSum(named.after.word[0]))
+    parse.Refuse("expected a file name and its SHA-256 sum (64 hex digits)");
   Command& expect = parse.Add(CommandKind::ExpectFile);
-  expect.text = words.word[1];
-  expect.sum = LowerSum(words.word[2]);
+  expect.text = std::move(named.name);
+  expect.sum = LowerSum(named.after.word[0]);
 }
 
 void ReadExpectScreen(LineParse& parse) {
@@ -191,18 +214,19 @@ void ReadExpectScreen(LineParse& parse) {
 }
 
 void ReadCreateFile(LineParse& parse) {
-  const Words& words = parse.words;
-  if (words.count != 2 && words.count != 3) parse.Refuse("expected a file name and its bytes in base64");
-  std::optional<std::string> bytes = DecodeBase64(words.count == 3 ? words.word[2] : std::string_view{});
+  NamedFile named = ReadNamedFile(parse);
+  if (named.name.empty() || named.after.count > 1) parse.Refuse("expected a file name and its bytes in base64");
+  std::optional<std::string> bytes = DecodeBase64(named.after.count == 1 ? named.after.word[0] : std::string_view{});
   if (!bytes) parse.Refuse("the file's bytes are not base64");
   Command& create = parse.Add(CommandKind::CreateFile);
-  create.text = words.word[1];
+  create.text = std::move(named.name);
   create.bytes = std::move(*bytes);
 }
 
 void ReadDeleteFile(LineParse& parse) {
-  if (parse.words.count != 2) parse.Refuse("expected a file name");
-  parse.Add(CommandKind::DeleteFile).text = parse.words.word[1];
+  NamedFile named = ReadNamedFile(parse);
+  if (named.name.empty() || named.after.count != 0) parse.Refuse("expected a file name");
+  parse.Add(CommandKind::DeleteFile).text = std::move(named.name);
 }
 
 // Every command word of the language, and how it reads its line; in the
@@ -258,21 +282,43 @@ constexpr NoteForm kNoteForms[] = {
 
 constexpr std::string_view kSumNote = ", sha256 ";
 
-// A file note's name and sum; a line unlike the note is a plain comment.
-void ReadFileNote(std::string_view line, const NoteForm& form, LineParse& parse) {
-  const std::size_t nameAt = form.opening.size();
-  std::string_view alias;
-  const std::size_t aliasAt = line.rfind(kAliasNote);
-  if (form.kind == CommandKind::StartNote && aliasAt != std::string_view::npos) {
-    alias = line.substr(aliasAt + kAliasNote.size());
-    line = line.substr(0, aliasAt);
+// The end of a file note, ", N bytes, sha256 SUM" and in a start note the
+// alias after it, found from the end of `text`: where its ", " begins, its
+// sum and its alias. False when `text` does not end so.
+bool SplitNoteEnd(std::string_view text, bool start, std::size_t& sizeAt, std::string_view& sum,
+                  std::string_view& alias) {
+  const std::size_t aliasAt = text.rfind(kAliasNote);
+  if (start && aliasAt != std::string_view::npos) {
+    alias = text.substr(aliasAt + kAliasNote.size());
+    text = text.substr(0, aliasAt);
   }
-  const std::size_t sumAt = line.rfind(kSumNote);
-  const std::size_t sizeAt = sumAt == std::string_view::npos ? sumAt : line.rfind(", ", sumAt - 1);
-  if (sizeAt == std::string_view::npos || sizeAt <= nameAt || !IsSum(line.substr(sumAt + kSumNote.size()))) return;
+  const std::size_t sumAt = text.rfind(kSumNote);
+  if (sumAt == std::string_view::npos || sumAt == 0) return false;
+  sizeAt = text.rfind(", ", sumAt - 1);
+  sum = text.substr(sumAt + kSumNote.size());
+  return sizeAt != std::string_view::npos && IsSum(sum);
+}
+
+// A file note's name and sum; a line unlike the note is a plain comment. A
+// quoted name is read from the front, so that nothing it holds is taken for
+// the note's end.
+void ReadFileNote(std::string_view line, const NoteForm& form, LineParse& parse) {
+  std::string_view text = line.substr(form.opening.size());
+  const bool start = form.kind == CommandKind::StartNote;
+  std::string name, why;
+  std::size_t sizeAt = 0;
+  std::string_view sum, alias;
+  if (text.starts_with('"')) {
+    if (!ReadScriptName(text, NamePlace::Note, name, why) || !SplitNoteEnd(text, start, sizeAt, sum, alias) ||
+        sizeAt != 0)
+      return;
+  } else {
+    if (!SplitNoteEnd(text, start, sizeAt, sum, alias) || sizeAt == 0) return;
+    name = text.substr(0, sizeAt);
+  }
   Command& note = parse.Add(form.kind);
-  note.text = line.substr(nameAt, sizeAt - nameAt);
-  note.sum = LowerSum(line.substr(sumAt + kSumNote.size()));
+  note.text = std::move(name);
+  note.sum = LowerSum(sum);
   note.alias = alias;
 }
 

@@ -222,11 +222,15 @@ TEST(StrangerScript, ACopyThatFailsStopsTheCheckWithTheReason) {
 TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
   const fs::path folder = testing_replay::MakeScratchDirectory();
   fs::create_directory(folder / "SUB");
-  for (auto [name, size] : {std::pair{"past.txt", (std::uintmax_t{256} << 20) + 1},
-                            {"large.txt", std::uintmax_t{300} << 20}}) {
-    std::ofstream(folder / name).close();
+  // A comment line and its holes, at and past the limit.
+  for (auto [name, size] : {std::pair{"at.txt", std::uintmax_t{256} << 20},
+                            {"past.txt", (std::uintmax_t{256} << 20) + 1}, {"large.txt", std::uintmax_t{300} << 20}}) {
+    std::ofstream(folder / name) << "#";
     fs::resize_file(folder / name, size);
   }
+  ReplayResult at = RunReplayProgram({"at.txt"}, "", folder.string());
+  EXPECT_EQ(at.exitCode, 0) << at.err;
+  EXPECT_EQ(at.err, "");
   struct Case {
     const char* script;
     std::string said;
