@@ -7,10 +7,9 @@
 #include <regex>
 
 #include "replay/command_line.h"
-#include "replay/places.h"
+#include "platform/replay/documented_replays.h"
 #include "replay/script.h"
 #include "support/documented_words.h"
-#include "support/replay_run.h"
 
 using testing_docs::SameWords;
 using testing_docs::SourceText;
@@ -66,19 +65,7 @@ TEST(ReplayDocumentation, TheManualNamesEveryLineOfTheLanguageAndNoOther) {
 TEST(ReplayDocumentation, TheManualsPlacesAndExamplesAreTheProgramsOwn) {
   const std::string page = SourceText(kPage);
   // "*save-image* (430, 244)"
-  const std::regex place(R"(\*([a-z-]+)\*\s+\((\d+), (\d+)\))");
-  int places = 0;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), place); it != std::sregex_iterator(); ++it, ++places) {
-    const std::string name = (*it)[1];
-    std::vector<std::string_view> words = {name};
-    host::replay::Point point;
-    std::size_t used = 0;
-    std::string why;
-    ASSERT_TRUE(host::replay::PlaceFromWords(words, point, used, why)) << name;
-    EXPECT_EQ(point.x, std::stoi((*it)[2])) << name;
-    EXPECT_EQ(point.y, std::stoi((*it)[3])) << name;
-  }
-  EXPECT_EQ(places, 8);
+  EXPECT_EQ(testing_replay::CheckDocumentedPlaces(page, std::regex(R"(\*([a-z-]+)\*\s+\((\d+), (\d+)\))")), 8);
   // Each example that is a script runs to its end.
   int scripts = 0;
   const std::string fence = "```\n";
@@ -88,9 +75,7 @@ TEST(ReplayDocumentation, TheManualsPlacesAndExamplesAreTheProgramsOwn) {
     const std::string block = page.substr(at, end - at);
     at = end + fence.size();
     if (block.starts_with("cd ")) continue;  // a shell's line
-    testing_replay::ReplayResult result = testing_replay::RunScript(block);
-    EXPECT_EQ(result.exitCode, 0) << block << result.err;
-    EXPECT_EQ(result.err, "") << block;
+    testing_replay::ExpectExampleRuns(block);
     ++scripts;
   }
   EXPECT_EQ(scripts, 2);
