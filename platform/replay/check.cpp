@@ -135,7 +135,7 @@ struct SignalsBefore {
 // The check runs in a process of its own, so that its copy is removed however
 // it ends: by a signal, a crash, or a kill that no handler sees.
 int RunCheck(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
-  ConfineScript(text, true);
+  ConfineScript(text, settings, true);
   RemoveDeadScratchFolders();
   SignalsBefore signals;
   ScratchFolder scratch = MakeScratchFolder();

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "drive_files.h"
 #include "scratch_copy.h"
-#include "script.h"
 
 namespace host::replay {
 namespace {
@@ -15,18 +15,8 @@ namespace {
   throw ScriptFault(kRefused, "script line " + std::to_string(lineNumber) + ": " + why + ": " + std::string(line));
 }
 
-bool NamesFileInFolder(CommandKind kind, bool check) {
-  switch (kind) {
-    case CommandKind::Dump:
-    case CommandKind::Screenshot:
-    case CommandKind::ExpectFile:
-    case CommandKind::CreateFile:
-    case CommandKind::DeleteFile: return true;
-    case CommandKind::StartNote:
-    case CommandKind::SavedNote: return check;  // read by a check only
-    default: return false;
-  }
-}
+// The notes name files only a check reads.
+bool Confined(CommandKind kind, bool check) { return NamesPath(kind) && (check || !IsNote(kind)); }
 
 // The start file a line names, when it names one: a recovered path, or a
 // name on drive C:, which the file services find through no link.
@@ -42,7 +32,7 @@ void ConfineLine(std::string_view line, int lineNumber, const LineCommands& comm
                  const editor::StartFiles& before, const editor::StartFiles& after) {
   for (int i = 0; i < commands.count; ++i) {
     const Command& command = commands.commands[static_cast<std::size_t>(i)];
-    if (!NamesFileInFolder(command.kind, check)) continue;
+    if (!Confined(command.kind, check)) continue;
     if (std::string why = WhyOutside(command.text); !why.empty()) RefuseLine(lineNumber, line, why);
   }
   if (!check) return;  // a plain run opens the start files the user's own script names
@@ -75,19 +65,21 @@ std::string WhyOutside(const std::string& path) {
   return {};
 }
 
-void ConfineScript(std::string_view text, bool check) {
+void ConfineScript(std::string_view text, const ScriptSettings& settings, bool check) {
   editor::StartFiles start;
-  ScriptSettings settings;
+  ScriptSettings parsed;
   LineCommands commands;
-  int lineNumber = 0;
-  for (std::size_t offset = 0; offset < text.size();) {
-    std::size_t end = text.find('\n', offset);
-    if (end == std::string_view::npos) end = text.size();
+  int lineNumber = 1;
+  std::size_t counted = 0;  // the lines before it are counted
+  for (const std::size_t offset : settings.pathLines) {
+    lineNumber += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                              text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    counted = offset;
+    const std::size_t end = std::min(text.find('\n', offset), text.size());
     const std::string_view line = text.substr(offset, end - offset);
-    offset = end + 1;
-    ParseLine(line, ++lineNumber, false, settings, commands);
-    ConfineLine(line, lineNumber, commands, check, start, settings.start);
-    start = settings.start;
+    ParseLine(line, lineNumber, false, parsed, commands);
+    ConfineLine(line, lineNumber, commands, check, start, parsed.start);
+    start = parsed.start;
   }
 }
 

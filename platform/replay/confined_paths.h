@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "script.h"
+
 namespace host::replay {
 
 // Why the path would leave the folder; empty when it stays in it. Only the
@@ -15,8 +17,9 @@ namespace host::replay {
 std::string WhyOutside(const std::string& path);
 
 // Refuses with ScriptFault (exit code 2), naming the line, a checked script
-// (CheckScript took it) whose lines name a path outside the current folder:
-// its file lines, and with `check` its notes and its `open-` lines too.
-void ConfineScript(std::string_view text, bool check);
+// (CheckScript gave its settings) whose lines name a path outside the
+// current folder: its file lines, and with `check` its notes and its `open-`
+// lines too.
+void ConfineScript(std::string_view text, const ScriptSettings& settings, bool check);
 
 }  // namespace host::replay

@@ -224,7 +224,7 @@ const Host kReplayHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiti
 }  // namespace
 
 int RunReplay(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
-  if (!options.check) ConfineScript(text, false);  // a check confined it in the folder it copied
+  if (!options.check) ConfineScript(text, settings, false);  // a check confined it in the folder it copied
   replay = ReplayState{};
   replay.reader = ScriptReader{text};
   replay.settings = settings;

@@ -69,7 +69,7 @@ struct LineParse {
   std::string_view line;  // as written, for the messages
   int lineNumber;
   std::string_view rest;  // from the command word on
-  Words words;
+  const Words& words;
   bool afterCommand;
   ScriptSettings& settings;
   LineCommands& out;
@@ -332,6 +332,10 @@ void ReadNote(std::string_view line, LineParse& parse) {
   }
 }
 
+int StartFilesNamed(const ScriptSettings& settings) {
+  return (settings.start.image.empty() ? 0 : 1) + (settings.start.palette.empty() ? 0 : 1);
+}
+
 const LineForm* FormOf(std::string_view verb) {
   for (const LineForm& form : kLineForms)
     if (SameIgnoringCase(verb, form.verb)) return &form;
@@ -362,9 +366,10 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
   const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return;
   const std::string_view rest = line.substr(first);
-  LineParse parse{line, lineNumber, rest, {}, afterCommand, settings, out};
-  if (rest[0] == '#') return ReadNote(rest, parse);
-  parse.words = SplitWords(rest);
+  const bool comment = rest[0] == '#';
+  const Words words = comment ? Words{} : SplitWords(rest);
+  LineParse parse{line, lineNumber, rest, words, afterCommand, settings, out};
+  if (comment) return ReadNote(rest, parse);
   const LineForm* form = FormOf(parse.Verb());
   if (form == nullptr) parse.Refuse("unknown command" + DidYouMean(NearestWords(parse.Verb(), Verbs(), 3)));
   form->read(parse);
@@ -391,10 +396,16 @@ ScriptSettings CheckScript(std::string_view text) {
   while (reader.offset < text.size()) {
     std::size_t end = text.find('\n', reader.offset);
     if (end == std::string_view::npos) end = text.size();
+    const int opened = StartFilesNamed(settings);
     ParseLine(text.substr(reader.offset, end - reader.offset), ++reader.lineNumber, afterCommand, settings, commands);
+    bool namesPath = StartFilesNamed(settings) != opened;  // an `open-` line
+    for (int i = 0; i < commands.count; ++i) {
+      const CommandKind kind = commands.commands[static_cast<std::size_t>(i)].kind;
+      if (!MayComeFirst(kind)) afterCommand = true;
+      namesPath = namesPath || NamesPath(kind);
+    }
+    if (namesPath) settings.pathLines.push_back(reader.offset);
     reader.offset = end + 1;
-    for (int i = 0; i < commands.count; ++i)
-      if (!MayComeFirst(commands.commands[static_cast<std::size_t>(i)].kind)) afterCommand = true;
   }
   return settings;
 }
