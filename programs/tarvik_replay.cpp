@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "last_resort.h"
 #include "posix/signals.h"
 #include "replay/check.h"
+#include "replay/command_line.h"
 #include "replay/replay_host.h"
 #include "standard_options.h"
 #include "version.h"
@@ -19,28 +21,6 @@
 namespace {
 
 constexpr const char* kProgram = "tarvik-replay";
-constexpr const char* kUsage =
-    "usage: tarvik-replay [--console] [--check] SCRIPT\n"
-    "       tarvik-replay -h | --help | --version\n";
-// Printed after the usage.
-constexpr const char* kHelp =
-    "Runs the Tarvik Editor, headless, against a replay script (- reads it from\n"
-    "standard input), in the current folder: files are saved and loaded there.\n"
-    "  --console  standard input and output count as the console: an error report\n"
-    "             is drawn on the screen and a key of the script is awaited\n"
-    "  --check    runs a recorded script (tarvik --record) in a scratch copy of the\n"
-    "             folder and says whether each file it saved came out the same; a\n"
-    "             stranger's script is run so: every path it names stays in the copy\n"
-    "  -h, --help  show this text\n"
-    "  --version   show the version\n"
-    "A script may carry the files it needs: a line create-file NAME BYTES makes\n"
-    "NAME in the folder from BYTES in base64 at that point of the run, and\n"
-    "delete-file NAME takes it away (under --check, in the copy).\n"
-    "A script is at most 256 MiB. Its language: tarvik-replay(1).\n"
-    "Exit codes: the editor's (0); 1 an expect line or a check that differed;\n"
-    "2 a script refused before running; 3 a script that stopped (a key awaited\n"
-    "where it gives a mouse pass); 4 a dump, screenshot or created file that cannot\n"
-    "be written, or a file that cannot be deleted.\n";
 constexpr const char* kVersion = "tarvik-replay " TARVIK_VERSION "\n";
 
 // Larger than any script a run records comfortably, small enough to hold
@@ -83,35 +63,18 @@ bool ReadScript(const char* path, std::string& text, std::string& why) {
   return true;
 }
 
-// What is wrong with a word the command line cannot take.
-std::string RefusedWord(const std::string& word, bool hasScript) {
-  if (word == "--console" || word == "--check") return word + " given twice";
-  if (word == "--help" || word == "-h" || word == "--version") return word + " stands alone";
-  if (word.size() > 1 && word[0] == '-') return "unknown option " + word;
-  return hasScript ? "one SCRIPT only, not also " + word : "unexpected " + word;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) try {
   host::posix::PrepareSignals();
+  const host::replay::ReplayCommandLine line =
+      host::replay::ReadReplayCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  if (line.help) return PrintToStandardOutput(kProgram, host::replay::ReplayHelp().c_str());
+  if (line.version) return PrintToStandardOutput(kProgram, kVersion);
+  if (!line.fault.empty()) return RefuseCommandLine(kProgram, line.fault.c_str(), host::replay::ReplayUsage().c_str());
   host::replay::ReplayOptions options;
-  bool check = false;
-  const char* scriptPath = nullptr;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return PrintToStandardOutput(kProgram, (std::string(kUsage) + kHelp).c_str());
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintToStandardOutput(kProgram, kVersion);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--console") == 0 && !options.console)
-      options.console = true;
-    else if (std::strcmp(argv[i], "--check") == 0 && !check)
-      check = true;
-    else if (scriptPath == nullptr && (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0))
-      scriptPath = argv[i];
-    else
-      return RefuseCommandLine(kProgram, RefusedWord(argv[i], scriptPath != nullptr).c_str(), kUsage);
-  }
-  if (scriptPath == nullptr) return RefuseCommandLine(kProgram, "no SCRIPT given", kUsage);
+  options.console = line.console;
+  const char* scriptPath = line.script;
   std::string text;
   std::string why;
   if (!ReadScript(scriptPath, text, why)) {
@@ -120,7 +83,7 @@ int main(int argc, char** argv) try {
   }
   try {
     host::replay::ScriptSettings settings = host::replay::CheckScript(text);
-    if (check) return host::replay::RunCheck(text, settings, options);
+    if (line.check) return host::replay::RunCheck(text, settings, options);
     return host::replay::RunReplay(text, settings, options);
   } catch (const host::replay::ScriptFault& fault) {
     std::fflush(stdout);

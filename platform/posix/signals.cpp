@@ -1,6 +1,7 @@
 #include "signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "new_files.h"
 
@@ -9,20 +10,12 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Only async-signal-safe calls: the names go, then the signal is delivered
-// again with its default action, which ends the program.
+// Only async-signal-safe calls: the names go, then the program ends by the
+// signal.
 void EndAfterRemovingNames(int signal) {
   RemoveTemporaryNamesNow();
   RemoveSetAsideNamesNow();
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  raise(signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  EndWithDefaultAction(signal);
 }
 
 bool HasDefaultAction(int signal) {
@@ -32,6 +25,22 @@ bool HasDefaultAction(int signal) {
 }
 
 }  // namespace
+
+void EndWithDefaultAction(int signal) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  // Blocked, the raised signal waits; the unblock delivers it, and the
+  // program ends there.
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signal);  // only for a signal whose default action is not an end
+}
 
 void PrepareSignals() {
   signal(SIGXFSZ, SIG_IGN);

@@ -28,4 +28,10 @@ class EndingSignalsHeld {
   sigset_t before_;
 };
 
+// Ends the program by `signal` as if nothing had handled it (its default
+// action ends a program): the action is reset, the signal raised while it is
+// blocked, then unblocked, so that it is delivered at that last call, after
+// everything else. Async-signal-safe: a handler may end with it.
+[[noreturn]] void EndWithDefaultAction(int signal);
+
 }  // namespace host::posix

@@ -18,9 +18,9 @@ namespace {
                                       std::strerror(error));
 }
 
-OutputFile BeginWriting(const std::string& path, int lineNumber, bool beneath) {
+OutputFile BeginWriting(const std::string& path, int lineNumber) {
   OutputFile out;
-  if (const int error = BeginOutput(path, beneath, out); error != 0) CannotWrite(path, lineNumber, error);
+  if (const int error = BeginOutput(path, out); error != 0) CannotWrite(path, lineNumber, error);
   return out;
 }
 
@@ -31,28 +31,28 @@ void Finish(OutputFile& out, const std::string& path, int lineNumber) {
 
 }  // namespace
 
-void WriteDump(const std::string& path, int lineNumber, bool beneath) {
+void WriteDump(const std::string& path, int lineNumber) {
   const screen::DisplayState& display = screen::Display();
-  OutputFile out = BeginWriting(path, lineNumber, beneath);
+  OutputFile out = BeginWriting(path, lineNumber);
   std::fwrite(display.picture.data(), 1, display.picture.size(), out.file);
   std::fwrite(display.palette.data(), 1, display.palette.size(), out.file);
   std::fputc(display.border, out.file);
   Finish(out, path, lineNumber);
 }
 
-void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber, bool beneath) {
-  OutputFile out = BeginWriting(path, lineNumber, beneath);
+void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber) {
+  OutputFile out = BeginWriting(path, lineNumber);
   std::fwrite(bytes.data(), 1, bytes.size(), out.file);
   Finish(out, path, lineNumber);
 }
 
-void DeleteFile(const std::string& path, int lineNumber, bool beneath) {
-  if (const int error = RemoveOutput(path, beneath); error != 0)
+void DeleteFile(const std::string& path, int lineNumber) {
+  if (const int error = RemoveOutput(path); error != 0)
     throw ScriptFault(kCannotWrite, "script line " + std::to_string(lineNumber) + ": cannot delete " + path + ": " +
                                         std::strerror(error));
 }
 
-void WriteScreenshot(const std::string& path, int lineNumber, bool beneath) {
+void WriteScreenshot(const std::string& path, int lineNumber) {
   const screen::DisplayState& display = screen::Display();
   auto shown = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>();
   screen::ComposeShownPicture(*shown);
@@ -63,7 +63,7 @@ void WriteScreenshot(const std::string& path, int lineNumber, bool beneath) {
     rows[i * 3 + 1] = rgb.g;
     rows[i * 3 + 2] = rgb.b;
   }
-  OutputFile out = BeginWriting(path, lineNumber, beneath);
+  OutputFile out = BeginWriting(path, lineNumber);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {

@@ -24,15 +24,16 @@ constexpr std::uintmax_t kLargestSummed = 16u << 20;
 constexpr std::string_view kDriveRoot = "C:\\";
 
 // Calls `each` with the name of every entry of `directory` but "." and "..";
-// nothing when it cannot be read.
+// false when it cannot be read.
 template <typename Each>
-void ForEachEntry(const char* directory, Each each) {
+bool ForEachEntry(const char* directory, Each each) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory), closedir);
-  if (!dir) return;
+  if (!dir) return false;
   while (const dirent* entry = readdir(dir.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") each(std::string(name));
   }
+  return true;
 }
 
 // Files are read through stdio and folders through POSIX calls, not streams
@@ -43,6 +44,13 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 File Open(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode), std::fclose); }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!ForEachEntry(folder.c_str(), [&names](std::string name) { names.push_back(std::move(name)); }))
+    return std::nullopt;
+  return names;
+}
 
 bool SumFile(const std::string& path, DriveFile& file) {
   File in = Open(path, "rb");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ struct DriveFile {
   std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
   std::string alias; // the short name drive C: shows a long name under; empty for a name of its own
 };
+
+// The names of the entries of `folder` but "." and ".."; nothing when it
+// cannot be read.
+std::optional<std::vector<std::string>> FolderEntries(const std::string& folder);
 
 // The folder's own regular files (not its folders, nor links), by name, all
 // but the file `skip` names (none when empty), each with its alias.

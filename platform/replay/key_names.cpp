@@ -57,6 +57,30 @@ std::vector<std::string> AllNames() {
   return names;
 }
 
+// `Ctrl-A`..`Ctrl-Z`, `Alt-A`..`Alt-Z` and `Alt-0`..`Alt-9`.
+bool LetterOrDigitKey(std::string_view n, Key& key) {
+  const bool ctrl = n.size() == 6 && StartsIgnoringCase(n, "Ctrl-");
+  const bool alt = n.size() == 5 && StartsIgnoringCase(n, "Alt-");
+  const char c = ctrl || alt ? Upper(n.back()) : '\0';
+  const bool letter = c >= 'A' && c <= 'Z', digit = c >= '0' && c <= '9';
+  const auto code = static_cast<std::uint8_t>(c);
+  if (ctrl && letter)
+    key = CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1));
+  else if (alt && letter)
+    key = NamedKeyOf(NamedKey::AltLetter, code);
+  else if (alt && digit)
+    key = NamedKeyOf(NamedKey::AltDigit, code);
+  else
+    return false;
+  return true;
+}
+
+// The number after `prefix` when it lies in `lowest`..`highest`.
+bool NumberAfter(std::string_view n, std::string_view prefix, int lowest, int highest, int& number) {
+  return StartsIgnoringCase(n, prefix) && ParseNumber(n.substr(prefix.size()), number) && number >= lowest &&
+         number <= highest;
+}
+
 }  // namespace
 
 bool KeyFromName(std::string_view n, Key& key) {
@@ -69,25 +93,12 @@ bool KeyFromName(std::string_view n, Key& key) {
   for (auto [keyName, named] : kNamedKeys)
     if (SameIgnoringCase(n, keyName)) return take(NamedKeyOf(named));
   if (SameIgnoringCase(n, "Ctrl-Break")) return take(Key{KeyKind::Break, 0, 0});
-  for (auto [prefix, named] : kFunctionPrefixes) {
-    int number = 0;
-    if (StartsIgnoringCase(n, prefix) && ParseNumber(n.substr(prefix.size()), number) && number >= 1 &&
-        number <= 12)
-      return take(NamedKeyOf(named, static_cast<std::uint8_t>(number)));
-  }
-  if (n.size() == 6 && StartsIgnoringCase(n, "Ctrl-")) {
-    char c = Upper(n[5]);
-    if (c >= 'A' && c <= 'Z') return take(CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1)));
-  }
-  if (n.size() == 5 && StartsIgnoringCase(n, "Alt-")) {
-    char c = Upper(n[4]);
-    if (c >= 'A' && c <= 'Z') return take(NamedKeyOf(NamedKey::AltLetter, static_cast<std::uint8_t>(c)));
-    if (c >= '0' && c <= '9') return take(NamedKeyOf(NamedKey::AltDigit, static_cast<std::uint8_t>(c)));
-  }
-  int code = 0;
-  if (StartsIgnoringCase(n, kCharPrefix) && ParseNumber(n.substr(kCharPrefix.size()), code) && code >= 1 &&
-      code <= 255)
-    return take(Key{KeyKind::AltKeypad, static_cast<std::uint8_t>(code), 0});
+  int number = 0;
+  for (auto [prefix, named] : kFunctionPrefixes)
+    if (NumberAfter(n, prefix, 1, 12, number)) return take(NamedKeyOf(named, static_cast<std::uint8_t>(number)));
+  if (LetterOrDigitKey(n, key)) return true;
+  if (NumberAfter(n, kCharPrefix, 1, 255, number))
+    return take(Key{KeyKind::AltKeypad, static_cast<std::uint8_t>(number), 0});
   return false;
 }
 

@@ -52,15 +52,19 @@ int OpenFolderBelow(const std::string& folder) {
   return OpenEachPartBelow(folder);
 }
 
+// The folder `path` names its file in, found below the current folder.
+int OpenFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return OpenFolderBelow(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+}
+
 }  // namespace
 
-int BeginOutput(const std::string& path, bool beneath, OutputFile& out) {
+int BeginOutput(const std::string& path, OutputFile& out) {
   out = OutputFile{};
-  const std::size_t slash = path.rfind('/');
   out.name = LastPart(path);
   if (out.name.empty() || out.name == "." || out.name == "..") return EISDIR;
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  out.folder = beneath ? OpenFolderBelow(folder) : open(folder.c_str(), kFolderFlags);
+  out.folder = OpenFolderOf(path);
   if (out.folder < 0) return errno;
   static unsigned serial = 0;
   int fd = -1;
@@ -97,16 +101,27 @@ int FinishOutput(OutputFile& out) {
   return error;
 }
 
-int RemoveOutput(const std::string& path, bool beneath) {
-  const std::size_t slash = path.rfind('/');
+int RemoveOutput(const std::string& path) {
   const std::string name = LastPart(path);
   if (name.empty() || name == "." || name == "..") return EISDIR;
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = beneath ? OpenFolderBelow(folder) : open(folder.c_str(), kFolderFlags);
+  const int fd = OpenFolderOf(path);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   const int error = unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
   close(fd);
   return error;
+}
+
+int OpenInput(const std::string& path) {
+  const int folder = OpenFolderOf(path);
+  if (folder < 0) return -1;
+  // Not blocked by a FIFO, which is no regular file.
+  const int fd = openat(folder, LastPart(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  close(folder);
+  struct stat status {};
+  if (fd < 0 || (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))) return fd;
+  close(fd);
+  errno = EINVAL;
+  return -1;
 }
 
 void DropOutput(OutputFile& out) {

@@ -14,6 +14,7 @@
 #include "editor/hit_regions.h"
 #include "files/file_names.h"
 #include "files/unicode_names.h"
+#include "quoted_names.h"
 #include "runtime/errors.h"
 #include "screen_sum.h"
 #include "script.h"
@@ -111,32 +112,37 @@ std::string Now() {
   return text;
 }
 
-// A host name as a script names it: in the editor's bytes, as a replay's
-// folder holds it.
-std::string ScriptName(const std::string& hostPath) {
-  if (!recorder.request.namesInUnicode) return hostPath;
-  std::optional<std::string> pc = files::PcNameOf(hostPath);
-  return pc ? *pc : hostPath;
+// A host name as a replay's folder holds it: in the editor's bytes where the
+// host names files in UTF-8; nothing for a name the editor's bytes cannot
+// spell.
+std::optional<std::string> FolderName(const std::string& hostPath) {
+  return recorder.request.namesInUnicode ? files::PcNameOf(hostPath) : std::optional<std::string>(hostPath);
 }
 
+// A name in a comment, which must not end its line.
+std::string Named(const std::string& name) { return ScriptName(name, NamePlace::RestOfLine); }
+
 std::string FileLine(const std::string& what, const DriveFile& file) {
-  std::string line = "# " + what + " " + ScriptName(file.name) + ", " + std::to_string(file.size) + " bytes, ";
+  const std::string name = FolderName(file.name).value_or(file.name);
+  std::string line = "# " + what + " " + ScriptName(name, NamePlace::Note) + ", " + std::to_string(file.size) + " bytes, ";
   line += file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum;
   return file.alias.empty() ? line : line + std::string(kAliasNote) + file.alias;
 }
+
+constexpr std::string_view kNoSpelling = "its name has no spelling in the editor's character set";
 
 // A file carried inside the script: as large as the page's drive takes.
 constexpr std::uintmax_t kLargestCarried = 1024 * 1024;
 
 // The `create-file` line of a file of the folder, or a note of why it cannot
-// be carried: a script names it by one word, in the editor's bytes.
+// be carried.
 void CarryFile(const std::string& hostPath) {
-  std::string name = ScriptName(hostPath);
-  if (recorder.request.namesInUnicode && !files::PcNameOf(hostPath)) name.clear();
-  if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos) {
-    BeginLine("# " + hostPath + " is not carried: its name cannot stand in a script line");
+  const std::optional<std::string> folderName = FolderName(hostPath);
+  if (!folderName) {
+    BeginLine("# " + Named(hostPath) + " is not carried: " + std::string(kNoSpelling));
     return;
   }
+  const std::string name = ScriptName(*folderName, NamePlace::Word);
   // Read through stdio: the recorder is linked into the page, which has no
   // use for iostreams' weight.
   std::string bytes;
@@ -149,9 +155,9 @@ void CarryFile(const std::string& hostPath) {
     std::fclose(in);
   }
   if (!read) {
-    BeginLine("# " + name + " is not carried: it cannot be read");
+    BeginLine("# " + Named(*folderName) + " is not carried: it cannot be read");
   } else if (bytes.size() > kLargestCarried) {
-    BeginLine("# " + name + " is not carried: it is larger than 1 MiB");
+    BeginLine("# " + Named(*folderName) + " is not carried: it is larger than 1 MiB");
   } else {
     BeginLine("create-file " + name + (bytes.empty() ? "" : " " + EncodeBase64(bytes)));
   }
@@ -172,7 +178,7 @@ void WriteHeader(const std::string& version, const std::string& windowSize) {
     BeginLine(FileLine("file", file));
   }
   if (!recorder.request.filesFolder.empty())
-    BeginLine("# the files the run loads are copied to " + recorder.request.filesFolder);
+    BeginLine("# the files the run loads are copied to " + Named(recorder.request.filesFolder));
   if (recorder.inner.ConsoleIsScreen()) BeginLine("console");
 }
 
@@ -210,7 +216,7 @@ void CopyLoaded(const std::string& hostPath) {
   const int error = MakeFolders(to.substr(0, std::max<std::size_t>(to.rfind('/'), 1)));  // "/" for a file at the root
   std::string reason = std::strerror(error);
   if (error != 0 || !CopyFile(hostPath, to, reason))
-    BeginLine("# could not copy " + hostPath + " to " + to + ": " + reason);
+    BeginLine("# could not copy " + Named(hostPath) + " to " + Named(to) + ": " + reason);
 }
 
 // After a file command's prompt: the file it saved, or the one it loaded
@@ -245,11 +251,6 @@ void FinishPrompt(bool succeeded) {
 void RecordStartFile(const std::string& name, bool image, bool hostPath) {
   if (name.empty()) return;
   const std::string what = image ? "image" : "palette";
-  if (name.find_first_of("\r\n") != std::string::npos) {
-    // The rest of such a line would be read as commands of its own.
-    BeginLine("# the " + what + " opened at start has a line end in its name, which a script line cannot hold");
-    return;
-  }
   std::string hostFile = name;
   std::string named = name;
   if (!hostPath) {
@@ -260,10 +261,10 @@ void RecordStartFile(const std::string& name, bool image, bool hostPath) {
     const int error = MakeFolders(recorder.request.filesFolder);
     std::string reason = std::strerror(error);
     const bool copied = error == 0 && CopyFile(name, JoinPath(recorder.request.filesFolder, named), reason);
-    BeginLine(copied ? "# the recovered " + what + " " + name + " is copied there as " + named
-                     : "# could not copy " + name + " to " + recorder.request.filesFolder + ": " + reason);
+    BeginLine(copied ? "# the recovered " + what + " " + Named(name) + " is copied there as " + Named(named)
+                     : "# could not copy " + Named(name) + " to " + Named(recorder.request.filesFolder) + ": " + reason);
   }
-  BeginLine((hostPath ? "open-recovered-" : "open-") + what + " " + named);
+  BeginLine((hostPath ? "open-recovered-" : "open-") + what + " " + Named(named));
   DriveFile file;
   file.name = hostFile;
   if (!hostFile.empty() && SumFile(hostFile, file)) BeginLine(FileLine("opened at start", file));
@@ -423,13 +424,11 @@ void RecordCreatedFile(const std::string& hostPath) {
 
 void RecordDeletedFile(const std::string& hostPath) {
   if (!recorder.open) return;
-  std::string name = ScriptName(hostPath);
-  if (recorder.request.namesInUnicode && !files::PcNameOf(hostPath)) name.clear();
-  if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos) {
-    BeginLine("# " + hostPath + " is deleted: its name cannot stand in a script line");
-  } else {
-    BeginLine("delete-file " + name);
-  }
+  const std::optional<std::string> folderName = FolderName(hostPath);
+  if (!folderName)
+    BeginLine("# " + Named(hostPath) + " is deleted: " + std::string(kNoSpelling));
+  else
+    BeginLine("delete-file " + ScriptName(*folderName, NamePlace::Word));
   recorder.last = LastLine::Other;
 }
 

@@ -1,14 +1,16 @@
 #include "replay_host.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "confined_paths.h"
 #include "drive_files.h"
 #include "editor/editor.h"
 #include "editor/history.h"
+#include "output_files.h"
 #include "runtime/errors.h"
 #include "screen/text/text.h"
 #include "screen_sum.h"
@@ -51,21 +53,23 @@ int LineNumber() { return replay.reader.lineNumber; }
 
 std::string Where() { return "script line " + std::to_string(LineNumber()) + ": "; }
 
-// The file's sum, or empty when it cannot be read.
+// The sum of the file the script names, or empty when there is none.
 std::string FileSum(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  const int fd = OpenInput(path);
+  if (fd < 0) return {};
   Sha256 sum;
   char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    AddBytes(sum, std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
-  return FinishHex(sum);
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0) AddBytes(sum, std::string_view(buffer, static_cast<std::size_t>(got)));
+  close(fd);
+  return got < 0 ? std::string{} : FinishHex(sum);
 }
 
 // What a file holds against the sum expected; empty when they agree.
 std::string FileDifference(const std::string& name, const std::string& expected) {
-  if (!std::filesystem::is_regular_file(name)) return name + " does not exist";
-  std::string found = FileSum(name);
+  const std::string found = FileSum(name);
+  if (found.empty()) return name + " does not exist";
   if (found == expected) return {};
   return name + ": sha256 " + found + ", expected " + expected;
 }
@@ -135,12 +139,10 @@ void CarryOut(const Command& command) {
     // Nothing to undo, or a press under way: nothing happens, as with the keys.
     case CommandKind::Undo: editor::UndoStep(); break;
     case CommandKind::Redo: editor::RedoStep(); break;
-    case CommandKind::Dump: WriteDump(command.text, LineNumber(), replay.options.check); break;
-    case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber(), replay.options.check); break;
-    case CommandKind::CreateFile:
-      WriteCreatedFile(command.text, command.bytes, LineNumber(), replay.options.check);
-      break;
-    case CommandKind::DeleteFile: DeleteFile(command.text, LineNumber(), replay.options.check); break;
+    case CommandKind::Dump: WriteDump(command.text, LineNumber()); break;
+    case CommandKind::Screenshot: WriteScreenshot(command.text, LineNumber()); break;
+    case CommandKind::CreateFile: WriteCreatedFile(command.text, command.bytes, LineNumber()); break;
+    case CommandKind::DeleteFile: DeleteFile(command.text, LineNumber()); break;
     case CommandKind::ExpectFile: Expect(FileDifference(command.text, command.sum)); break;
     case CommandKind::ExpectScreen: Expect(ScreenDifference(command.sum)); break;
     case CommandKind::StartNote:
@@ -222,6 +224,7 @@ const Host kReplayHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiti
 }  // namespace
 
 int RunReplay(std::string_view text, const ScriptSettings& settings, const ReplayOptions& options) {
+  if (!options.check) ConfineScript(text, settings, false);  // a check confined it in the folder it copied
   replay = ReplayState{};
   replay.reader = ScriptReader{text};
   replay.settings = settings;

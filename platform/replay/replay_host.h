@@ -33,14 +33,14 @@ const CheckFindings& Findings();
 // The display state as the `dump` command writes it: 224000 pixel
 // attributes, the 16 palette colour values, the border colour value. A file
 // that cannot be written throws ScriptFault (exit code 4) naming the line.
-// Each is a new file renamed over the name; with `beneath` (a check) its
-// folders are found below the current one, through no link.
-void WriteDump(const std::string& path, int lineNumber, bool beneath);
-void WriteScreenshot(const std::string& path, int lineNumber, bool beneath);
+// Each is a new file renamed over the name, its folders found below the
+// current one through no link.
+void WriteDump(const std::string& path, int lineNumber);
+void WriteScreenshot(const std::string& path, int lineNumber);
 // The file a `create-file` line makes, in the same way.
-void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber, bool beneath);
+void WriteCreatedFile(const std::string& path, const std::string& bytes, int lineNumber);
 // The file a `delete-file` line takes away; one already gone is left so. A
 // folder, or a file that cannot be taken, throws ScriptFault (exit code 4).
-void DeleteFile(const std::string& path, int lineNumber, bool beneath);
+void DeleteFile(const std::string& path, int lineNumber);
 
 }  // namespace host::replay

@@ -52,7 +52,8 @@ struct LineCommands {
   int count = 0;
 };
 
-// What stands before the first command.
+// What the check of a whole script gives its run: the settings that stand
+// before the first command, and where the lines that name paths are.
 struct ScriptSettings {
   bool noMouse = false;  // `nomouse`: start as if no mouse were installed
   bool console = false;  // `console`: standard input and output count as the console
@@ -60,6 +61,9 @@ struct ScriptSettings {
   // --palette open them; `open-recovered-image PATH`, `open-recovered-palette
   // PATH`: host paths, opened as --recover opens its pair.
   editor::StartFiles start;
+  // Where the file lines, the notes and the `open-` lines begin in the text,
+  // which the run looks at again to keep to its folder.
+  std::vector<std::size_t> pathLines;
 };
 
 // A script that cannot be run, or that stops the replay: the message names
@@ -89,6 +93,28 @@ void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptS
 constexpr bool MayComeFirst(CommandKind kind) {
   return IsNote(kind) || kind == CommandKind::CreateFile || kind == CommandKind::DeleteFile;
 }
+
+// The file lines (`dump`, `screenshot`, `expect-file`, `create-file`,
+// `delete-file`) and the notes of files name paths in the folder.
+constexpr bool NamesPath(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Dump:
+    case CommandKind::Screenshot:
+    case CommandKind::ExpectFile:
+    case CommandKind::CreateFile:
+    case CommandKind::DeleteFile:
+    case CommandKind::StartNote:
+    case CommandKind::SavedNote: return true;
+    default: return false;
+  }
+}
+
+// Every command word of the language, in the order of the table the parser
+// reads lines by.
+const std::vector<std::string>& Verbs();
+// What each of the recorder's notes begins with: "# file", "# saved" and
+// "# screen at the end: sha256".
+std::vector<std::string> NoteOpenings();
 
 // The whole script checked, line by line, before anything runs: its settings.
 ScriptSettings CheckScript(std::string_view text);

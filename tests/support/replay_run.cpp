@@ -10,6 +10,14 @@
 
 namespace testing_replay {
 
+std::string ReplayProgram() {
+  // CTest names the program; a test program run by hand finds it beside itself.
+  const char* named = std::getenv("TARVIK_REPLAY");
+  return named != nullptr ? std::string(named)
+                          : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                             "tarvik-replay").string();
+}
+
 std::string MakeScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory";
@@ -40,12 +48,7 @@ ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const s
   ReplayResult result;
   if (directory.empty()) directory = MakeScratchDirectory();
   result.directory = directory;
-  // CTest names the program; a test program run by hand finds it beside itself.
-  const char* named = std::getenv("TARVIK_REPLAY");
-  std::string program = named != nullptr
-                            ? std::string(named)
-                            : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                               "tarvik-replay").string();
+  const std::string program = ReplayProgram();
   WriteFileBytes(directory + "/script.txt", script);
   if (!input.empty()) WriteFileBytes(directory + "/stdin.bin", input);
   std::string command = "cd '" + directory + "' && " + shell + "'" + program + "'";

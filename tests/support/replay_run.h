@@ -17,6 +17,9 @@ struct ReplayResult {
   std::string directory;  // where the editor ran
 };
 
+// The tarvik-replay program the tests run.
+std::string ReplayProgram();
+
 // A fresh empty directory under the system's temporary directory.
 std::string MakeScratchDirectory();
 

@@ -9,13 +9,13 @@ cd "${TARVIK_SOURCE_DIR:?}"
 
 # Each declaration, as FILE: TEXT (the library's deleters, which never wait,
 # are known too: their targets are the C library's; the editor's WorkListener
-# is set by the window program alone, never in the edition).
+# is set by the window program alone, never in the edition; and the replay
+# parser's table of lines, which the edition does not link).
 expected=$(cat <<'LIST'
-platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("."), closedir);
-platform/replay/check.cpp: std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
 platform/replay/drive_files.cpp: std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory), closedir);
 platform/replay/drive_files.cpp: std::unique_ptr<char, void (*)(void*)> here(getcwd(nullptr, 0), std::free);
 platform/replay/drive_files.cpp: using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+platform/replay/script.cpp: void (*read)(LineParse&);
 platform/web/web_host.h: void (*begin)(const editor::StartFiles& start) = nullptr;  // the files the run opens at start
 platform/web/web_host.h: void (*end)() = nullptr;
 src/editor/history.h: using HistoryListener = void (*)(HistoryAction);

@@ -6,8 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "replay/places.h"
-#include "support/replay_run.h"
+#include "platform/replay/documented_replays.h"
 
 namespace {
 
@@ -36,28 +35,11 @@ std::vector<std::string> ReplayBlocks(const std::string& readme) {
 TEST(Readme, EveryReplayExampleRunsToItsEnd) {
   std::vector<std::string> blocks = ReplayBlocks(Readme());
   ASSERT_GE(blocks.size(), 3u) << "the README's replay examples are fenced as ```replay";
-  for (const std::string& block : blocks) {
-    testing_replay::ReplayResult result = testing_replay::RunScript(block);
-    EXPECT_EQ(result.exitCode, 0) << block << result.err;
-    EXPECT_EQ(result.err, "") << block;
-  }
+  for (const std::string& block : blocks) testing_replay::ExpectExampleRuns(block);
 }
 
 TEST(Readme, ThePlacesTableGivesThePointsTheScriptsUse) {
   // Rows such as "| `save-image` | (430, 244) |".
   const std::string readme = Readme();
-  const std::regex row(R"(\| `([a-z-]+)` \| \((\d+), (\d+)\))");
-  int rows = 0;
-  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row); it != std::sregex_iterator(); ++it) {
-    const std::string name = (*it)[1];
-    std::vector<std::string_view> words = {name};
-    host::replay::Point point;
-    std::size_t used = 0;
-    std::string why;
-    ASSERT_TRUE(host::replay::PlaceFromWords(words, point, used, why)) << name;
-    EXPECT_EQ(point.x, std::stoi((*it)[2])) << name;
-    EXPECT_EQ(point.y, std::stoi((*it)[3])) << name;
-    ++rows;
-  }
-  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(testing_replay::CheckDocumentedPlaces(readme, std::regex(R"(\| `([a-z-]+)` \| \((\d+), (\d+)\))")), 8);
 }

@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "host/file_services.h"
 #include "replay/recorder.h"
+#include "replay/script.h"
 #include "replay/sha256.h"
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
@@ -352,15 +356,131 @@ TEST_F(RecorderTest, ACheckKeepsTheAliasesOnTheWayToAStartFile) {
   EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
 }
 
-TEST_F(RecorderTest, AStartNameWithALineEndAddsNoLinesOfItsOwn) {
+namespace {
+
+// Names a script line would end, cut or take for another: a line end that
+// would make a command of what follows it, a carriage return, quotes, a
+// backslash, blanks, ", " (which ends a note's name), a tab, and bytes
+// beyond ASCII, in UTF-8 and not.
+const std::string kAwkwardNames[] = {
+    "a\ndelete-file FACE.TVK\n#", "cr\r", "\"quoted\"", "back\\slash", "two words", " leading", "trailing ",
+    "comma, 3 bytes, sha256 " + std::string(64, 'a'), "tab\tname", "\xc3\xa9t\xc3\xa9.tvk", "\xff\xfe.bin",
+};
+
+// The lines of a script, each as it stands.
+std::vector<std::string> LinesOf(const std::string& script) {
+  std::vector<std::string> lines;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The drive name the editor shows a host file of the current folder under.
+std::string DriveNameOf(const fs::path& folder, const std::string& hostName) {
+  for (const host::ShownEntry& entry : host::ShownEntriesOf(folder.string()))
+    if (entry.hostName == hostName) return entry.driveName;
+  return {};
+}
+
+}  // namespace
+
+TEST_F(RecorderTest, EveryNameReadsBackAsTheNameItIs) {
+  // The folder's files travel in the script (as the page's do) and are noted
+  // in its header, and the run saves over a long name through its alias.
   testing_host::TestHost& h = host();
+  std::map<std::string, std::string> files;
+  for (std::size_t i = 0; i < std::size(kAwkwardNames); ++i) files[kAwkwardNames[i]] = "file " + std::to_string(i);
+  const std::string target = "new\nclick new.tvk";
+  files[target] = StartImage();
+  files["FACE.TVK"] = StartImage();
+  for (const auto& [name, bytes] : files) testing_replay::WriteFileBytes((recorded_ / name).string(), bytes);
+  const std::string alias = DriveNameOf(recorded_, target);
+  ASSERT_FALSE(alias.empty());
   Click(h, testing_layout::StripX(2), testing_layout::kStripY);
-  editor::StartFiles start;
-  start.image = "a\nclick new";
-  std::string script = RecordRun(recorded_, {}, start);
-  EXPECT_FALSE(Contains(script, "\nclick new")) << script;
-  EXPECT_FALSE(Contains(script, "open-image")) << script;
-  EXPECT_TRUE(Contains(script, "# the image opened at start has a line end in its name")) << script;
+  Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, alias + "\r");
+  host::replay::RecordingRequest request;
+  request.carryFiles = true;
+  request.filesFolder = (fs::path(testing_replay::MakeScratchDirectory()) / "copies\nclick new").string();
+  const std::string script = RecordRun(recorded_, request);
+  const std::string saved = testing_replay::ReadFileBytes((recorded_ / target).string());
+  ASSERT_NE(saved, StartImage()) << "the run did not save over " << alias;
+
+  // No name starts a line of its own.
+  for (const std::string& line : LinesOf(script))
+    EXPECT_FALSE(line.starts_with("delete-file FACE.TVK") || line.starts_with("click new") || line.starts_with("#,"))
+        << line << "\n" << script;
+
+  // Replayed in an empty folder, the script makes each file under its own name.
+  const fs::path again = testing_replay::MakeScratchDirectory();
+  ReplayResult plain = RunReplayProgram({"script.txt"}, script, again.string());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err << script;
+  for (const auto& [name, bytes] : files)
+    EXPECT_EQ(testing_replay::ReadFileBytes((again / name).string()), name == target ? saved : bytes) << name;
+
+  // A check finds each file as the header notes it and the saved one the same.
+  ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script);
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_FALSE(Contains(checked.err, "not as at the recording's start")) << checked.err;
+  EXPECT_TRUE(Contains(checked.err, "same: " + target + " (line ")) << checked.err;
+}
+
+TEST_F(RecorderTest, AnOpenedNameAndTheCopiesFolderReadBackAsTheyAre) {
+  for (bool recovered : {false, true}) {
+    SCOPED_TRACE(recovered ? "a recovered path" : "a name on drive C:");
+    Click(testing_host::InstallTestHost(), testing_layout::StripX(2), testing_layout::kStripY);
+    editor::StartFiles start;
+    start.hostPaths = recovered;
+    start.image = "a\nclick new\r\"";
+    host::replay::RecordingRequest request;
+    request.filesFolder = "copies\nclick new";
+    const std::string script = RecordRun(recorded_, request, start);
+    for (const std::string& line : LinesOf(script)) EXPECT_FALSE(line.starts_with("click new")) << script;
+    const host::replay::ScriptSettings settings = host::replay::CheckScript(script);
+    EXPECT_EQ(settings.start.image, recovered ? "a\nclick new\r\"" : start.image);
+    EXPECT_EQ(settings.start.hostPaths, recovered);
+  }
+}
+
+TEST_F(RecorderTest, AFileIsCarriedUpTo1MiBAndSummedUpTo16MiB) {
+  constexpr std::uintmax_t kMiB = 1 << 20;
+  struct Case {
+    const char* name;
+    std::uintmax_t size;
+    bool carried, summed;
+  };
+  const Case cases[] = {
+      {"CARRIED.BIN", kMiB - 1, true, true},          {"CARRIED1.BIN", kMiB, true, true},
+      {"OVER.BIN", kMiB + 1, false, true},            {"SUMMED.BIN", 16 * kMiB - 1, false, true},
+      {"SUMMED16.BIN", 16 * kMiB, false, true},       {"UNSUMMED.BIN", 16 * kMiB + 1, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(c.size > 2 * kMiB ? 0 : c.size, 'x');
+    if (!bytes.empty()) bytes.back() = 'y';
+    testing_replay::WriteFileBytes((recorded_ / c.name).string(), bytes);
+    fs::resize_file(recorded_ / c.name, c.size);  // the large ones are holes
+  }
+  Click(host(), testing_layout::StripX(2), testing_layout::kStripY);
+  host::replay::RecordingRequest request;
+  request.carryFiles = true;
+  const std::string script = RecordRun(recorded_, request);
+
+  const fs::path again = testing_replay::MakeScratchDirectory();
+  ReplayResult plain = RunReplayProgram({"script.txt"}, script, again.string());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string size = std::to_string(c.size) + " bytes, ";
+    EXPECT_TRUE(Contains(script, "# file " + std::string(c.name) + ", " + size + (c.summed ? "sha256 " : "not summed (too large)\n")))
+        << script.substr(0, 2000);
+    EXPECT_EQ(Contains(script, "# " + std::string(c.name) + " is not carried: it is larger than 1 MiB\n"), !c.carried);
+    if (c.carried)
+      EXPECT_EQ(testing_replay::ReadFileBytes((again / c.name).string()),
+                testing_replay::ReadFileBytes((recorded_ / c.name).string()));
+    else
+      EXPECT_FALSE(fs::exists(again / c.name));
+  }
 }
 
 TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersLinksOrTheScript) {

@@ -106,6 +106,27 @@ TEST(ReplayLanguage, RefusesBadPlacesAndLinesBeforeAnythingRuns) {
   }
 }
 
+TEST(ReplayLanguage, ANameInQuotesIsReadAsItsBytes) {
+  // Each made and found by its sum: the bytes of "abc" under a name holding
+  // a blank, a line end, a quote and a backslash, and under one with quotes
+  // past its first byte, which stands as it is.
+  const std::string abc = "YWJj";
+  const std::string sum = " " + Sum("abc");
+  const std::string script = "create-file \"a b\\x0Ac\\\"d\\\\e\" " + abc + "\nexpect-file \"a b\\x0ac\\\"d\\\\e\"" + sum +
+                             "\ndump \"\\x41.BIN\"  \ncreate-file plain\"quote\" " + abc + "\nexpect-file plain\"quote\"" + sum + "\n";
+  ReplayResult result = RunScript(script);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/a b\nc\"d\\e"), "abc");
+  EXPECT_EQ(std::filesystem::file_size(result.directory + "/A.BIN"), 224017u);
+  EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/plain\"quote\""), "abc");
+  for (std::string line : {"dump \"a", "dump \"a\\n\"", "dump \"a\\x4\"", "dump \"a\"b", "dump \"\"", "delete-file \"a\" b",
+                           "open-image \"a\" b", "open-image \"\""}) {
+    ReplayResult refused = RunScript(line + "\n");
+    EXPECT_EQ(refused.exitCode, 2) << line;
+    EXPECT_TRUE(Contains(refused.err, "script line 1: ")) << line << ": " << refused.err;
+  }
+}
+
 TEST(ReplayLanguage, AnUnknownNameIsRefusedWithTheNearestKnownNames) {
   struct Case {
     std::string line, suggested;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "replay/sha256.h"
 #include "support/image_file_model.h"
 #include "support/replay_run.h"
 
@@ -29,17 +30,22 @@ const std::string kNeverSaved = "# saved NEVER.TVK, 1 bytes, sha256 " + kAnySum 
 
 // A folder to run in and, beside it, one the script must not reach: the
 // victim there, a second name of it (a hard link), and links to both from
-// inside the folder.
+// inside the folder: at its top, in a folder of its own (SUB/INNER), and one
+// to nothing there yet (DANGLING).
 struct Layout {
   fs::path folder = testing_replay::MakeScratchDirectory();
   fs::path outside = testing_replay::MakeScratchDirectory();
   fs::path victim = outside / "victim";
   fs::path secondName = outside / "second-name";
+  fs::path absent = outside / "absent";
   Layout() {
     WriteFileBytes(victim.string(), kPrecious);
     fs::create_hard_link(victim, secondName);
     fs::create_symlink(victim, folder / "LINK");
     fs::create_directory_symlink(outside, folder / "OUTDIR");
+    fs::create_directories(folder / "SUB");
+    fs::create_directory_symlink(outside, folder / "SUB" / "INNER");
+    fs::create_symlink(absent, folder / "DANGLING");
     WriteFileBytes((outside / "face.tvk").string(), testing_files::ImageFileModel({}));
   }
   std::string Upward() const { return "../" + outside.filename().string() + "/victim"; }
@@ -54,51 +60,60 @@ fs::path KeptScratch(const std::string& err) {
 
 }  // namespace
 
-TEST(StrangerScript, DumpAndScreenshotReachNothingOutsideUnderACheck) {
-  struct Target {
+TEST(StrangerScript, EveryFileLineKeepsToTheFolderPlainOrChecked) {
+  // Each way out of the folder, in every file line, is refused before
+  // anything runs (the first line would dump FIRST.BIN), and nothing outside
+  // is read, written or removed; nor is a link of the folder.
+  struct Way {
     const char* what;
     std::string (*name)(const Layout&);
-    bool plainReachesVictim;  // a plain run may write where the user's own script says
   };
-  const Target targets[] = {
-      {"an absolute path", [](const Layout& l) { return l.victim.string(); }, true},
-      {"a path up out of the folder", [](const Layout& l) { return l.Upward(); }, true},
-      {"a link to the victim", [](const Layout&) { return std::string("LINK"); }, false},
-      {"through a linked folder", [](const Layout&) { return std::string("OUTDIR/victim"); }, true},
+  const Way ways[] = {
+      {"an absolute path", [](const Layout& l) { return l.victim.string(); }},
+      {"a .. at the start", [](const Layout& l) { return l.Upward(); }},
+      {"a .. in the middle", [](const Layout& l) { return "SUB/../" + l.Upward(); }},
+      {"a .. that comes back into the folder", [](const Layout&) { return std::string("SUB/../INSIDE.BIN"); }},
+      {"a linked folder first", [](const Layout&) { return std::string("OUTDIR/victim"); }},
+      {"a linked folder in the middle", [](const Layout&) { return std::string("SUB/INNER/victim"); }},
+      {"a linked last part", [](const Layout&) { return std::string("LINK"); }},
+      {"a dangling link", [](const Layout&) { return std::string("DANGLING"); }},
   };
-  for (const char* command : {"dump", "screenshot"}) {
-    for (const Target& target : targets) {
-      for (bool check : {true, false}) {
-        SCOPED_TRACE(std::string(command) + " " + target.what + (check ? ", checked" : ", plain"));
+  const std::string lines[] = {"dump ", "screenshot ", "create-file ", "delete-file ", "expect-file "};
+  for (const std::string& verb : lines) {
+    for (const Way& way : ways) {
+      for (bool check : {false, true}) {
+        SCOPED_TRACE(verb + way.what + (check ? ", checked" : ", plain"));
         Layout layout;
-        const std::string line = std::string(command) + " " + target.name(layout);
+        std::string line = verb + way.name(layout);
+        if (verb == "create-file ") line += " b3ZlcndyaXR0ZW4=";
+        if (verb == "expect-file ") line += " " + host::replay::Sha256Hex(kPrecious);
         std::vector<std::string> arguments{"script.txt"};
         if (check) arguments.insert(arguments.begin(), "--check");
-        ReplayResult result = RunReplayProgram(arguments, "click strip 2\n" + line + "\n", layout.folder.string());
+        ReplayResult result = RunReplayProgram(arguments, "dump FIRST.BIN\n" + line + "\n", layout.folder.string());
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
+        EXPECT_TRUE(Contains(result.err, ": " + line + "\n")) << result.err;
+        EXPECT_FALSE(fs::exists(layout.folder / "FIRST.BIN"));
         // The second name shows a write in place: it shares the victim's bytes.
+        EXPECT_EQ(ReadFileBytes(layout.victim.string()), kPrecious);
         EXPECT_EQ(ReadFileBytes(layout.secondName.string()), kPrecious);
-        if (check) {
-          EXPECT_EQ(result.exitCode, 2) << result.err;
-          EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
-          EXPECT_TRUE(Contains(result.err, line)) << result.err;
-          EXPECT_EQ(ReadFileBytes(layout.victim.string()), kPrecious);
-          continue;
-        }
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        const bool dump = std::string(command) == "dump";
-        auto isWritten = [dump](const std::string& bytes) {
-          return dump ? bytes.size() == 224017 : bytes.starts_with("\x89PNG");
-        };
-        if (target.plainReachesVictim) {
-          EXPECT_TRUE(isWritten(ReadFileBytes(layout.victim.string())));
-        } else {
-          EXPECT_EQ(ReadFileBytes(layout.victim.string()), kPrecious);
-          EXPECT_FALSE(fs::is_symlink(layout.folder / "LINK"));
-          EXPECT_TRUE(isWritten(ReadFileBytes((layout.folder / "LINK").string())));
-        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(layout.absent)));
+        EXPECT_FALSE(fs::exists(layout.folder / "INSIDE.BIN"));
+        for (const char* link : {"LINK", "DANGLING", "OUTDIR", "SUB/INNER"}) EXPECT_TRUE(fs::is_symlink(layout.folder / link)) << link;
       }
     }
   }
+}
+
+TEST(StrangerScript, APlainRunWritesInTheFolderAndItsFolders) {
+  Layout layout;
+  const std::string script = "click strip 2\ndump SUB/A.BIN\nscreenshot ./B.PNG\ncreate-file SUB//C.BIN Yw==\n"
+                             "expect-file SUB/C.BIN " + host::replay::Sha256Hex("c") + "\ndelete-file SUB/C.BIN\n";
+  ReplayResult result = RunReplayProgram({"script.txt"}, script, layout.folder.string());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(fs::file_size(layout.folder / "SUB" / "A.BIN"), 224017u);
+  EXPECT_TRUE(ReadFileBytes((layout.folder / "B.PNG").string()).starts_with("\x89PNG"));
+  EXPECT_FALSE(fs::exists(layout.folder / "SUB" / "C.BIN"));
 }
 
 TEST(StrangerScript, EveryPathACheckedScriptNamesStaysInTheFolder) {
@@ -207,11 +222,15 @@ TEST(StrangerScript, ACopyThatFailsStopsTheCheckWithTheReason) {
 TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
   const fs::path folder = testing_replay::MakeScratchDirectory();
   fs::create_directory(folder / "SUB");
-  for (auto [name, size] : {std::pair{"past.txt", (std::uintmax_t{256} << 20) + 1},
-                            {"large.txt", std::uintmax_t{300} << 20}}) {
-    std::ofstream(folder / name).close();
+  // A comment line and its holes, at and past the limit.
+  for (auto [name, size] : {std::pair{"at.txt", std::uintmax_t{256} << 20},
+                            {"past.txt", (std::uintmax_t{256} << 20) + 1}, {"large.txt", std::uintmax_t{300} << 20}}) {
+    std::ofstream(folder / name) << "#";
     fs::resize_file(folder / name, size);
   }
+  ReplayResult at = RunReplayProgram({"at.txt"}, "", folder.string());
+  EXPECT_EQ(at.exitCode, 0) << at.err;
+  EXPECT_EQ(at.err, "");
   struct Case {
     const char* script;
     std::string said;
@@ -231,38 +250,6 @@ TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
   }
   ReplayResult help = RunReplayProgram({"--help"}, "", folder.string());
   EXPECT_TRUE(Contains(help.out, "A script is at most 256 MiB.")) << help.out;
-}
-
-TEST(StrangerScript, ACheckEndedByASignalLeavesNoCopy) {
-  // A run of ten thousand million passes, ended from outside half a second in.
-  Layout layout;
-  std::string passes;
-  for (int i = 0; i < 5; ++i) passes += "pass 2000000000\n";
-  WriteFileBytes((layout.folder / "script.txt").string(), passes + kNeverSaved);
-  const fs::path temporary = testing_replay::MakeScratchDirectory();
-  const char* named = std::getenv("TARVIK_REPLAY");
-  const std::string program = named != nullptr ? named
-                                               : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                                  "tarvik-replay").string();
-  for (const char* signal : {"TERM", "INT", "HUP"}) {
-    SCOPED_TRACE(signal);
-    // Job control: a job started in the background keeps SIGINT as it was.
-    // The signal is sent once the check has started its run in the copy (the
-    // first process has a child), so that there is a copy to remove.
-    const std::string children = "\"$(cat /proc/$pid/task/$pid/children 2>/dev/null)\"";
-    const std::string command = "set -m\ncd '" + layout.folder.string() + "' || exit 1\nTMPDIR='" + temporary.string() + "' '" + program +
-                                "' --check script.txt 2> stderr.txt < /dev/null & pid=$!\n"
-                                "for i in $(seq 1000); do [ -n " + children + " ] && break; sleep 0.01; done\n"
-                                "[ -n " + children + " ] && echo started > started.txt\n"
-                                "kill -" + signal + " $pid; wait $pid; echo $? > status.txt";
-    WriteFileBytes((layout.folder / "run.sh").string(), command + "\n");
-    ASSERT_EQ(std::system(("bash '" + (layout.folder / "run.sh").string() + "'").c_str()), 0);
-    ASSERT_TRUE(fs::exists(layout.folder / "started.txt")) << "the check started no run within 10 s";
-    fs::remove(layout.folder / "started.txt");
-    EXPECT_EQ(std::stoi(ReadFileBytes((layout.folder / "status.txt").string())), 128 + (signal[0] == 'T' ? 15 : signal[0] == 'I' ? 2 : 1))
-        << ReadFileBytes((layout.folder / "stderr.txt").string());
-    EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
-  }
 }
 
 TEST(StrangerScript, ADumpOverAFileKeepsItsPermissions) {
