@@ -29,7 +29,7 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script).
-set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_image_rgba tarvik_drive_name tarvik_record_file
+set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
     "host::replay::(anonymous namespace)::FinishPrompt*")
@@ -104,8 +104,8 @@ add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_F
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The page's ES modules, page.js the one index.html loads.
-set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js input.js layout.js run.js screen.js
-    share.js sharing.js zip.js)
+set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js run.js
+    screen.js share.js sharing.js view.js zip.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
 foreach(file style.css manifest.webmanifest)
   configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)

@@ -1,5 +1,6 @@
 #include "presentation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -52,13 +53,22 @@ void Show(const scaling::SpaceRect& rect) {
                    rect.x, rect.y, rect.w, rect.h);
 }
 
+// The part of a rectangle on the canvas (a zoomed picture reaches past it).
+scaling::SpaceRect OnCanvas(const scaling::SpaceRect& rect) {
+  const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+  const int right = std::min(rect.x + rect.w, frame.stage.width), bottom = std::min(rect.y + rect.h, frame.stage.height);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
 // The whole canvas from what is shown: the border around, the picture in it.
 void DrawWhole() {
   const scaling::Canvas canvas{frame.canvas.data(), frame.stage.width, frame.stage.width, frame.stage.height};
-  for (const scaling::SpaceRect& bar : scaling::BorderBars(frame.stage.width, frame.stage.height, frame.stage.area))
+  for (const scaling::SpaceRect& whole : scaling::BorderBars(frame.stage.width, frame.stage.height, frame.stage.area)) {
+    const scaling::SpaceRect bar = OnCanvas(whole);
     for (int y = bar.y; y < bar.y + bar.h; ++y)
       std::fill_n(frame.canvas.begin() + static_cast<std::ptrdiff_t>(y) * frame.stage.width + bar.x, bar.w, frame.shownBorder);
-  scaling::DrawRegion(canvas, frame.scaler, frame.shown, frame.shownColours, scaling::Region{});
+  }
+  scaling::DrawRegionInView(canvas, frame.scaler, frame.shown, frame.shownColours, scaling::Region{});
   Show({0, 0, frame.stage.width, frame.stage.height});
 }
 
@@ -87,7 +97,7 @@ void PresentDisplay() {
     std::memcpy(frame.shown.data(), picture, frame.shown.size());
     frame.shownColours = colours;
     const scaling::Canvas canvas{frame.canvas.data(), frame.stage.width, frame.stage.width, frame.stage.height};
-    Show(scaling::DrawRegion(canvas, frame.scaler, frame.shown, frame.shownColours, *region));
+    Show(scaling::DrawRegionInView(canvas, frame.scaler, frame.shown, frame.shownColours, *region));
     return;
   }
   std::memcpy(frame.shown.data(), picture, frame.shown.size());

@@ -11,6 +11,7 @@ import { arrangePage } from './layout.js';
 import { newRun, offerRunControls, openLaunched, showPhase } from './run.js';
 import { drawingSide, fitScreen, fitWhenResized, offerScaleModes } from './screen.js';
 import { offerShareLinks, takeSharedLinks } from './sharing.js';
+import { offerView } from './view.js';
 
 const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
 const bell = new Bell();
@@ -30,6 +31,7 @@ const pageSide = {
 
 arrangePage();
 offerScaleModes(run);
+offerView(run);
 takeInput(run, bell);
 offerRunControls(run);
 offerDriveFiles(drive, run);

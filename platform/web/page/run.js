@@ -21,7 +21,10 @@ export function newRun(drive) {
     module: null,
     phase: 0,
     wantsKeys: false,   // the editor waits for a key
-    idle: false,        // the editor is suspended with nothing handed to it
+    waiting: false,     // the editor is suspended with nothing handed to it
+    held: false,        // a finger's press is held back until it is known to be one
+    get idle() { return this.waiting && !this.held; },
+    set idle(idle) { this.waiting = idle; },
     firstFrameAt: null, // performance.now() when the first frame was drawn
     drive,
     offline: null,      // resolves once the page's files are kept for starting offline
