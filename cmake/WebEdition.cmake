@@ -155,3 +155,11 @@ add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/offline.js
   COMMENT "Writing the page's service worker")
 add_custom_target(tarvik-site ALL DEPENDS ${TARVIK_SITE_DIR}/offline.js)
 
+
+# The least page the first frame is measured against (bench/first_frame.js):
+# one canvas drawn once by a program of its own, in a folder of its own.
+set(least_page_dir ${CMAKE_BINARY_DIR}/least-page)
+add_executable(tarvik-least-page bench/least_page.cpp)
+set_target_properties(tarvik-least-page PROPERTIES OUTPUT_NAME least_page SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${least_page_dir})
+configure_file(bench/least_page.html ${least_page_dir}/index.html COPYONLY)
