@@ -64,6 +64,11 @@ function(add_web_editor target)
     # screen adds a line for each reading).
     -sALLOW_MEMORY_GROWTH=1
     -sMALLOC=emmalloc  # the editor allocates little, and seldom
+    # Only what the page gives the module is looked for in it, and text is
+    # always decoded by the browser: a smaller script.
+    "-sINCOMING_MODULE_JS_API=['arguments','page','preRun','onRuntimeInitialized','print','printErr']"
+    -sTEXTDECODER=2
+    -sWASM_BIGINT  # 64-bit values cross to the page as they are, without glue
     -lidbfs.js
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
@@ -88,7 +93,9 @@ add_custom_command(OUTPUT ${suspending_list}
 add_custom_target(tarvik-suspending-functions DEPENDS ${suspending_list})
 
 add_web_editor(tarvik)
-target_link_options(tarvik PRIVATE -sASYNCIFY_ONLY=@${suspending_list})
+# The link's own optimisation for size: the code that draws is already
+# compiled for speed, and the download keeps within its ceiling.
+target_link_options(tarvik PRIVATE -sASYNCIFY_ONLY=@${suspending_list} -Oz)
 add_dependencies(tarvik tarvik-suspending-functions)
 set_property(TARGET tarvik APPEND PROPERTY LINK_DEPENDS ${suspending_list})
 # For the browser's profiler (bench/web_profile.js): the functions keep their
@@ -107,9 +114,14 @@ set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js run.js
     screen.js share.js sharing.js view.js zip.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
-foreach(file style.css manifest.webmanifest)
-  configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
-endforeach()
+configure_file(platform/web/page/manifest.webmanifest ${TARVIK_SITE_DIR}/manifest.webmanifest COPYONLY)
+# The style and the page itself, their comments and blanks taken out.
+set(shorten_style ${CMAKE_COMMAND} -E env node ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js)
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/style.css
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/style.css ${TARVIK_SITE_DIR}/style.css
+  COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/style.css
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/style.css ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
+  VERBATIM)
 foreach(file ${page_scripts})
   add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${TARVIK_SITE_DIR}/${file}
@@ -117,8 +129,20 @@ foreach(file ${page_scripts})
     DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js
     VERBATIM)
 endforeach()
-# The page names its version as the programs do.
-configure_file(platform/web/page/index.html ${TARVIK_SITE_DIR}/index.html @ONLY)
+# The page names its version as the programs do, and asks for every module
+# and the wasm at once, rather than each module once its importer has come.
+set(TARVIK_PRELOADS "")
+foreach(file tarvik.js ${page_scripts})
+  if(NOT file STREQUAL page.js)
+    string(APPEND TARVIK_PRELOADS "<link rel=\"modulepreload\" href=\"${file}\">\n")
+  endif()
+endforeach()
+configure_file(platform/web/page/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/index.html ${TARVIK_SITE_DIR}/index.html
+  COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/index.html
+  DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
+  VERBATIM)
 set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})
 
 # The app's icons: the editor's own icon file drawn by the converter of a

@@ -52,6 +52,7 @@ createTarvik({
   printErr: (text) => console.error(text),
 }).then((instance) => { run.module = instance; });
 fitWhenResized(run);
-run.offline = keepPageOffline();
+// The service worker fetches every file of the page: after the first frame.
+run.offline = run.firstFrame.then(keepPageOffline);
 takeLaunchedFiles(drive, (names) => openLaunched(run, names));
 document.getElementById('screen').focus();

@@ -17,7 +17,10 @@ const recover = document.getElementById('recover-button');
 const downloadRun = document.getElementById('download-run');
 
 export function newRun(drive) {
+  let shownFirstFrame;
   return {
+    firstFrame: new Promise((resolve) => { shownFirstFrame = resolve; }),  // resolves once it is drawn
+    shownFirstFrame,
     module: null,
     phase: 0,
     wantsKeys: false,   // the editor waits for a key

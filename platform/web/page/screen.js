@@ -23,7 +23,10 @@ export function drawingSide(run) {
         shown = new ImageData(new Uint8ClampedArray(heap.buffer, at, width * height * 4), width, height);
       }
       context.putImageData(shown, 0, 0, x, y, w, h);
-      if (run.firstFrameAt === null) run.firstFrameAt = performance.now();
+      if (run.firstFrameAt === null) {
+        run.firstFrameAt = performance.now();
+        run.shownFirstFrame();
+      }
     },
     setBorder(red, green, blue) { frame.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
     showPointer(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
