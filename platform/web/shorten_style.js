@@ -1,6 +1,7 @@
-// Shortens the page's style sheet or its HTML in place: comments and the
-// blanks between rules, declarations and tags go (the page's own files hold
-// no text whose blanks matter there: no pre, no strings in the style).
+// Shortens the page's style sheet or its HTML in place: comments go, and so
+// do the blanks around the style's rules and declarations; a run of blanks
+// in the HTML becomes one (the page holds no text whose blanks matter: no
+// pre, no strings in the style).
 'use strict';
 const fs = require('fs');
 
@@ -9,6 +10,6 @@ let text = fs.readFileSync(file, 'utf8');
 if (file.endsWith('.css')) {
   text = text.replace(/\/\*[^]*?\*\//g, '').replace(/\s+/g, ' ').replace(/ ?([{};:,>]) ?/g, '$1').replace(/;}/g, '}');
 } else {
-  text = text.replace(/<!--[^]*?-->/g, '').replace(/>\s+</g, '><').replace(/\s+/g, ' ');
+  text = text.replace(/<!--[^]*?-->/g, '').replace(/\s+/g, ' ');  // a blank between inline controls stays one
 }
 fs.writeFileSync(file, text.trim() + '\n');
