@@ -29,7 +29,7 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script).
-set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_image_rgba tarvik_drive_name tarvik_record_file
+set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
     "host::replay::(anonymous namespace)::FinishPrompt*")
@@ -64,6 +64,11 @@ function(add_web_editor target)
     # screen adds a line for each reading).
     -sALLOW_MEMORY_GROWTH=1
     -sMALLOC=emmalloc  # the editor allocates little, and seldom
+    # Only what the page gives the module is looked for in it, and text is
+    # always decoded by the browser: a smaller script.
+    "-sINCOMING_MODULE_JS_API=['arguments','page','preRun','onRuntimeInitialized','print','printErr']"
+    -sTEXTDECODER=2
+    -sWASM_BIGINT  # 64-bit values cross to the page as they are, without glue
     -lidbfs.js
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
@@ -88,7 +93,9 @@ add_custom_command(OUTPUT ${suspending_list}
 add_custom_target(tarvik-suspending-functions DEPENDS ${suspending_list})
 
 add_web_editor(tarvik)
-target_link_options(tarvik PRIVATE -sASYNCIFY_ONLY=@${suspending_list})
+# The link's own optimisation for size: the code that draws is already
+# compiled for speed, and the download keeps within its ceiling.
+target_link_options(tarvik PRIVATE -sASYNCIFY_ONLY=@${suspending_list} -Oz)
 add_dependencies(tarvik tarvik-suspending-functions)
 set_property(TARGET tarvik APPEND PROPERTY LINK_DEPENDS ${suspending_list})
 # For the browser's profiler (bench/web_profile.js): the functions keep their
@@ -104,12 +111,17 @@ add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_F
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The page's ES modules, page.js the one index.html loads.
-set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js input.js layout.js run.js screen.js
-    share.js sharing.js zip.js)
+set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js run.js
+    screen.js share.js sharing.js view.js zip.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
-foreach(file style.css manifest.webmanifest)
-  configure_file(platform/web/page/${file} ${TARVIK_SITE_DIR}/${file} COPYONLY)
-endforeach()
+configure_file(platform/web/page/manifest.webmanifest ${TARVIK_SITE_DIR}/manifest.webmanifest COPYONLY)
+# The style and the page itself, their comments and blanks taken out.
+set(shorten_style ${CMAKE_COMMAND} -E env node ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js)
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/style.css
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/style.css ${TARVIK_SITE_DIR}/style.css
+  COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/style.css
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/style.css ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
+  VERBATIM)
 foreach(file ${page_scripts})
   add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${TARVIK_SITE_DIR}/${file}
@@ -117,8 +129,20 @@ foreach(file ${page_scripts})
     DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js
     VERBATIM)
 endforeach()
-# The page names its version as the programs do.
-configure_file(platform/web/page/index.html ${TARVIK_SITE_DIR}/index.html @ONLY)
+# The page names its version as the programs do, and asks for every module
+# and the wasm at once, rather than each module once its importer has come.
+set(TARVIK_PRELOADS "")
+foreach(file tarvik.js ${page_scripts})
+  if(NOT file STREQUAL page.js)
+    string(APPEND TARVIK_PRELOADS "<link rel=\"modulepreload\" href=\"${file}\">\n")
+  endif()
+endforeach()
+configure_file(platform/web/page/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/index.html ${TARVIK_SITE_DIR}/index.html
+  COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/index.html
+  DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
+  VERBATIM)
 set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})
 
 # The app's icons: the editor's own icon file drawn by the converter of a
@@ -155,3 +179,11 @@ add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/offline.js
   COMMENT "Writing the page's service worker")
 add_custom_target(tarvik-site ALL DEPENDS ${TARVIK_SITE_DIR}/offline.js)
 
+
+# The least page the first frame is measured against (bench/first_frame.js):
+# one canvas drawn once by a program of its own, in a folder of its own.
+set(least_page_dir ${CMAKE_BINARY_DIR}/least-page)
+add_executable(tarvik-least-page bench/least_page.cpp)
+set_target_properties(tarvik-least-page PROPERTIES OUTPUT_NAME least_page SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${least_page_dir})
+configure_file(bench/least_page.html ${least_page_dir}/index.html COPYONLY)

@@ -36,11 +36,14 @@ fi
 if [[ $what == test || $what == package ]]; then
   packages+=(dpkg-dev debhelper lintian python3 appstream librsvg2-bin desktop-file-utils man-db unzip)
 fi
-# The browser edition: its compiler, and the browser its tests drive. A node
+# The browser edition: its compiler, and the browsers its tests drive. A node
 # of the machine's own is kept; Debian's is installed only where none is.
 if [[ $what == test || $what == web || $what == package ]]; then
   packages+=(emscripten node-terser)
+  # The page's tests run in each engine Debian has: WebKitGTK's MiniBrowser
+  # comes with its library, and draws under Xvfb.
   [[ $what == package ]] || packages+=(chromium)
+  if [[ $what == test ]]; then packages+=(firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xauth); fi
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 missing=()

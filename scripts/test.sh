@@ -9,7 +9,8 @@
 #     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
 #     browser    the page's pure modules in node, then the browser edition in headless
-#                chromium (node --test)
+#                chromium (node --test), and its tests for every user in firefox-esr and
+#                WebKitGTK (under Xvfb) too, each engine's count printed
 #     package    the Debian package and the site's zip (dist/), built twice and compared,
 #                checked by lintian, installed with apt-get, run, purged (as root); in fresh
 #                clones, setup.sh install and the README's own set-up lines
@@ -138,7 +139,7 @@ stage_fuzz() {
 }
 
 stage_browser() {
-  echo "== The page's own modules in node, then the browser edition in headless chromium"
+  echo "== The page's own modules in node, then the browser edition in chromium, firefox and WebKitGTK"
   # The modules need no build and no browser: their failures show first,
   # and even where the page cannot be built.
   local modules_status modules_counts modules_passed modules_failed status
@@ -153,17 +154,38 @@ stage_browser() {
     finish_stage browser 1 "$modules_passed $((modules_failed + 1))"
     return
   fi
-  TARVIK_REPLAY=build/release/tarvik-replay TARVIK_BUILD_DIR=$PWD/build/release TARVIK_WEB_DIR=build/web/site \
-    node --test tests/platform/web/*.test.js | tee "$output"
-  status=${PIPESTATUS[0]}
-  local page_passed page_failed
-  read -r page_passed page_failed <<<"$(node_test_counts "$output")"
-  if [[ -z ${page_passed:-} ]]; then
-    finish_stage browser 1 "$modules_passed $((modules_failed + 1))"
-    return
-  fi
-  ((modules_status == 0)) || status=1
-  finish_stage browser "$status" "$((modules_passed + page_passed)) $((modules_failed + page_failed))"
+  # Every page test in chromium; the tests that matter for every user
+  # (engines.test.js) in firefox and WebKitGTK too, each engine counted.
+  local passed_all=$modules_passed failed_all=$modules_failed engine counts engine_passed engine_failed
+  status=$modules_status
+  for engine in chromium firefox webkit; do
+    if ! counts=$(browser_engine "$engine"); then status=1; fi
+    read -r engine_passed engine_failed <<<"$counts"
+    echo "-- browser ($engine): $engine_passed passed, $engine_failed failed"
+    passed_all=$((passed_all + engine_passed))
+    failed_all=$((failed_all + engine_failed))
+  done
+  finish_stage browser "$status" "$passed_all $failed_all"
+}
+
+# Runs the page's tests in one engine; prints "PASSED FAILED" (a failure when
+# the engine is missing or its runner gave no count), and fails with the run.
+browser_engine() {  # ENGINE
+  local engine=$1 tests=(tests/platform/web/engines.test.js) run=() counts status
+  case "$engine" in
+    chromium) tests=(tests/platform/web/*.test.js); command -v chromium >/dev/null || { echo "chromium is missing" >&2; echo "0 1"; return 1; } ;;
+    firefox) [[ -x /usr/bin/firefox-esr ]] || { echo "firefox-esr is missing" >&2; echo "0 1"; return 1; } ;;
+    webkit) [[ -x /usr/bin/WebKitWebDriver ]] || { echo "webkit2gtk-driver is missing" >&2; echo "0 1"; return 1; }
+            run=(xvfb-run -a -s "-screen 0 1920x1200x24") ;;
+  esac
+  TARVIK_ENGINE=$engine TARVIK_REPLAY=build/release/tarvik-replay TARVIK_BUILD_DIR=$PWD/build/release \
+    TARVIK_WEB_DIR=build/web/site "${run[@]}" node --test "${tests[@]}" >"$output.$engine" 2>&1
+  status=$?
+  cat "$output.$engine" >&2
+  counts=$(node_test_counts "$output.$engine")
+  rm -f "$output.$engine"
+  echo "${counts:-0 1}"
+  [[ $status == 0 && -n $counts ]]
 }
 
 stage_package() {

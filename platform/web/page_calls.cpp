@@ -129,12 +129,23 @@ EMSCRIPTEN_KEEPALIVE void tarvik_key_up(const char* code) {
 }
 
 // Fits the canvas to a stage of this many device pixels, shown in the scale
-// mode named (sharp when the name is none of them); returns the name taken.
+// mode named (sharp when the name is none of them), at the zoom it had;
+// returns the name taken.
 EMSCRIPTEN_KEEPALIVE const char* tarvik_fit_stage(const char* modeName, double width, double height) {
   const scaling::ScaleMode mode = scaling::ScaleModeNamed(modeName).value_or(scaling::kDefaultScaleMode);
-  host::web::FitStage(host::web::StageFor(mode, width, height));
+  host::web::FitStage(host::web::Refitted(host::web::CurrentStage(), mode, width, height));
   return scaling::ScaleModeName(mode).data();
 }
+
+// Zooms the view by `factor` and moves the picture point at canvas point
+// (fromX, fromY) to (toX, toY), in canvas pixels (a pinch, a pan, the wheel,
+// the panel's buttons); the canvas shows it at once.
+EMSCRIPTEN_KEEPALIVE void tarvik_move_view(double factor, double fromX, double fromY, double toX, double toY) {
+  host::web::FitStage(host::web::Moved(host::web::CurrentStage(), factor, fromX, fromY, toX, toY));
+}
+
+// The view's zoom: 1 when the whole screen is shown.
+EMSCRIPTEN_KEEPALIVE double tarvik_view_zoom() { return host::web::CurrentStage().zoom; }
 
 // Where the picture is on the canvas, in canvas pixels: x, y, width, height.
 EMSCRIPTEN_KEEPALIVE const int* tarvik_picture_area() {

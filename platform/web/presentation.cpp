@@ -1,8 +1,10 @@
 #include "presentation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +22,10 @@ using Colours = std::array<std::uint32_t, screen::kAttributeCount>;
 struct Frame {
   Stage stage;
   scaling::Scaler scaler = scaling::ScalerFor(stage.mode, stage.area);
-  std::vector<std::uint32_t> canvas;  // RGBA, as the canvas holds it
+  // RGBA, as the canvas holds it; every pixel is drawn before it is shown,
+  // so a new canvas is left as it comes (a fill of a few MB costs a frame).
+  std::unique_ptr<std::uint32_t[]> canvas;
+  std::size_t canvasPixels = 0;
   // What the canvas shows: the attributes, their colours and the border.
   std::array<screen::Attribute, screen::kPixelCount> shown{};
   Colours shownColours{};
@@ -48,17 +53,33 @@ Colours AttributeColours(const screen::DisplayState& display) {
 
 void Show(const scaling::SpaceRect& rect) {
   if (rect.w <= 0 || rect.h <= 0) return;
-  tarvik_page_draw(reinterpret_cast<const std::uint8_t*>(frame.canvas.data()), frame.stage.width, frame.stage.height,
+  tarvik_page_draw(reinterpret_cast<const std::uint8_t*>(frame.canvas.get()), frame.stage.width, frame.stage.height,
                    rect.x, rect.y, rect.w, rect.h);
+}
+
+void SizeCanvas() {
+  const std::size_t pixels = static_cast<std::size_t>(frame.stage.width) * static_cast<std::size_t>(frame.stage.height);
+  if (frame.canvas && pixels == frame.canvasPixels) return;
+  frame.canvas.reset(new std::uint32_t[pixels]);  // left as it comes
+  frame.canvasPixels = pixels;
+}
+
+// The part of a rectangle on the canvas (a zoomed picture reaches past it).
+scaling::SpaceRect OnCanvas(const scaling::SpaceRect& rect) {
+  const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+  const int right = std::min(rect.x + rect.w, frame.stage.width), bottom = std::min(rect.y + rect.h, frame.stage.height);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
 // The whole canvas from what is shown: the border around, the picture in it.
 void DrawWhole() {
-  const scaling::Canvas canvas{frame.canvas.data(), frame.stage.width, frame.stage.width, frame.stage.height};
-  for (const scaling::SpaceRect& bar : scaling::BorderBars(frame.stage.width, frame.stage.height, frame.stage.area))
+  const scaling::Canvas canvas{frame.canvas.get(), frame.stage.width, frame.stage.width, frame.stage.height};
+  for (const scaling::SpaceRect& whole : scaling::BorderBars(frame.stage.width, frame.stage.height, frame.stage.area)) {
+    const scaling::SpaceRect bar = OnCanvas(whole);
     for (int y = bar.y; y < bar.y + bar.h; ++y)
-      std::fill_n(frame.canvas.begin() + static_cast<std::ptrdiff_t>(y) * frame.stage.width + bar.x, bar.w, frame.shownBorder);
-  scaling::DrawRegion(canvas, frame.scaler, frame.shown, frame.shownColours, scaling::Region{});
+      std::fill_n(frame.canvas.get() + static_cast<std::ptrdiff_t>(y) * frame.stage.width + bar.x, bar.w, frame.shownBorder);
+  }
+  scaling::DrawRegionInView(canvas, frame.scaler, frame.shown, frame.shownColours, scaling::Region{});
   Show({0, 0, frame.stage.width, frame.stage.height});
 }
 
@@ -86,14 +107,14 @@ void PresentDisplay() {
     if (!region) return;
     std::memcpy(frame.shown.data(), picture, frame.shown.size());
     frame.shownColours = colours;
-    const scaling::Canvas canvas{frame.canvas.data(), frame.stage.width, frame.stage.width, frame.stage.height};
-    Show(scaling::DrawRegion(canvas, frame.scaler, frame.shown, frame.shownColours, *region));
+    const scaling::Canvas canvas{frame.canvas.get(), frame.stage.width, frame.stage.width, frame.stage.height};
+    Show(scaling::DrawRegionInView(canvas, frame.scaler, frame.shown, frame.shownColours, *region));
     return;
   }
   std::memcpy(frame.shown.data(), picture, frame.shown.size());
   frame.shownColours = colours;
   frame.shownBorder = border;
-  frame.canvas.resize(static_cast<std::size_t>(frame.stage.width) * static_cast<std::size_t>(frame.stage.height));
+  SizeCanvas();
   frame.drawnValid = true;
   DrawWhole();
 }
@@ -101,9 +122,17 @@ void PresentDisplay() {
 void ForgetShownFrame() { frame.drawnValid = false; }
 
 void FitStage(const Stage& stage) {
+  const Stage& shown = frame.stage;
+  const bool same = stage.width == shown.width && stage.height == shown.height && stage.mode == shown.mode &&
+                    stage.area.x == shown.area.x && stage.area.y == shown.area.y && stage.area.w == shown.area.w &&
+                    stage.area.h == shown.area.h;
+  if (same && frame.canvas) {
+    frame.stage.zoom = stage.zoom;
+    return;  // the canvas shows it already
+  }
   frame.stage = stage;
   frame.scaler = scaling::ScalerFor(stage.mode, stage.area);
-  frame.canvas.assign(static_cast<std::size_t>(stage.width) * static_cast<std::size_t>(stage.height), 0);
+  SizeCanvas();
   if (frame.drawnValid) DrawWhole();  // a resized canvas is blank until drawn
 }
 

@@ -239,11 +239,15 @@ Scaler ScalerFor(ScaleMode mode, const Area& area) {
   return {area, AxisFor(mode, area.w, screen::kPictureWidth), AxisFor(mode, area.h, screen::kPictureHeight)};
 }
 
-SpaceRect DrawRegion(const Canvas& canvas, const Scaler& scaler,
-                     std::span<const screen::Attribute, screen::kPixelCount> picture,
-                     std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region) {
-  const auto [firstColumn, endColumn] = PixelsTaking(scaler.columns, region.left, region.right);
-  const auto [firstRow, endRow] = PixelsTaking(scaler.rows, region.top, region.bottom);
+namespace {
+
+// Draws the area's columns firstColumn..endColumn - 1 of its rows
+// firstRow..endRow - 1 (counted from the area's corner), which take
+// something of the region.
+SpaceRect DrawPart(const Canvas& canvas, const Scaler& scaler,
+                   std::span<const screen::Attribute, screen::kPixelCount> picture,
+                   std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region,
+                   int firstColumn, int endColumn, int firstRow, int endRow) {
   const SpaceRect drawn{scaler.area.x + firstColumn, scaler.area.y + firstRow, endColumn - firstColumn,
                         endRow - firstRow};
   if (drawn.w <= 0 || drawn.h <= 0) return {};
@@ -287,6 +291,27 @@ SpaceRect DrawRegion(const Canvas& canvas, const Scaler& scaler,
     }
   }
   return drawn;
+}
+
+}  // namespace
+
+SpaceRect DrawRegion(const Canvas& canvas, const Scaler& scaler,
+                     std::span<const screen::Attribute, screen::kPixelCount> picture,
+                     std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region) {
+  const auto [firstColumn, endColumn] = PixelsTaking(scaler.columns, region.left, region.right);
+  const auto [firstRow, endRow] = PixelsTaking(scaler.rows, region.top, region.bottom);
+  return DrawPart(canvas, scaler, picture, colours, region, firstColumn, endColumn, firstRow, endRow);
+}
+
+SpaceRect DrawRegionInView(const Canvas& canvas, const Scaler& scaler,
+                           std::span<const screen::Attribute, screen::kPixelCount> picture,
+                           std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region) {
+  const auto [firstColumn, endColumn] = PixelsTaking(scaler.columns, region.left, region.right);
+  const auto [firstRow, endRow] = PixelsTaking(scaler.rows, region.top, region.bottom);
+  const Area& area = scaler.area;
+  return DrawPart(canvas, scaler, picture, colours, region, std::max(firstColumn, -area.x),
+                  std::min(endColumn, canvas.width - area.x), std::max(firstRow, -area.y),
+                  std::min(endRow, canvas.height - area.y));
 }
 
 }  // namespace scaling

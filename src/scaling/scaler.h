@@ -56,4 +56,11 @@ SpaceRect DrawRegion(const Canvas& canvas, const Scaler& scaler,
                      std::span<const screen::Attribute, screen::kPixelCount> picture,
                      std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region);
 
+// The same for an area that may reach past the canvas on any side (a view
+// of the picture enlarged beyond it): only the screen pixels on the canvas
+// are drawn, each as DrawRegion draws it.
+SpaceRect DrawRegionInView(const Canvas& canvas, const Scaler& scaler,
+                           std::span<const screen::Attribute, screen::kPixelCount> picture,
+                           std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region);
+
 }  // namespace scaling

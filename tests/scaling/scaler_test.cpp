@@ -18,6 +18,7 @@ using scaling::ScalerFor;
 using scaling::SpaceRect;
 using scaling::SpaceToPicture;
 using scaling::DrawRegion;
+using scaling::DrawRegionInView;
 using namespace scaling_test;
 
 namespace {
@@ -271,6 +272,50 @@ TEST(Scaling, ARegionDrawnOverTheOldPictureMatchesTheNewPictureDrawnWhole) {
           }
       }
     }
+  }
+}
+
+// A view shows the part of an area larger than its canvas that lies on the
+// canvas: each canvas pixel is the pixel of the whole area drawn into a
+// canvas of its own at the same place, and nothing is drawn off the canvas.
+TEST(Scaling, AViewDrawsThePartOfAnEnlargedAreaOnItsCanvasAsTheWholeAreaShowsIt) {
+  struct Case {
+    ScaleMode mode;
+    Area area;
+    Region region;
+  };
+  const Region all{};
+  const Case cases[] = {
+      {ScaleMode::Sharp, {-700, -300, 1500, 1125}, all},          // every side past the canvas
+      {ScaleMode::Sharp, {-1000, -900, 1500, 1125}, {5, 3, 200, 100}},  // the region partly on the canvas
+      {ScaleMode::Nearest, {30, -50, 350, 600}, all},              // narrower than the canvas, taller
+      {ScaleMode::PixelPerfect, {-1280, -350, 1920, 1050}, {600, 300, 639, 349}},
+      {ScaleMode::Sharp, {-2000, 0, 1500, 1125}, all},             // wholly left of the canvas
+  };
+  const std::vector<screen::Attribute> picture = Pattern();
+  const auto colours = Colours();
+  for (const Case& c : cases) {
+    TestCanvas whole(c.area.w, c.area.h);
+    const Scaler atCorner = ScalerFor(c.mode, {0, 0, c.area.w, c.area.h});
+    const SpaceRect all = DrawRegion(whole.canvas(), atCorner, Whole(picture), colours, c.region);
+    TestCanvas view(400, 300);
+    const SpaceRect drawn = DrawRegionInView(view.canvas(), ScalerFor(c.mode, c.area), Whole(picture), colours, c.region);
+    const int left = std::max(0, c.area.x + all.x), top = std::max(0, c.area.y + all.y);
+    const int right = std::min(view.width, c.area.x + all.x + all.w), bottom = std::min(view.height, c.area.y + all.y + all.h);
+    if (right <= left || bottom <= top) {
+      EXPECT_EQ(drawn.w * drawn.h, 0) << c.area.x;
+    } else {
+      EXPECT_EQ(drawn.x, left);
+      EXPECT_EQ(drawn.y, top);
+      EXPECT_EQ(drawn.w, right - left);
+      EXPECT_EQ(drawn.h, bottom - top);
+    }
+    for (int y = 0; y < view.height; ++y)
+      for (int x = 0; x < view.width; ++x) {
+        const bool shown = x >= left && x < right && y >= top && y < bottom;
+        const std::uint32_t expected = shown ? whole.at(x - c.area.x, y - c.area.y) : kUntouched;
+        ASSERT_EQ(view.at(x, y), expected) << c.area.x << "," << c.area.y << " at " << x << "," << y;
+      }
   }
 }
 

@@ -3,7 +3,9 @@
 // keyboard has the focus (on-screen keyboards too), and the panel's Undo
 // and Redo.
 import { callEditor } from './editor_calls.js';
+import { watchFingers } from './fingers.js';
 import { wake } from './run.js';
+import { pinchView, toggleZoom } from './view.js';
 
 // The hidden field's text and the caret's place in it: Backspace on an
 // on-screen keyboard deletes only where there is something to delete, and a
@@ -68,6 +70,23 @@ function takePointer(run, bell) {
     wake(run);
   }
 
+  // A finger or a pen arrives where it presses, as a mouse moves there first.
+  function arrive(event) {
+    pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
+    pointer(event);
+  }
+  // Fingers press once they are known not to pinch or double-tap.
+  const fingers = watchFingers(run, {
+    press(readings) {
+      if (readings[0].buttons) arrive(readings[0]);
+      else pointer(readings[0]);
+      readings.slice(1).forEach(pointer);
+    },
+    pinch: pinchView(run),
+    doubleTap: (at) => toggleZoom(run, at),
+  });
+  const isFinger = (event) => event.pointerType === 'touch';
+
   canvas.addEventListener('pointerdown', (event) => {
     if (run.wantsKeys) takeKeys();  // a tap brings the device's keyboard back
     else canvas.focus({ preventScroll: true });
@@ -77,21 +96,24 @@ function takePointer(run, bell) {
     } catch {
       // a pointer the browser no longer knows: nothing to follow
     }
-    // A finger or a pen arrives where it presses, as a mouse moves there first.
-    if (event.pointerType === 'touch' || event.pointerType === 'pen') {
-      pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
-    }
-    pointer(event);
+    if (isFinger(event)) fingers.down(event);
+    else if (event.pointerType === 'pen') arrive(event);
+    else pointer(event);
     event.preventDefault();
   });
   // A fast drag is reported once a frame; the positions in between still
   // count, so that the drag paints every cell it crosses.
   canvas.addEventListener('pointermove', (event) => {
-    const positions = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
-    for (const position of positions.length ? positions : [event]) pointer(position);
+    const coalesced = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    const positions = coalesced.length ? coalesced : [event];
+    if (isFinger(event)) fingers.move(event, positions);
+    else positions.forEach(pointer);
   });
-  canvas.addEventListener('pointerup', pointer);
-  canvas.addEventListener('pointercancel', (event) => pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 }));
+  canvas.addEventListener('pointerup', (event) => (isFinger(event) ? fingers.up(event) : pointer(event)));
+  canvas.addEventListener('pointercancel', (event) => {
+    if (isFinger(event)) fingers.cancel(event);
+    else pointer({ clientX: event.clientX, clientY: event.clientY, buttons: 0 });
+  });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 }
 

@@ -11,6 +11,7 @@ import { arrangePage } from './layout.js';
 import { newRun, offerRunControls, openLaunched, showPhase } from './run.js';
 import { drawingSide, fitScreen, fitWhenResized, offerScaleModes } from './screen.js';
 import { offerShareLinks, takeSharedLinks } from './sharing.js';
+import { offerView } from './view.js';
 
 const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
 const bell = new Bell();
@@ -30,6 +31,7 @@ const pageSide = {
 
 arrangePage();
 offerScaleModes(run);
+offerView(run);
 takeInput(run, bell);
 offerRunControls(run);
 offerDriveFiles(drive, run);
@@ -50,6 +52,7 @@ createTarvik({
   printErr: (text) => console.error(text),
 }).then((instance) => { run.module = instance; });
 fitWhenResized(run);
-run.offline = keepPageOffline();
+// The service worker fetches every file of the page: after the first frame.
+run.offline = run.firstFrame.then(keepPageOffline);
 takeLaunchedFiles(drive, (names) => openLaunched(run, names));
 document.getElementById('screen').focus();

@@ -17,11 +17,17 @@ const recover = document.getElementById('recover-button');
 const downloadRun = document.getElementById('download-run');
 
 export function newRun(drive) {
+  let shownFirstFrame;
   return {
+    firstFrame: new Promise((resolve) => { shownFirstFrame = resolve; }),  // resolves once it is drawn
+    shownFirstFrame,
     module: null,
     phase: 0,
     wantsKeys: false,   // the editor waits for a key
-    idle: false,        // the editor is suspended with nothing handed to it
+    waiting: false,     // the editor is suspended with nothing handed to it
+    held: false,        // a finger's press is held back until it is known to be one
+    get idle() { return this.waiting && !this.held; },
+    set idle(idle) { this.waiting = idle; },
     firstFrameAt: null, // performance.now() when the first frame was drawn
     drive,
     offline: null,      // resolves once the page's files are kept for starting offline

@@ -3,6 +3,7 @@
 // picture into it by the mode chosen (kept with the browser); the border
 // around it and the pointer over it.
 import { callEditor } from './editor_calls.js';
+import { showView } from './view.js';
 
 const SCALE_MODE_KEY = 'tarvik-scale-mode';  // in the browser's storage
 
@@ -22,7 +23,10 @@ export function drawingSide(run) {
         shown = new ImageData(new Uint8ClampedArray(heap.buffer, at, width * height * 4), width, height);
       }
       context.putImageData(shown, 0, 0, x, y, w, h);
-      if (run.firstFrameAt === null) run.firstFrameAt = performance.now();
+      if (run.firstFrameAt === null) {
+        run.firstFrameAt = performance.now();
+        run.shownFirstFrame();
+      }
     },
     setBorder(red, green, blue) { frame.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`; },
     showPointer(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
@@ -42,6 +46,7 @@ export function fitScreen(run) {
   canvas.style.height = `${height / ratio}px`;
   const taken = module.UTF8ToString(callEditor(module, 'tarvik_fit_stage', [scaleMode.value], [width, height]));
   if (scaleMode.value !== taken) scaleMode.value = taken;
+  showView(run);
 }
 
 // The mode chosen stays with the browser; without its storage, for the page's life.

@@ -218,7 +218,7 @@ test('a drag of a finger paints the cells it crosses and the page neither scroll
 
 // The controls of the panel with one file on the drive, in the order Tab
 // reaches them, by their names.
-const panelControls = ['Undo', 'Redo', 'Undo with Ctrl+Z and Ctrl+Y', 'Download FACE.TVK', 'Download FACE.png, the picture of FACE.TVK', 'Delete FACE.TVK',
+const panelControls = ['Undo', 'Redo', 'Undo with Ctrl+Z and Ctrl+Y', 'Zoom in', 'Download FACE.TVK', 'Download FACE.png, the picture of FACE.TVK', 'Delete FACE.TVK',
                        'Add files…', 'Download the drive as a ZIP', 'Picture', 'Make a link to this icon',
                        'Download this run as a script'];
 
