@@ -61,15 +61,16 @@ stubbed_cases=(
   "release|CTEST_TEXT=$ctest_all CTEST_EXIT=8|1|-- release: 5 passed, 1 failed (its runner exited with 8 though it counted no failed test);tests: 5 passed, 1 failed;failed stages: release"
   "sanitize|CTEST_TEXT=97% tests passed, 3 tests failed out of 100\n CTEST_EXIT=8|1|-- sanitize: 97 passed, 3 failed;tests: 97 passed, 3 failed"
   "release|CTEST_TEXT=No tests were found!!!\n|1|-- release: failed before its tests gave a count (exit 0);tests: 0 passed, 1 failed"
-  # The browser stage runs node twice, for the page's modules and for the page: 12 and 12.
-  "browser|NODE_TEXT=$node_all|0|-- browser: 24 passed, 0 failed;tests: 24 passed, 0 failed"
-  "browser|NODE_TEXT=$node_all NODE_EXIT=1|1|-- browser: 24 passed, 1 failed (its runner exited with 1 though it counted no failed test);tests: 24 passed, 1 failed;failed stages: browser"
+  # The browser stage runs node four times, each printing 12: for the page's
+  # modules, then for the page in chromium, firefox and WebKit.
+  "browser|NODE_TEXT=$node_all|0|-- browser (chromium): 12 passed, 0 failed;-- browser: 48 passed, 0 failed;tests: 48 passed, 0 failed"
+  "browser|NODE_TEXT=$node_all NODE_EXIT=1|1|-- browser: 48 passed, 1 failed (its runner exited with 1 though it counted no failed test);tests: 48 passed, 1 failed;failed stages: browser"
   "fuzz|FIRST_FUZZ_TEXT=Done 10 runs\n|0|-- fuzz: 2 passed, 0 failed;tests: 2 passed, 0 failed"
   "fuzz|FIRST_FUZZ_TEXT=Done 10 runs\n FIRST_FUZZ_EXIT=77|1|-- fuzz: 1 passed, 1 failed;tests: 1 passed, 1 failed;failed stages: fuzz"
   "package|PACKAGE_TEXT=package: ok\n|0|-- package: 3 passed, 0 failed;tests: 3 passed, 0 failed"
   "package|PACKAGE_TEXT=package: ok\n PACKAGE_EXIT=1|1|-- package: 2 passed, 1 failed;tests: 2 passed, 1 failed;failed stages: package"
   "package|README_TEXT=readme: ok\n README_EXIT=1 INSTALL_EXIT=1|1|-- package: 1 passed, 2 failed;tests: 1 passed, 2 failed"
-  "release browser package|CTEST_TEXT=$ctest_all CTEST_EXIT=8 NODE_TEXT=$node_all|1|tests: 32 passed, 1 failed;failed stages: release"
+  "release browser package|CTEST_TEXT=$ctest_all CTEST_EXIT=8 NODE_TEXT=$node_all|1|tests: 56 passed, 1 failed;failed stages: release"
 )
 for entry in "${stubbed_cases[@]}"; do
   IFS='|' read -r stages runners wanted_exit wanted_lines <<<"$entry"
