@@ -349,9 +349,9 @@ TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault
   EXPECT_EQ(RunConvert({"import-palette", "all.gpl", "--order", "nearest", "X.PAL"}, d).exitCode, 2);
 }
 
-// The README's example: GIMP's map palette, 192 colours, by nearness keeps
+// The converter guide's example: GIMP's map palette, 192 colours, by nearness keeps
 // the black background, the grey outlines and the white.
-TEST(ImportPalette, TheReadmesTopographicPaletteByNearnessKeepsTheLayoutReadable) {
+TEST(ImportPalette, TheGuidesTopographicPaletteByNearnessKeepsTheLayoutReadable) {
   const std::string d = testing_replay::MakeScratchDirectory();
   RunResult run = RunConvert({"import-palette", "/usr/share/gimp/2.0/palettes/Topographic.gpl", "--order",
                               "nearest-default", "TOPO.PAL"}, d);

@@ -1,5 +1,5 @@
-// The README's replay examples and its table of places, checked against the
-// programs, so that they cannot go stale.
+// The README's replay examples, run against the program, so that they cannot
+// go stale (the manual's places and examples have a test of their own).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,10 +36,4 @@ TEST(Readme, EveryReplayExampleRunsToItsEnd) {
   std::vector<std::string> blocks = ReplayBlocks(Readme());
   ASSERT_GE(blocks.size(), 3u) << "the README's replay examples are fenced as ```replay";
   for (const std::string& block : blocks) testing_replay::ExpectExampleRuns(block);
-}
-
-TEST(Readme, ThePlacesTableGivesThePointsTheScriptsUse) {
-  // Rows such as "| `save-image` | (430, 244) |".
-  const std::string readme = Readme();
-  EXPECT_EQ(testing_replay::CheckDocumentedPlaces(readme, std::regex(R"(\| `([a-z-]+)` \| \((\d+), (\d+)\))")), 8);
 }

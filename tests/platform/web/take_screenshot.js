@@ -1,4 +1,4 @@
-// Takes the README's picture of the browser edition, or the page as a device
+// Takes the page's guide's picture of the browser edition, or the page as a device
 // shows it (page_driver.js's DEVICES: phone, phone-landscape, laptop, 4k, ...):
 //   node tests/platform/web/take_screenshot.js OUT.png [DEVICE]
 'use strict';
