@@ -124,6 +124,7 @@ std::array<Attribute, 400> TakePreview() {
 
 struct History {
   host::Host inner{};
+  host::Host table{};  // installed over inner
   bool started = false;
   bool pressed = false;   // the last reading had the left button down
   bool pending = false;   // a press ended; its step is settled at the next reading
@@ -356,15 +357,11 @@ bool Apply(bool redo) {
   return true;
 }
 
-bool MouseInstalled() { return history.inner.MouseInstalled(); }
-
 host::MouseReading ReadMouse() {
   const host::MouseReading reading = history.inner.ReadMouse();
   Observe(reading);
   return reading;
 }
-
-void ShowPointer(bool visible) { history.inner.ShowPointer(visible); }
 
 host::Key WaitKey() {
   NotePrompt();
@@ -376,26 +373,23 @@ bool KeyWaiting() {
   return history.inner.KeyWaiting();
 }
 
-void DiscardTypeAhead() { history.inner.DiscardTypeAhead(); }
-void ConsoleWrite(std::uint8_t byte) { history.inner.ConsoleWrite(byte); }
-bool ConsoleIsScreen() { return history.inner.ConsoleIsScreen(); }
-void Bell() { history.inner.Bell(); }
-void RunEnding(int endState) { history.inner.RunEnding(endState); }
-
-const host::Host kHistoryHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                              DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
-
 }  // namespace
 
 void InstallHistory() {
-  const host::Host inner = history.inner;
+  // A copy: the current table may be this history's own.
+  const host::Host current = host::Current();
+  // Installed again in the same process, the table wraps the one it wrapped.
+  const host::Host inner = current.ReadMouse == ReadMouse ? history.inner : current;
   const HistoryListener listener = history.listener;
   history = History{};
   history.listener = listener;
-  const host::Host& current = host::Current();
-  // Installed again in the same process, the table wraps the one it wrapped.
-  history.inner = current.ReadMouse == kHistoryHost.ReadMouse ? inner : current;
-  host::Install(kHistoryHost);
+  history.inner = inner;
+  host::Host watched{};
+  watched.ReadMouse = ReadMouse;
+  watched.WaitKey = WaitKey;
+  watched.KeyWaiting = KeyWaiting;
+  history.table = host::ForwardingHost(inner, watched);
+  host::Install(history.table);
 }
 
 bool UndoStep() { return Apply(false); }
