@@ -134,6 +134,19 @@ TEST(History, APressThatChangesNothingIsNoStep) {
   ExpectSameTaken(run.directory, "painted", "one_undone", "no step");
 }
 
+// A press that paints a cell in its own colour after a load changes nothing
+// that is seen, though the preview is then known to follow the grid: the undo
+// after it takes back the load.
+TEST(History, APressThatOnlyRefreshesThePreviewIsNoStep) {
+  const std::string directory = testing_replay::MakeScratchDirectory();
+  WriteImages(directory);
+  const std::string script = ClickStripBox(1) + ClickCell(5, 5) + Take("before_load") + LoadImageAs("ones") +
+                             ClickCell(0, 0) + "undo\n" + Take("load_undone");
+  ReplayResult run = RunScript(script, false, directory);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectSameTaken(directory, "before_load", "load_undone", "the undo after the press");
+}
+
 TEST(History, SavesAreNeverUndoneAndTheirFileStays) {
   const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + SaveImageAs("kept") +
                              "undo\n" + Take("undone");
@@ -428,6 +441,43 @@ TEST(History, PastItsBudgetManyTimesTheHistoryKeepsTheNewestStepsAndUndoesThemAl
   }
   ExpectSwept(SweptAfter(kSteps - kept), "every step undone after the new one");
   EXPECT_LE(editor::HistoryBytes(), editor::kHistoryBudgetBytes);
+}
+
+// An undo or redo puts the grid and the preview back together: where the
+// preview it puts back shows the grid, the next press refreshes only its own
+// cell (as it would have before the step), and where it does not (a loaded
+// cell of the outline attribute), the next press refreshes all.
+TEST(History, AnUndoKnowsWhetherThePreviewItPutsBackFollowsTheGrid) {
+  struct FollowCase {
+    std::string name;
+    std::vector<std::string> loads;  // images loaded first
+    bool follows;
+  };
+  // The second load's cells where the first left the outline attribute take
+  // no fill (as in the step cases above).
+  const std::vector<FollowCase> cases = {
+      {"the first press of a run", {}, true},
+      {"a press after a load the grid follows", {"ones\r"}, true},
+      {"a press after a load the grid does not follow", {"every\r", "ones\r"}, false},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = testing_replay::MakeScratchDirectory();
+    WriteImages(directory);
+    std::filesystem::current_path(directory);
+    Driven driven;
+    for (const std::string& name : c.loads) Driven::Press(kLoadImageX, kLoadImageY, name);
+    Driven::Press(testing_layout::StripX(3), testing_layout::kStripY);
+    Driven::Press(CellX(4), CellY(5));
+    ASSERT_TRUE(editor::State().PreviewFollowsGrid) << "a paint leaves the preview following the grid";
+    ASSERT_TRUE(editor::UndoStep());
+    EXPECT_EQ(editor::State().PreviewFollowsGrid, c.follows) << "after the undo";
+    EXPECT_EQ(editor::PreviewShowsGrid(), c.follows) << "the preview put back";
+    ASSERT_TRUE(editor::RedoStep());
+    EXPECT_TRUE(editor::State().PreviewFollowsGrid) << "after the redo";
+  }
+  std::filesystem::current_path(before);
 }
 
 // The title's mark asks whether the work differs from the last save or load:
