@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "files/text_file.h"
+#include "host/file_services.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -66,6 +67,7 @@ class RunGuard {
 
 int RunEditor(const StartFiles& start) {
   runtime::ProgramEnd end{0};
+  host::ForgetHeldAliases();  // a run starts with the folders as they are
   {
     RunGuard guard;
     end = RunToTheEnd(start);
