@@ -117,20 +117,25 @@ bool AliasBaseBegins(std::string_view hostName, std::string_view kept, std::stri
   return same && matched == kept.size();
 }
 
+// Entry i among the entries its upper-case spelling reaches: the exact
+// spelling is reached, else the first in byte order.
+template <typename Reached>
+void NoteReached(Reached& reached, std::span<const FolderEntry> entries, std::size_t i) {
+  const FolderEntry& entry = entries[i];
+  const std::string upper = UpperCaseOf(entry.editorName);
+  auto [place, added] = reached.try_emplace(upper, i);
+  if (added) return;
+  const FolderEntry& held = entries[place->second];
+  if (held.editorName == upper) return;
+  if (entry.editorName == upper || entry.hostName < held.hostName) place->second = i;
+}
+
 // For each upper-case spelling, the entry it reaches among those spelled so
-// without regard to case: the exact spelling, else the first in byte order.
+// without regard to case.
 std::map<std::string, std::size_t> ReachedEntries(std::span<const FolderEntry> entries) {
   std::map<std::string, std::size_t> reached;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const FolderEntry& entry = entries[i];
-    if (entry.editorName.empty()) continue;
-    const std::string upper = UpperCaseOf(entry.editorName);
-    auto [place, added] = reached.try_emplace(upper, i);
-    if (added) continue;
-    const FolderEntry& held = entries[place->second];
-    if (held.editorName == upper) continue;
-    if (entry.editorName == upper || entry.hostName < held.hostName) place->second = i;
-  }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].editorName.empty()) NoteReached(reached, entries, i);
   return reached;
 }
 
@@ -252,16 +257,8 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
   // rules are, and a spelling's case variants all concern the alias too),
   // and the numbers those names and the aliases held take.
   std::unordered_map<std::string, std::size_t> reached;
-  for (std::size_t i : concerned) {
-    const FolderEntry& entry = entries[i];
-    if (!FitsNameRules(entry.editorName)) continue;
-    const std::string upper = UpperCaseOf(entry.editorName);
-    auto [place, added] = reached.try_emplace(upper, i);
-    if (added) continue;
-    const FolderEntry& kept = entries[place->second];
-    if (kept.editorName == upper) continue;
-    if (entry.editorName == upper || entry.hostName < kept.hostName) place->second = i;
-  }
+  for (std::size_t i : concerned)
+    if (FitsNameRules(entries[i].editorName)) NoteReached(reached, entries, i);
   std::vector<char> aliased(entries.size(), 0);  // reached by its own name, or by an alias held
   TakenNumbers taken;
   for (const auto& [upper, entry] : reached) {
