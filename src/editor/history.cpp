@@ -286,7 +286,7 @@ bool Apply(bool redo) {
   if (step.files) PutFileFields(redo ? step.files->after : step.files->before);
   mouse::MouseShow();
   history.done = redo ? history.done + 1 : history.done - 1;
-  history.surroundings = TakeSurroundings();
+  if (step.surroundings) history.surroundings = redo ? step.surroundings->after : step.surroundings->before;
   history.followed = follows;
   if (step.files) TakeFileFields(history.files);
   if (history.listener != nullptr) history.listener(redo ? HistoryAction::Redo : HistoryAction::Undo);

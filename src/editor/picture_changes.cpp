@@ -1,5 +1,6 @@
 #include "editor/picture_changes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace editor {
@@ -30,14 +31,7 @@ void ForEachWrittenRow(Row row) {
       row(y * screen::kPictureWidth, pieces);
     }
   }
-}
-
-// In a few operations: the machine's own count is no baseline instruction.
-std::size_t BitsSet(std::uint64_t word) {
-  word -= (word >> 1) & 0x5555555555555555ULL;
-  word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<std::size_t>((word * 0x0101010101010101ULL) >> 56);
+  display.rowNotes = 0;
 }
 
 bool SameLane(const Attribute* a, const Attribute* b) {
@@ -59,10 +53,7 @@ void KeepWholePicture(KeptPicture& kept) {
 
 std::size_t MostChangeBytes() {
   constexpr std::size_t kMostOfARow = screen::kPictureWidth / kLane * kChangeBytes;
-  std::size_t rows = 0;
-  for (std::uint64_t word : screen::Display().rowsWritten)
-    if (word != 0) rows += BitsSet(word);
-  return rows * kMostOfARow;
+  return std::min<std::size_t>(screen::Display().rowNotes, screen::kPictureHeight) * kMostOfARow;
 }
 
 std::size_t CollectChanges(KeptPicture& kept, std::uint8_t* into) {

@@ -87,5 +87,8 @@ TEST(WrittenPieces, EveryChangedPixelLiesInANotedPiece) {
       }
     EXPECT_GT(changed, 0) << "the operation changed nothing";
     EXPECT_EQ(missed, 0) << "of " << changed << " changed pixels";
+    int rows = 0;
+    for (std::uint64_t word : display.rowsWritten) rows += __builtin_popcountll(word);
+    EXPECT_GE(display.rowNotes, static_cast<std::uint32_t>(rows)) << "the notes count the rows noted";
   }
 }

@@ -70,9 +70,11 @@ struct DisplayState {
   // so that it compares only those after a press (the history clears them):
   // for each row, a bit for each piece of kWrittenPiece pixels; and a bit for
   // each row that holds a noted piece, so that a look after a press reads
-  // only the rows the press wrote.
+  // only the rows the press wrote; and how many notes of rows were made, at
+  // least as many as the rows noted.
   std::array<std::uint64_t, kPictureHeight> rowWritten{};
   std::array<std::uint64_t, (kPictureHeight + 63) / 64> rowsWritten{};
+  std::uint32_t rowNotes = 0;
 };
 
 namespace display_detail {
@@ -89,6 +91,7 @@ inline Attribute& PixelAt(DisplayState& display, int x, int y) {
 
 inline void NoteRowWritten(DisplayState& display, int y) {
   display.rowsWritten[static_cast<unsigned>(y) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(y) % 64);
+  ++display.rowNotes;
 }
 
 inline void NoteRowsWritten(DisplayState& display, int top, int bottom) {
@@ -115,6 +118,7 @@ inline void NotePixelWritten(DisplayState& display, int x, int y) {
 inline void ForgetWrittenPieces(DisplayState& display) {
   display.rowWritten.fill(0);
   display.rowsWritten.fill(0);
+  display.rowNotes = 0;
 }
 
 struct Rgb {
