@@ -72,16 +72,19 @@ BENCHMARK(BM_ClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 // A paint press and its release, two passes, as a host with the history
 // installed runs them against the same without it (goal: at most 1.3 times);
 // the colour alternates with each sweep, so every press is a step. And the
-// memory 1000 such steps keep.
-void PressAndRelease(int n) {
+// memory such steps keep: the bytes a step takes once the history holds as
+// many as its budget allows.
+void PressAndReleaseIn(int n, float colour) {
   none::NoneHost& host = none::CurrentNoneHost();
-  editor::State().CurrentColour = (n / 400) % 2 == 0 ? 4.0f : 9.0f;
+  editor::State().CurrentColour = colour;
   const auto x = static_cast<std::int16_t>(15 + 10 * (n % 20)), y = static_cast<std::int16_t>(20 + 10 * ((n / 20) % 20));
   host.readings.push_back({.left = true, .right = false, .x = x, .y = y});
   editor::RunMainLoopPass();
   host.readings.push_back({.left = false, .right = false, .x = x, .y = y});
   editor::RunMainLoopPass();
 }
+
+void PressAndRelease(int n) { PressAndReleaseIn(n, (n / 400) % 2 == 0 ? 4.0f : 9.0f); }
 
 void BM_HistoryClickRatio(benchmark::State& state) {
   StartEditor();
@@ -96,18 +99,50 @@ void BM_HistoryClickRatio(benchmark::State& state) {
     }
     host::Install(plain);
     editor::InstallHistory();
-    for (int n = 0; n < 1000; ++n) PressAndRelease(n);
-    PressAndRelease(1000);  // the last step is settled at the next reading
+    constexpr int kPastTheBudget = 40000;
+    for (int n = 0; n <= kPastTheBudget; ++n) PressAndRelease(n);  // the last step is settled at the next reading
     state.counters["press_us"] = without / 1000;
     state.counters["press_with_history_us"] = with / 1000;
     state.counters["history_per_plain"] = with / without;
     state.counters["steps_kept"] = static_cast<double>(editor::HistorySteps());
-    state.counters["kb_for_1000_steps"] = static_cast<double>(editor::HistoryBytes()) / 1024 * 1000 /
-                                          static_cast<double>(editor::HistorySteps());
+    state.counters["bytes_per_step"] =
+        static_cast<double>(editor::HistoryBytes()) / static_cast<double>(editor::HistorySteps());
     host::Install(plain);
   }
 }
 BENCHMARK(BM_HistoryClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A paint press undone and a new press, the history watching, against two
+// plain presses (goal: at most 1.5 times); each press paints its cell anew.
+// The editor starts afresh, as a run does: until its first press the preview
+// is not known to follow the grid.
+void UndoneThenPress(int n) {
+  PressAndRelease(n);
+  editor::UndoStep();
+  PressAndRelease(n);
+}
+
+void TwoPresses(int n) {
+  PressAndReleaseIn(n, 4.0f);
+  PressAndReleaseIn(n, 9.0f);
+}
+
+void BM_HistoryUndoRatio(benchmark::State& state) {
+  for (auto _ : state) {
+    double without = 1e300, with = 1e300;
+    for (int round = 0; round < 5; ++round) {
+      StartEditor();
+      without = std::min(without, bench::BestBatchNanoseconds(100, 400, TwoPresses));
+      StartEditor();
+      editor::InstallHistory();
+      with = std::min(with, bench::BestBatchNanoseconds(100, 400, UndoneThenPress));
+    }
+    state.counters["two_presses_us"] = without / 1000;
+    state.counters["undone_and_press_us"] = with / 1000;
+    state.counters["undone_then_press_per_two_plain"] = with / without;
+  }
+}
+BENCHMARK(BM_HistoryUndoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same presses in the scripted host, where each is a press and a release
 // read from the script: paint presses walking the grid (a strip box between
@@ -145,25 +180,40 @@ void BM_ReplayPressRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayPressRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same paint presses with the history watching against without it
-// (goal: at most 1.3 times).
+// Paint presses each of which is a step: the colour alternates between two
+// that no cell has at the start, and with `undo`, each press is undone.
+std::string StepScript(bool undo) {
+  std::string script;
+  for (int n = 0; n < kScriptPresses; ++n) {
+    if (n % 400 == 0) script += (n / 400) % 2 == 0 ? "click strip 4\n" : "click strip 9\n";
+    const int i = n % 20, j = (n / 20) % 20;
+    script += "move " + std::to_string(15 + 10 * i) + " " + std::to_string(20 + 10 * j) + "\ndown\npass\nup\npass\n";
+    if (undo) script += "undo\n";
+  }
+  return script;
+}
+
+// Those presses with the history watching against without it (goal: at most
+// 1.3 times), and each followed by an undo against the plain presses.
 void BM_ReplayHistoryRatio(benchmark::State& state) {
-  const std::string paint = PressScript(true);
-  const host::replay::ScriptSettings settings = host::replay::CheckScript(paint);
-  const auto run = [&](bool history) {
+  const std::string paint = StepScript(false), undone = StepScript(true);
+  const auto run = [](const std::string& script, bool history) {
     host::replay::ReplayOptions options;
     options.history = history;
-    return [&, options](int) { host::replay::RunReplay(paint, settings, options); };
+    const host::replay::ScriptSettings settings = host::replay::CheckScript(script);
+    return [&script, settings, options](int) { host::replay::RunReplay(script, settings, options); };
   };
   for (auto _ : state) {
-    double without = 1e300, with = 1e300;
+    double without = 1e300, with = 1e300, withUndo = 1e300;
     for (int round = 0; round < 3; ++round) {
-      without = std::min(without, bench::BestNanoseconds(1, run(false)));
-      with = std::min(with, bench::BestNanoseconds(1, run(true)));
+      without = std::min(without, bench::BestNanoseconds(1, run(paint, false)));
+      with = std::min(with, bench::BestNanoseconds(1, run(paint, true)));
+      withUndo = std::min(withUndo, bench::BestNanoseconds(1, run(undone, true)));
     }
     state.counters["replay_press_us"] = without / kScriptPresses / 1000;
     state.counters["replay_press_with_history_us"] = with / kScriptPresses / 1000;
     state.counters["replay_history_per_plain"] = with / without;
+    state.counters["replay_undone_press_per_plain"] = withUndo / without;
   }
 }
 BENCHMARK(BM_ReplayHistoryRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -36,9 +36,11 @@ set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarv
 # Every function the code calls through a pointer: the entries of a host
 # table, the history's listener, a number reader's callbacks, and a web run's
 # beginning and end. A new kind of function pointer adds its targets here
-# (tests/tools/pointed_functions_test.sh fails until it does).
+# (tests/tools/pointed_functions_test.sh fails until it does). The page's
+# ConsoleIsScreen answers as its MouseInstalled does and is linked as that one
+# function, which the wrappers' tables share.
 set(called_through_pointers "*::MouseInstalled()" "*::ReadMouse()" "*::ShowPointer(bool)" "*::WaitKey()"
-    "*::KeyWaiting()" "*::DiscardTypeAhead()" "*::ConsoleWrite(unsigned char)" "*::ConsoleIsScreen()" "*::Bell()"
+    "*::KeyWaiting()" "*::DiscardTypeAhead()" "*::ConsoleWrite(unsigned char)" "*::Bell()"
     "*::RunEnding(int)" "*::RecordHistoryAction(*" "*::ReadCharacter(void*)" "*::UnreadCharacter(void*)"
     "*::SkipRun(void*, unsigned char)" "(anonymous namespace)::BeginRun(*" "(anonymous namespace)::EndRun()")
 

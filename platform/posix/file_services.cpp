@@ -10,8 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -189,16 +194,76 @@ std::vector<files::FolderEntry> ListEntries(int directory, int& error) {
   return entries;
 }
 
-// The entry of the directory that stands for the (upper-case) component, by
-// its name or its alias; empty when there is none.
-std::string FindEntry(int directory, const std::string& component, Purpose purpose) {
+// The aliases held this run, for each folder (by its device and inode): the
+// host name of the entry each named.
+using HeldInFolder = std::unordered_map<std::string, std::string>;
+std::map<std::pair<dev_t, ino_t>, HeldInFolder> heldAliases;
+
+HeldInFolder* HeldIn(int directory, bool make) {
+  struct stat status {};
+  if (fstat(directory, &status) != 0) return nullptr;
+  const std::pair<dev_t, ino_t> folder{status.st_dev, status.st_ino};
+  const auto held = heldAliases.find(folder);
+  if (held != heldAliases.end()) return &held->second;
+  return make ? &heldAliases[folder] : nullptr;
+}
+
+// The aliases held for entries the listing holds.
+std::vector<files::HeldAlias> HeldAliasesOf(const HeldInFolder& held, const std::vector<files::FolderEntry>& entries) {
+  std::vector<files::HeldAlias> found;
+  if (held.empty()) return found;
+  std::unordered_map<std::string_view, std::size_t> entryNamed;
+  for (std::size_t i = 0; i < entries.size(); ++i) entryNamed.emplace(entries[i].hostName, i);
+  for (const auto& [alias, hostName] : held)
+    if (const auto entry = entryNamed.find(hostName); entry != entryNamed.end()) found.push_back({entry->second, alias});
+  return found;
+}
+
+// An alias now names the entry, and no other alias does.
+void Hold(HeldInFolder& held, const std::string& alias, const std::string& hostName) {
+  for (auto other = held.begin(); other != held.end();)
+    other = other->second == hostName && other->first != alias ? held.erase(other) : std::next(other);
+  held[alias] = hostName;
+}
+
+bool IsOwnName(const files::FolderEntry& entry, std::string_view component) {
+  if (entry.editorName.size() != component.size()) return false;
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    const char c = entry.editorName[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != component[i]) return false;
+  }
+  return true;
+}
+
+// The entry of the directory that stands for an (upper-case) component, by
+// its name or its alias; none when there is none. A save through an alias
+// held for an entry that has gone gets that entry's name, to make anew.
+struct Found {
+  std::string entry;
+  bool there = false;
+};
+
+Found FindEntry(int directory, const std::string& component, Purpose purpose) {
   int error = 0;
   const std::vector<files::FolderEntry> entries = ListEntries(directory, error);
-  const std::size_t found = files::FindFolderEntry(entries, component);
+  // Only an alias can be held, and a name without the mark is none.
+  HeldInFolder* held = component.find('~') == std::string::npos ? nullptr : HeldIn(directory, true);
+  const std::size_t found =
+      files::FindFolderEntry(entries, component, held ? HeldAliasesOf(*held, entries) : std::vector<files::HeldAlias>{});
   // A listing cut short may have hidden the exact spelling.
   if (error != 0 && (found == files::kNoEntry || entries[found].editorName != component))
     Refuse(DirectoryRefusal(error, purpose));
-  return found == files::kNoEntry ? std::string() : entries[found].hostName;
+  if (held == nullptr) return found == files::kNoEntry ? Found{} : Found{entries[found].hostName, true};
+  const auto holding = held->find(component);
+  const bool byOwnName = found != files::kNoEntry && IsOwnName(entries[found], component);
+  if (purpose == Purpose::Writing && !byOwnName && holding != held->end()) {
+    const bool there = std::any_of(entries.begin(), entries.end(),
+                                   [&](const files::FolderEntry& entry) { return entry.hostName == holding->second; });
+    return {holding->second, there};
+  }
+  if (found == files::kNoEntry) return {};
+  if (!byOwnName) Hold(*held, component, entries[found].hostName);
+  return {entries[found].hostName, true};
 }
 
 int OpenStartingDirectory() {
@@ -212,9 +277,9 @@ int OpenStartingDirectory() {
 int OpenParentDirectory(const std::vector<std::string>& components, Purpose purpose) {
   Descriptor current(OpenStartingDirectory());
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    std::string entry = FindEntry(current.fd, components[i], purpose);
-    if (entry.empty()) Refuse(ErrorCode::PathNotFound);
-    int next = openat(current.fd, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const Found found = FindEntry(current.fd, components[i], purpose);
+    if (!found.there) Refuse(ErrorCode::PathNotFound);
+    int next = openat(current.fd, found.entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) Refuse(DirectoryRefusal(errno, purpose));
     close(current.fd);
     current.fd = next;
@@ -290,9 +355,9 @@ ReadHandle OpenForReading(std::string_view fullName) {
   std::vector<std::string> components = HostComponents(fullName);
   if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory
   Descriptor directory(OpenParentDirectory(components, Purpose::Reading));
-  std::string entry = FindEntry(directory.fd, components.back(), Purpose::Reading);
-  if (entry.empty()) Refuse(ErrorCode::FileNotFound);
-  Descriptor file(openat(directory.fd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const Found found = FindEntry(directory.fd, components.back(), Purpose::Reading);
+  if (!found.there) Refuse(ErrorCode::FileNotFound);
+  Descriptor file(openat(directory.fd, found.entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) Refuse(FileRefusal(errno, Purpose::Reading));
   RequireRegularFile(file.fd);
   Lock(file.fd, LOCK_SH);
@@ -324,16 +389,17 @@ OutputFile BeginWriting(std::string_view fullName) {
   std::vector<std::string> components = HostComponents(fullName);
   if (components.empty()) Refuse(ErrorCode::PathFileAccessError);  // the root directory
   Descriptor directory(OpenParentDirectory(components, Purpose::Writing));
-  std::string entry = FindEntry(directory.fd, components.back(), Purpose::Writing);
+  const Found found = FindEntry(directory.fd, components.back(), Purpose::Writing);
+  std::string entry = found.entry;
   Descriptor existing;
-  if (!entry.empty()) {
+  if (found.there) {
     // Opened only to learn that it may be written and to lock it; its
     // contents are not touched until the new file replaces it.
     existing.fd = openat(directory.fd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (existing.fd < 0) Refuse(FileRefusal(errno, Purpose::Writing));
     RequireRegularFile(existing.fd);
     Lock(existing.fd, LOCK_EX);
-  } else {
+  } else if (entry.empty()) {
     entry = posix::HostSpellingOf(components.back());  // a new file gets the upper-case name
   }
   return StartSave(directory, existing, entry);
@@ -380,7 +446,9 @@ std::string FindHostEntry(std::string_view folder, std::string_view component) {
   if (directory.fd < 0) return {};
   int error = 0;
   const std::vector<files::FolderEntry> entries = ListEntries(directory.fd, error);
-  const std::size_t found = files::FindFolderEntry(entries, component);
+  const HeldInFolder* held = HeldIn(directory.fd, false);
+  const std::size_t found = files::FindFolderEntry(
+      entries, component, held ? HeldAliasesOf(*held, entries) : std::vector<files::HeldAlias>{});
   return found == files::kNoEntry ? std::string() : entries[found].hostName;
 }
 
@@ -390,11 +458,19 @@ std::vector<ShownEntry> ShownEntriesOf(std::string_view folder) {
   if (directory.fd < 0) return shown;
   int error = 0;
   const std::vector<files::FolderEntry> entries = ListEntries(directory.fd, error);
-  const std::vector<std::string> names = files::DriveNamesOf(entries);
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    shown.push_back({entries[i].hostName, names[i], !names[i].empty() && names[i] != entries[i].editorName});
+  HeldInFolder* held = HeldIn(directory.fd, true);
+  const std::vector<std::string> names =
+      files::DriveNamesOf(entries, held ? HeldAliasesOf(*held, entries) : std::vector<files::HeldAlias>{});
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool alias = !names[i].empty() && names[i] != entries[i].editorName;
+    shown.push_back({entries[i].hostName, names[i], alias});
+    // The aliases shown already keep those held: no entry gets a second.
+    if (alias && held) (*held)[names[i]] = entries[i].hostName;
+  }
   return shown;
 }
+
+void ForgetHeldAliases() { heldAliases.clear(); }
 
 namespace {
 

@@ -308,8 +308,6 @@ MouseReading ReadMouse() {
   return reading;
 }
 
-void ShowPointer(bool visible) { recorder.inner.ShowPointer(visible); }
-
 Key WaitKey() {
   BeginPrompt();
   Key key = recorder.inner.WaitKey();
@@ -349,9 +347,6 @@ void ConsoleWrite(std::uint8_t byte) {
   if (!recorder.muted) recorder.inner.ConsoleWrite(byte);
 }
 
-bool ConsoleIsScreen() { return recorder.inner.ConsoleIsScreen(); }
-void Bell() { recorder.inner.Bell(); }
-
 void RunEnding(int endState) {
   FinishPrompt(false);
   recorder.ended = true;
@@ -367,8 +362,8 @@ void RecordHistoryAction(editor::HistoryAction action) {
   recorder.last = LastLine::Other;
 }
 
-const Host kRecordingHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                          DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
+// The entries the recorder watches over the platform's own.
+Host recordingHost{};
 
 }  // namespace
 
@@ -411,7 +406,16 @@ void BeginRecording(const Host& inner, const std::string& version, const std::st
   std::string name = version;
   while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
   WriteHeader(name, windowSize);
-  Install(kRecordingHost);
+  Host watched{};
+  watched.MouseInstalled = MouseInstalled;
+  watched.ReadMouse = ReadMouse;
+  watched.WaitKey = WaitKey;
+  watched.KeyWaiting = KeyWaiting;
+  watched.DiscardTypeAhead = DiscardTypeAhead;
+  watched.ConsoleWrite = ConsoleWrite;
+  watched.RunEnding = RunEnding;
+  recordingHost = ForwardingHost(inner, watched);
+  Install(recordingHost);
   editor::SetHistoryListener(RecordHistoryAction);
   RecordStartFile(start.image, true, start.hostPaths);
   RecordStartFile(start.palette, false, start.hostPaths);

@@ -38,6 +38,9 @@ void DrawPaletteStrip(float x0, float y0);
 void PaintCell();
 void RefreshPreview();
 void RepaintGrid();
+// Whether every preview pixel shows its cell's centre, as a refresh of the
+// whole preview would leave it.
+bool PreviewShowsGrid();
 
 // Palette editing.
 void SelectColour();

@@ -55,6 +55,13 @@ void RefreshPreview() {
   mouse::MouseShow();
 }
 
+bool PreviewShowsGrid() {
+  for (const GridPoint& point : kGridPoints)
+    if (screen::ReadPixelInside(point.previewX, point.previewY) != screen::ReadPixelInside(point.cellX, point.cellY))
+      return false;
+  return true;
+}
+
 // The reverse copy, after a load; the caller keeps the pointer hidden.
 void RepaintGrid() {
   State().PreviewFollowsGrid = false;

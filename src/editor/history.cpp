@@ -1,6 +1,5 @@
 #include "editor/history.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -8,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/hit_regions.h"
 #include "editor/layout.h"
+#include "editor/picture_changes.h"
+#include "editor/step_store.h"
 #include "host/host.h"
 #include "mouse/mouse.h"
 #include "screen/display/display.h"
@@ -22,24 +24,17 @@ using screen::Attribute;
 using screen::DisplayState;
 
 // The state around the picture that a step may change. The mouse sample is
-// not of it: every pass writes it before any handler reads it.
+// not of it: every pass writes it before any handler reads it. Nor is
+// whether the preview follows the grid: that is no change of the work (a
+// press that only learns it is no step), and a step keeps it apart.
 struct Surroundings {
   std::array<float, 16> paletteTable{};
   float currentColour = 0;
   float clickLatch = 0;
-  bool previewFollowsGrid = false;
   std::array<screen::ColourValue, screen::kAttributeCount> palette{};
   screen::ColourValue border = 0;
   Attribute foreground = 0, background = 0;
   screen::TextCursor cursor{};
-
-  bool operator==(const Surroundings& other) const {
-    return paletteTable == other.paletteTable && currentColour == other.currentColour &&
-           clickLatch == other.clickLatch && previewFollowsGrid == other.previewFollowsGrid &&
-           palette == other.palette && border == other.border && foreground == other.foreground &&
-           background == other.background && cursor.row == other.cursor.row &&
-           cursor.column == other.cursor.column;
-  }
 };
 
 // What the file commands and NEW write into the state record.
@@ -55,8 +50,19 @@ struct FileFields {
 Surroundings TakeSurroundings() {
   const EditorState& state = State();
   const DisplayState& display = screen::Display();
-  return {state.PaletteTable, state.CurrentColour, state.ClickLatch, state.PreviewFollowsGrid, display.palette, display.border, display.foreground,
+  return {state.PaletteTable, state.CurrentColour, state.ClickLatch, display.palette, display.border, display.foreground,
           display.background, display.cursor};
+}
+
+// Compared where they stand, bit for bit: a press seldom changes them.
+bool SurroundingsAsNow(const Surroundings& s) {
+  const EditorState& state = State();
+  const DisplayState& display = screen::Display();
+  return std::memcmp(s.paletteTable.data(), state.PaletteTable.data(), sizeof s.paletteTable) == 0 &&
+         s.currentColour == state.CurrentColour &&
+         s.clickLatch == state.ClickLatch && s.palette == display.palette && s.border == display.border &&
+         s.foreground == display.foreground && s.background == display.background &&
+         s.cursor.row == display.cursor.row && s.cursor.column == display.cursor.column;
 }
 
 void PutSurroundings(const Surroundings& s) {
@@ -65,7 +71,6 @@ void PutSurroundings(const Surroundings& s) {
   state.PaletteTable = s.paletteTable;
   state.CurrentColour = s.currentColour;
   state.ClickLatch = s.clickLatch;
-  state.PreviewFollowsGrid = s.previewFollowsGrid;
   display.palette = s.palette;
   display.border = s.border;
   display.foreground = s.foreground;
@@ -95,142 +100,82 @@ void PutFileFields(const FileFields& fields) {
   state.LastSaveOrLoad = fields.lastSaveOrLoad;
 }
 
-// A step's picture changes are runs of bytes: the offset (4 bytes), the
-// length (2 bytes), the bytes before, the bytes after.
-constexpr std::size_t kRunHeader = 6;
+template <typename Fields>
+struct Sides {
+  Fields before, after;
+};
 
+// A step keeps its picture changes (editor/picture_changes.h) in the step
+// store, and the state around the picture only when it changed: a paint step
+// is its changes.
 struct Step {
-  Surroundings before, after;
-  std::vector<std::uint8_t> runs;
-  std::unique_ptr<FileFields> filesBefore, filesAfter;  // only when they changed
+  StoredPlace changes;
+  std::unique_ptr<Sides<Surroundings>> surroundings;
+  std::unique_ptr<Sides<FileFields>> files;
+  // Whether the preview was known to follow the grid, before and after.
+  bool followedBefore = false, followedAfter = false;
 
+  // Besides its changes, which the store's blocks count.
   std::size_t Bytes() const {
-    return sizeof(Step) + runs.capacity() + (filesBefore ? 2 * sizeof(FileFields) : 0);
+    return sizeof(Step) + (surroundings ? sizeof(Sides<Surroundings>) : 0) + (files ? sizeof(Sides<FileFields>) : 0);
   }
 };
 
 struct History {
   host::Host inner{};
+  host::Host table{};  // installed over inner
   bool started = false;
   bool pressed = false;   // the last reading had the left button down
   bool pending = false;   // a press ended; its step is settled at the next reading
   bool saved = false;     // the press opened a save
   bool promptOpened = false;
+  bool onNew = false;     // a reading of the press lay on NEW
   host::MouseReading lastReading{};
   // The state at the last step's end (or the start, or the last undo).
-  std::vector<Attribute> picture;
+  KeptPicture kept;
   Surroundings surroundings;
   FileFields files;
+  bool followed = false;  // the preview was known to follow the grid
   std::deque<Step> steps;
   std::size_t done = 0;  // steps[0, done) are done, the rest undone
-  std::size_t bytes = 0;
+  StepStore store;
+  std::vector<std::uint8_t> moved;  // a new step's changes while the undone steps go
+  std::size_t bytes = 0;  // of the steps, besides the store's blocks
   HistoryListener listener = nullptr;
 };
 
 History history;
 
-// Calls piece(offset) for each piece of the picture written since the last
-// look, and forgets that it was written.
-template <typename Piece>
-void ForEachWrittenPiece(Piece piece) {
-  DisplayState& display = screen::Display();
-  // Four rows at a time: after a press nearly all are unwritten.
-  std::uint16_t* rows = display.rowWritten.data();
-  static_assert(std::tuple_size_v<decltype(display.rowWritten)> % 4 == 0);
-  for (int y = 0; y < screen::kPictureHeight; y += 4) {
-    const int count = std::min(4, screen::kPictureHeight - y);
-    std::uint64_t four = 0;
-    std::memcpy(&four, rows + y, sizeof four);
-    if (four == 0) continue;
-    for (int k = 0; k < count; ++k) {
-      for (unsigned bits = rows[y + k]; bits != 0; bits &= bits - 1) {
-        const int x = __builtin_ctz(bits) * screen::kWrittenPiece;
-        piece(static_cast<std::size_t>(y + k) * screen::kPictureWidth + static_cast<std::size_t>(x));
-      }
-      rows[y + k] = 0;
-    }
-  }
-}
-
-// Bit i set where byte i of the two 64-byte pieces differs.
-std::uint64_t DifferingBytes(const Attribute* a, const Attribute* b) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  std::uint64_t mask = 0;
-  for (int w = 0; w < 8; ++w) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a + 8 * w, 8);
-    std::memcpy(&y, b + 8 * w, 8);
-    const std::uint64_t d = x ^ y;
-    if (d == 0) continue;
-    // The top bit of each byte that is not zero, gathered into 8 bits.
-    const std::uint64_t tops = (((d & kLow7) + kLow7) | d) & ~kLow7;
-    mask |= ((tops >> 7) * 0x0102040810204080ULL >> 56) << (8 * w);
-  }
-  return mask;
-}
-
-// Takes what was written since the last look into the kept picture without
-// making a step of it.
-void KeepWrittenPieces() {
-  const DisplayState& display = screen::Display();
-  ForEachWrittenPiece([&](std::size_t at) {
-    std::memcpy(&history.picture[at], &display.picture[at], screen::kWrittenPiece);
-  });
-}
-
-// File fields change only in presses (the file commands, NEW), which the
-// step of each looks at.
-void KeepEverything() {
-  KeepWrittenPieces();
-  history.surroundings = TakeSurroundings();
-}
-
-void AppendRun(std::vector<std::uint8_t>& runs, std::size_t at, std::size_t length) {
-  const std::size_t start = runs.size();
-  runs.resize(start + kRunHeader + 2 * length);
-  std::uint8_t* out = &runs[start];
-  const auto offset = static_cast<std::uint32_t>(at);
-  const auto size = static_cast<std::uint16_t>(length);
-  std::memcpy(out, &offset, 4);
-  std::memcpy(out + 4, &size, 2);
-  std::memcpy(out + kRunHeader, &history.picture[at], length);
-  std::memcpy(out + kRunHeader + length, &screen::Display().picture[at], length);
-  std::memcpy(&history.picture[at], &screen::Display().picture[at], length);
-}
-
-// The written pieces' differences from the kept picture, as runs; the kept
-// picture takes them.
-void CollectRuns(std::vector<std::uint8_t>& runs) {
-  const DisplayState& display = screen::Display();
-  constexpr std::size_t kPiece = screen::kWrittenPiece;
-  static_assert(kPiece == 64);
-  ForEachWrittenPiece([&](std::size_t at) {
-    std::uint64_t differing = DifferingBytes(&display.picture[at], &history.picture[at]);
-    while (differing != 0) {
-      const int start = __builtin_ctzll(differing);
-      const std::uint64_t from = differing >> start;
-      const int length = from == ~std::uint64_t{0} ? 64 : __builtin_ctzll(~from);
-      AppendRun(runs, at + static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-      differing = length + start >= 64 ? 0 : differing & ~(((std::uint64_t{1} << length) - 1) << start);
-    }
-  });
-}
+std::size_t KeptBytes() { return history.bytes + history.store.blockBytes; }
 
 void DropOldest() {
-  history.bytes -= history.steps.front().Bytes();
+  const Step& oldest = history.steps.front();
+  history.bytes -= oldest.Bytes();
+  DropOldestBytes(history.store, oldest.changes);
   history.steps.pop_front();
   --history.done;
 }
 
-void AddStep(Step&& step) {
-  while (history.steps.size() > history.done) {
-    history.bytes -= history.steps.back().Bytes();
-    history.steps.pop_back();
+// The step, whose changes were collected in the store's room, drops every
+// step undone; the oldest go while the rest take more than the budget.
+void AddStep(Step&& step, const std::uint8_t* changes, std::size_t size) {
+  if (history.steps.size() > history.done) {
+    // The room lies after the undone steps' bytes, which go first.
+    std::vector<std::uint8_t>& collected = history.moved;
+    collected.assign(changes, changes + size);
+    while (history.steps.size() > history.done) {
+      const Step& newest = history.steps.back();
+      history.bytes -= newest.Bytes();
+      DropNewestBytes(history.store, newest.changes);
+      history.steps.pop_back();
+    }
+    std::memcpy(RoomForStep(history.store, size), collected.data(), size);
   }
+  step.changes = KeepStepBytes(history.store, size);
   history.bytes += step.Bytes();
   history.steps.push_back(std::move(step));
   ++history.done;
-  while (history.bytes > kHistoryBudgetBytes && history.steps.size() > 1) DropOldest();
+  while (KeptBytes() > kHistoryBudgetBytes && history.done > 1) DropOldest();
 }
 
 // Ends the step of the press that has ended.
@@ -243,20 +188,23 @@ void Settle() {
     if (!FileFieldsEqual(history.files)) TakeFileFields(history.files);
   }
   Step step;
-  step.before = history.surroundings;
-  static std::vector<std::uint8_t> runs;  // grown once, copied to each step at its size
-  runs.clear();
-  CollectRuns(runs);
-  step.after = TakeSurroundings();
-  if (!FileFieldsEqual(history.files)) {
-    step.filesBefore = std::make_unique<FileFields>(history.files);
-    TakeFileFields(history.files);
-    step.filesAfter = std::make_unique<FileFields>(history.files);
+  std::uint8_t* room = RoomForStep(history.store, MostChangeBytes());
+  const std::size_t changed = CollectChanges(history.kept, room);
+  if (!SurroundingsAsNow(history.surroundings)) {
+    step.surroundings =
+        std::make_unique<Sides<Surroundings>>(Sides<Surroundings>{history.surroundings, TakeSurroundings()});
+    history.surroundings = step.surroundings->after;
   }
-  history.surroundings = step.after;
-  if (runs.empty() && !step.filesBefore && step.before == step.after) return;
-  step.runs.assign(runs.begin(), runs.end());
-  AddStep(std::move(step));
+  if ((history.promptOpened || history.onNew) && !FileFieldsEqual(history.files)) {
+    step.files = std::make_unique<Sides<FileFields>>();
+    step.files->before = history.files;
+    TakeFileFields(history.files);
+    step.files->after = history.files;
+  }
+  step.followedBefore = history.followed;
+  step.followedAfter = history.followed = State().PreviewFollowsGrid;
+  if (changed == 0 && !step.surroundings && !step.files) return;
+  AddStep(std::move(step), room, changed);
 }
 
 // The file command whose prompt the last reading's pass opened.
@@ -275,73 +223,67 @@ void NotePrompt() {
 
 void Start() {
   history.started = true;
-  const DisplayState& display = screen::Display();
-  history.picture.assign(display.picture.begin(), display.picture.end());
-  screen::Display().rowWritten.fill(0);
+  KeepWholePicture(history.kept);
   history.surroundings = TakeSurroundings();
+  history.followed = State().PreviewFollowsGrid;
   TakeFileFields(history.files);
 }
 
+// NEW, besides the file commands, writes a file field: what the last save or
+// load left.
+constexpr HitRegion kNewRegion = [] {
+  for (const HitRegion& region : kHitRegions)
+    if (region.region == Region::New) return region;
+  return kHitRegions[0];
+}();
+
 void Observe(const host::MouseReading& reading) {
   if (!history.started) Start();
-  Settle();
+  if (history.pending) Settle();
+  // A press starts from what the last settle, undo or redo kept: the passes
+  // between, with the button up, change nothing. (File fields change only in
+  // the file commands, whose prompts the history sees, and NEW.)
   if (reading.left && !history.pressed) {
-    KeepEverything();
     history.pressed = true;
     history.promptOpened = false;
+    history.onNew = false;
     history.saved = false;
   } else if (!reading.left && history.pressed) {
     history.pressed = false;
     history.pending = true;
   }
+  if (reading.left && Contains(kNewRegion, reading.x, reading.y)) history.onNew = true;
   history.lastReading = reading;
-}
-
-// Writes one side of a step back into the picture and the kept picture.
-void PutRuns(const Step& step, bool after) {
-  DisplayState& display = screen::Display();
-  const std::uint8_t* in = step.runs.data();
-  const std::uint8_t* end = in + step.runs.size();
-  while (in < end) {
-    std::uint32_t offset = 0;
-    std::uint16_t length = 0;
-    std::memcpy(&offset, in, 4);
-    std::memcpy(&length, in + 4, 2);
-    const std::uint8_t* bytes = in + kRunHeader + (after ? length : 0);
-    std::memcpy(&display.picture[offset], bytes, length);
-    std::memcpy(&history.picture[offset], bytes, length);
-    in += kRunHeader + 2 * std::size_t{length};
-  }
-  display.changed = true;
 }
 
 bool Apply(bool redo) {
   if (!history.started || history.pressed) return false;
   Settle();
   if (redo ? history.done == history.steps.size() : history.done == 0) return false;
-  KeepEverything();
-  const Step& step = history.steps[redo ? history.done : history.done - 1];
+  Step& step = history.steps[redo ? history.done : history.done - 1];
   mouse::MouseHide();
-  PutRuns(step, redo);
-  PutSurroundings(redo ? step.after : step.before);
-  if (step.filesBefore) PutFileFields(redo ? *step.filesAfter : *step.filesBefore);
+  ExchangeChanges(StoredBytes(history.store, step.changes), history.kept);
+  if (step.surroundings) PutSurroundings(redo ? step.surroundings->after : step.surroundings->before);
+  // The grid and the preview are put back together: where they agree, the
+  // next press need refresh only its own cell, whatever the step's side knew.
+  bool& follows = State().PreviewFollowsGrid;
+  follows = redo ? step.followedAfter : step.followedBefore;
+  if (!follows && screen::Display().kind == screen::ScreenKind::Graphics) follows = PreviewShowsGrid();
+  if (step.files) PutFileFields(redo ? step.files->after : step.files->before);
   mouse::MouseShow();
   history.done = redo ? history.done + 1 : history.done - 1;
-  history.surroundings = TakeSurroundings();
-  if (step.filesBefore) TakeFileFields(history.files);
+  if (step.surroundings) history.surroundings = redo ? step.surroundings->after : step.surroundings->before;
+  history.followed = follows;
+  if (step.files) TakeFileFields(history.files);
   if (history.listener != nullptr) history.listener(redo ? HistoryAction::Redo : HistoryAction::Undo);
   return true;
 }
-
-bool MouseInstalled() { return history.inner.MouseInstalled(); }
 
 host::MouseReading ReadMouse() {
   const host::MouseReading reading = history.inner.ReadMouse();
   Observe(reading);
   return reading;
 }
-
-void ShowPointer(bool visible) { history.inner.ShowPointer(visible); }
 
 host::Key WaitKey() {
   NotePrompt();
@@ -353,26 +295,23 @@ bool KeyWaiting() {
   return history.inner.KeyWaiting();
 }
 
-void DiscardTypeAhead() { history.inner.DiscardTypeAhead(); }
-void ConsoleWrite(std::uint8_t byte) { history.inner.ConsoleWrite(byte); }
-bool ConsoleIsScreen() { return history.inner.ConsoleIsScreen(); }
-void Bell() { history.inner.Bell(); }
-void RunEnding(int endState) { history.inner.RunEnding(endState); }
-
-const host::Host kHistoryHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                              DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
-
 }  // namespace
 
 void InstallHistory() {
-  const host::Host inner = history.inner;
+  // A copy: the current table may be this history's own.
+  const host::Host current = host::Current();
+  // Installed again in the same process, the table wraps the one it wrapped.
+  const host::Host inner = current.ReadMouse == ReadMouse ? history.inner : current;
   const HistoryListener listener = history.listener;
   history = History{};
   history.listener = listener;
-  const host::Host& current = host::Current();
-  // Installed again in the same process, the table wraps the one it wrapped.
-  history.inner = current.ReadMouse == kHistoryHost.ReadMouse ? inner : current;
-  host::Install(kHistoryHost);
+  history.inner = inner;
+  host::Host watched{};
+  watched.ReadMouse = ReadMouse;
+  watched.WaitKey = WaitKey;
+  watched.KeyWaiting = KeyWaiting;
+  history.table = host::ForwardingHost(inner, watched);
+  host::Install(history.table);
 }
 
 bool UndoStep() { return Apply(false); }
@@ -380,7 +319,7 @@ bool RedoStep() { return Apply(true); }
 
 void SetHistoryListener(HistoryListener listener) { history.listener = listener; }
 
-std::size_t HistoryBytes() { return history.bytes; }
+std::size_t HistoryBytes() { return KeptBytes(); }
 std::size_t HistorySteps() { return history.steps.size(); }
 
 }  // namespace editor

@@ -5,8 +5,10 @@
 // opened SAVE IMAGE or SAVE PALETTE keeps what the save wrote (the name, the
 // block buffer): a save is never undone.
 //
-// Each step keeps the picture bytes it changed, before and after, and the
-// small state around them, so a paint step costs a few hundred bytes.
+// Each step keeps the 16-pixel lanes of the picture it changed, one side
+// only (an undo and a redo exchange them with the picture's), and the small
+// state around them only when it changed, so a paint step costs a few
+// hundred bytes, and its bookkeeping about what the press itself wrote.
 #pragma once
 
 #include <cstddef>

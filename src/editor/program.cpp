@@ -2,6 +2,7 @@
 #include "editor/editor_state.h"
 #include "editor/last_save_or_load.h"
 #include "files/text_file.h"
+#include "host/file_services.h"
 #include "mouse/mouse.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -68,6 +69,7 @@ class RunGuard {
 
 int RunEditor(const StartFiles& start) {
   runtime::ProgramEnd end{0};
+  host::ForgetHeldAliases();  // a run starts with the folders as they are
   {
     RunGuard guard;
     end = RunToTheEnd(start);

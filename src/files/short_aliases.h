@@ -36,23 +36,36 @@ struct FolderEntry {
 
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
+// An alias the drive showed for an entry earlier (a load, a save, a
+// listing), which it keeps showing for that entry: no other entry is shown
+// under it, whatever the rule would give now.
+struct HeldAlias {
+  std::size_t entry;  // in the folder's entries
+  std::string alias;
+};
+
 // Whether the file-name rules make the editor's name, typed as the last
 // component of a name, into its own upper-case spelling.
 bool FitsNameRules(std::string_view editorName);
 
 // The alias of each entry, in the entries' order; empty for an entry that is
-// reached under its own name, and for a hidden one.
-std::vector<std::string> AliasesOf(std::span<const FolderEntry> entries);
+// reached under its own name, and for a hidden one. A held alias is its
+// entry's, unless another entry is reached under it as its own name.
+std::vector<std::string> AliasesOf(std::span<const FolderEntry> entries, std::span<const HeldAlias> held = {});
 
 // The entry an upper-case component of a full name stands for: the entry
 // spelled as the component without regard to case (the exact spelling
 // first, else the first other spelling in byte order), else the entry whose
-// alias it is; kNoEntry when there is none.
-std::size_t FindFolderEntry(std::span<const FolderEntry> entries, std::string_view component);
+// alias it is; kNoEntry when there is none. An alias costs one look at each
+// entry: only the entries whose aliases share its first characters and its
+// extension are numbered, and no more of them put in order than its number
+// needs.
+std::size_t FindFolderEntry(std::span<const FolderEntry> entries, std::string_view component,
+                            std::span<const HeldAlias> held = {});
 
 // The name the drive shows each entry under, in the entries' order: its
 // editor's name when that is how it is reached, else its alias; empty when
 // it is not shown.
-std::vector<std::string> DriveNamesOf(std::span<const FolderEntry> entries);
+std::vector<std::string> DriveNamesOf(std::span<const FolderEntry> entries, std::span<const HeldAlias> held = {});
 
 }  // namespace files

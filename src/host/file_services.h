@@ -11,7 +11,12 @@
 // An entry whose name those rules cannot reach as it stands (a long name
 // such as spaceship.tvk) is found under its short alias, SPACES~1.TVK, by
 // the rule of files/short_aliases.h; reading or saving the alias reads or
-// replaces the entry under its long name.
+// replaces the entry under its long name. An alias that a load, a save or a
+// listing went through is held, for the rest of the run, with the entry it
+// named then: when another entry comes that the rule would number before it,
+// the alias still names the same entry (a save through it replaces that
+// entry, and makes it anew if it has gone), and the newcomer takes a number
+// no other entry is shown under.
 //
 // Every refusal raises the error whose message the user is to see (through
 // runtime::RaiseError); nothing is returned as a failure. A function that
@@ -119,7 +124,7 @@ inline void AbandonWriting(OutputFile& file) { file.Abandon(); }
 // The entry of the host folder `folder` (a host path; "." is the current
 // folder) that an upper-case component stands for, as the names above find
 // it, by its own name or its alias; empty when there is none or the folder
-// cannot be read. Never fails.
+// cannot be read. Holds nothing. Never fails.
 std::string FindHostEntry(std::string_view folder, std::string_view component);
 
 // An entry of a host folder and the name drive C: shows it under: the
@@ -134,6 +139,10 @@ struct ShownEntry {
 // Every entry of the host folder `folder` but "." and ".."; none when it
 // cannot be read. Never fails.
 std::vector<ShownEntry> ShownEntriesOf(std::string_view folder);
+
+// Forgets every alias held: called as a run starts, so that a run sees the
+// aliases of the folders as they are. Never fails.
+void ForgetHeldAliases();
 
 // Saves finished as one, for a program that writes many files at once: each
 // written file is set aside under its temporary name in place of

@@ -111,7 +111,14 @@ struct Host {
 };
 
 // Installs the host; called once by each program before the editor starts.
+// The table is not copied: it must outlive its use.
 void Install(const Host& table);
 const Host& Current();
+
+// The table of a wrapper over `inner`: the entries the wrapper sets in
+// `watched` (each calls inner's own when it is done watching), and inner's
+// own entries for every other, so that a wrapper writes only the entries it
+// watches and every other costs what it costs without the wrapper.
+Host ForwardingHost(const Host& inner, Host watched);
 
 }  // namespace host

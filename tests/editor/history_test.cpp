@@ -3,6 +3,7 @@
 // the steps still done, from the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,8 @@
 #include "mouse/mouse.h"
 #include "support/test_host.h"
 #include "support/image_file_model.h"
+#include "editor/editor_state.h"
+#include "screen/display/display.h"
 
 using namespace testing_editor;
 using testing_layout::CellX;
@@ -132,6 +135,19 @@ TEST(History, APressThatChangesNothingIsNoStep) {
   ExpectSameTaken(run.directory, "painted", "one_undone", "no step");
 }
 
+// A press that paints a cell in its own colour after a load changes nothing
+// that is seen, though the preview is then known to follow the grid: the undo
+// after it takes back the load.
+TEST(History, APressThatOnlyRefreshesThePreviewIsNoStep) {
+  const std::string directory = testing_replay::MakeScratchDirectory();
+  WriteImages(directory);
+  const std::string script = ClickStripBox(1) + ClickCell(5, 5) + Take("before_load") + LoadImageAs("ones") +
+                             ClickCell(0, 0) + "undo\n" + Take("load_undone");
+  ReplayResult run = RunScript(script, false, directory);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectSameTaken(directory, "before_load", "load_undone", "the undo after the press");
+}
+
 TEST(History, SavesAreNeverUndoneAndTheirFileStays) {
   const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + SaveImageAs("kept") +
                              "undo\n" + Take("undone");
@@ -159,14 +175,19 @@ TEST(History, UndoAndRedoWithNothingToDoAndDuringAPressChangeNothing) {
   EXPECT_EQ(testing_picture::At(painted.picture, 228, 17), 4);
 }
 
-TEST(History, ANewStepAfterAnUndoDropsTheRedo) {
-  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + ClickCell(2, 2) + "undo\n" + ClickCell(3, 3) +
-                             Take("new_step") + "redo\n" + Take("no_redo");
+// Three steps undone, then a new one: none of the three comes back, and the
+// undos after go back through the new step to the steps before the three.
+TEST(History, ANewStepAfterUndosDropsEveryStepUndone) {
+  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("one") + ClickCell(2, 2) + ClickCell(3, 3) +
+                             ClickCell(4, 4) + "undo\nundo\nundo\n" + ClickCell(5, 5) + Take("new_step") +
+                             "redo\nredo\nredo\n" + Take("no_redo") + "undo\n" + Take("new_undone");
   ReplayResult run = RunScript(script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ExpectSameTaken(run.directory, "new_step", "no_redo", "redo after a new step");
+  ExpectSameTaken(run.directory, "one", "new_undone", "the undo after the new step");
   const Dump d = ReadDump(run.directory + "/new_step.bin");
-  EXPECT_EQ(testing_picture::At(d.picture, 228, 18), 0) << "cell (2, 2) stays undone";
+  for (int k : {2, 3, 4}) EXPECT_EQ(testing_picture::At(d.picture, 226 + k, 16 + k), 0) << "cell " << k << " stays undone";
+  EXPECT_EQ(testing_picture::At(d.picture, 231, 21), 4) << "the new step's cell";
 }
 
 TEST(History, AFailedLoadEndsTheRunBeforeAnyUndo) {
@@ -332,6 +353,133 @@ void Carry(Do what) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sweeps over the 400 cells, each sweep in its own colour after a strip pick:
+// step t of sweep w is the pick when t is 0, else the paint of cell t - 1.
+constexpr int kStepsASweep = 401;
+
+int SweepAttribute(int sweep) { return StripAttribute(sweep % 2 == 0 ? 4 : 9); }
+
+void CarrySweepStep(int step) {
+  const int sweep = step / kStepsASweep, t = step % kStepsASweep;
+  if (t == 0) {
+    Driven::Press(testing_layout::StripX(sweep % 2 == 0 ? 4 : 9), testing_layout::kStripY);
+  } else {
+    const int cell = t - 1;
+    Driven::Press(CellX(cell / 20), CellY(cell % 20));
+  }
+}
+
+// The cells and the current colour after the first `steps` sweep steps.
+struct SweepModel {
+  std::array<int, 400> cells{};
+  int colour = 0;
+};
+
+SweepModel SweptAfter(int steps) {
+  SweepModel model;
+  for (int step = 0; step < steps; ++step) {
+    const int t = step % kStepsASweep;
+    if (t == 0)
+      model.colour = SweepAttribute(step / kStepsASweep);
+    else
+      model.cells[static_cast<std::size_t>(t - 1)] = model.colour;
+  }
+  return model;
+}
+
+void ExpectSwept(const SweepModel& model, const std::string& what) {
+  screen::DisplayState& display = screen::Display();
+  int wrong = 0;
+  for (int cell = 0; cell < 400; ++cell) {
+    const int i = cell / 20, j = cell % 20, expected = model.cells[static_cast<std::size_t>(cell)];
+    if (screen::PixelAt(display, CellX(i), CellY(j)) != expected) ++wrong;
+    if (screen::PixelAt(display, 226 + i, 16 + j) != expected) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << what << ": cells and preview pixels that differ from the model";
+  EXPECT_EQ(editor::State().CurrentColour, static_cast<float>(model.colour)) << what;
+}
+
+}  // namespace
+
+// Many times more steps than the budget holds: the oldest go, the rest stay
+// within it; every step kept is undone, back to the state after the last one
+// dropped, and redone again to the end.
+TEST(History, PastItsBudgetManyTimesTheHistoryKeepsTheNewestStepsAndUndoesThemAll) {
+  Driven driven;
+  constexpr int kSweeps = 200;
+  constexpr int kSteps = kSweeps * kStepsASweep;
+  std::size_t largest = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    CarrySweepStep(step);
+    largest = std::max(largest, editor::HistoryBytes());
+  }
+  EXPECT_LE(largest, editor::kHistoryBudgetBytes);
+  const auto kept = static_cast<int>(editor::HistorySteps());
+  ASSERT_LT(kept * 5, kSteps) << "the run did not pass the budget many times over";
+  EXPECT_GT(kept, static_cast<int>(editor::kHistoryBudgetBytes / 1024)) << "a paint step takes far less than 1 KB";
+  ExpectSwept(SweptAfter(kSteps), "after the run");
+  int undone = 0;
+  while (editor::UndoStep()) ++undone;
+  EXPECT_EQ(undone, kept);
+  ExpectSwept(SweptAfter(kSteps - kept), "every step kept undone");
+  int redone = 0;
+  while (editor::RedoStep()) ++redone;
+  EXPECT_EQ(redone, kept);
+  ExpectSwept(SweptAfter(kSteps), "every step redone");
+  // Half undone, across many of the history's blocks, then a new step (a
+  // pick of black): the half goes, the rest undo back to where they did.
+  for (int k = 0; k < kept / 2; ++k) ASSERT_TRUE(editor::UndoStep());
+  Driven::Press(testing_layout::StripX(0), testing_layout::kStripY);
+  EXPECT_FALSE(editor::RedoStep());
+  EXPECT_EQ(static_cast<int>(editor::HistorySteps()), kept - kept / 2 + 1);
+  SweepModel picked = SweptAfter(kSteps - kept / 2);
+  picked.colour = 0;
+  ExpectSwept(picked, "a new step after half undone");
+  while (editor::UndoStep()) {
+  }
+  ExpectSwept(SweptAfter(kSteps - kept), "every step undone after the new one");
+  EXPECT_LE(editor::HistoryBytes(), editor::kHistoryBudgetBytes);
+}
+
+// An undo or redo puts the grid and the preview back together: where the
+// preview it puts back shows the grid, the next press refreshes only its own
+// cell (as it would have before the step), and where it does not (a loaded
+// cell of the outline attribute), the next press refreshes all.
+TEST(History, AnUndoKnowsWhetherThePreviewItPutsBackFollowsTheGrid) {
+  struct FollowCase {
+    std::string name;
+    std::vector<std::string> loads;  // images loaded first
+    bool follows;
+  };
+  // The second load's cells where the first left the outline attribute take
+  // no fill (as in the step cases above).
+  const std::vector<FollowCase> cases = {
+      {"the first press of a run", {}, true},
+      {"a press after a load the grid follows", {"ones\r"}, true},
+      {"a press after a load the grid does not follow", {"every\r", "ones\r"}, false},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = testing_replay::MakeScratchDirectory();
+    WriteImages(directory);
+    std::filesystem::current_path(directory);
+    Driven driven;
+    for (const std::string& name : c.loads) Driven::Press(kLoadImageX, kLoadImageY, name);
+    Driven::Press(testing_layout::StripX(3), testing_layout::kStripY);
+    Driven::Press(CellX(4), CellY(5));
+    ASSERT_TRUE(editor::State().PreviewFollowsGrid) << "a paint leaves the preview following the grid";
+    ASSERT_TRUE(editor::UndoStep());
+    EXPECT_EQ(editor::State().PreviewFollowsGrid, c.follows) << "after the undo";
+    EXPECT_EQ(editor::PreviewShowsGrid(), c.follows) << "the preview put back";
+    ASSERT_TRUE(editor::RedoStep());
+    EXPECT_TRUE(editor::State().PreviewFollowsGrid) << "after the redo";
+  }
+  std::filesystem::current_path(before);
+}
 
 // The title's mark asks whether the work differs from the last save or load:
 // an undo back to the saved state clears it, an undo past it sets it again.

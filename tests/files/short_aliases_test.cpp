@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,75 @@ TEST(ShortAliases, AComponentFindsItsEntryByNameOrAlias) {
   } rows[] = {{"FACE.TVK", 1},         {"SPACES~1.TVK", 0}, {"SPACES~2.TVK", 2}, {"SPACES~3.TVK", 3},
               {"SPACES~4.TVK", files::kNoEntry}, {"SPACESHI.P", files::kNoEntry}, {"HIDDEN~1", files::kNoEntry}};
   for (const Row& row : rows) EXPECT_EQ(files::FindFolderEntry(folder, row.component), row.entry) << row.component;
+}
+
+bool SomeEntrysOwnName(const std::vector<FolderEntry>& folder, const std::string& component) {
+  return std::any_of(folder.begin(), folder.end(), [&](const FolderEntry& entry) {
+    std::string upper = entry.editorName;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    return upper == component;
+  });
+}
+
+// Every alias shown, and every number just past them, finds what the whole
+// folder's numbering gives, also with aliases held from before some entries
+// came; in folders of stems alike in 6, 5 or 4 characters, short stems,
+// case variants, names that take an alias's place, and every kind of entry.
+TEST(ShortAliases, AnAliasFindsTheEntryTheFoldersNumberingGivesIt) {
+  const std::vector<std::string> stems = {"spaceship", "spacestation", "spacesuit", "spacex-long", "spa ce", "sp",
+                                          "ab.c",      "abc.d",        "x",         "icons-",      "iconsetter",
+                                          "SPACES~1",  "spaces~3",     "face",      "FACE",        "Face"};
+  const std::vector<std::string> endings = {".tvk", ".TVK", ".pal", "", ".tvkx", ".t"};
+  const std::vector<EntryKind> kinds = {EntryKind::RegularFile, EntryKind::Folder, EntryKind::Other};
+  std::mt19937 random(2718);
+  int probed = 0;
+  for (int round = 0; round < 402; ++round) {
+    std::vector<FolderEntry> folder;
+    std::set<std::string> names;
+    if (round >= 400) {
+      // One series, numbered on to four digits, around names that take
+      // some of its numbers.
+      for (int k = 0; k < 1150; ++k) folder.push_back(File("iconset-" + std::to_string(10000 + k) + ".tvk"));
+      for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"}) folder.push_back(File(name));
+    }
+    const auto add = [&](std::size_t count) {
+      for (std::size_t k = 0; k < count; ++k) {
+        std::string name = stems[random() % stems.size()];
+        if (random() % 2 == 0) name += std::to_string(random() % (round % 4 == 0 ? 400 : 12));
+        name += endings[random() % endings.size()];
+        if (names.insert(name).second) folder.push_back(File(name, kinds[random() % 8 == 0 ? 1 + random() % 2 : 0]));
+      }
+    };
+    if (round < 400) add(1 + random() % (round % 10 == 0 ? 600 : 40));
+    // Some aliases held, then more entries, which may shift the numbering.
+    std::vector<files::HeldAlias> held;
+    const std::vector<std::string> before = files::AliasesOf(folder);
+    for (std::size_t i = 0; i < folder.size(); ++i)
+      if (!before[i].empty() && random() % 3 == 0) held.push_back({i, before[i]});
+    add(random() % 20);
+    if (round % 2 == 0) held.clear();
+    const std::vector<std::string> aliases = files::AliasesOf(folder, held);
+    std::set<std::string> probes(aliases.begin(), aliases.end());
+    for (const std::string& alias : aliases) {
+      const std::size_t mark = alias.rfind('~');
+      if (mark == std::string::npos) continue;
+      const std::size_t dot = alias.find('.', mark);
+      const std::string ending = dot == std::string::npos ? "" : alias.substr(dot);
+      const unsigned long number = std::stoul(alias.substr(mark + 1));
+      probes.insert(alias.substr(0, mark + 1) + std::to_string(number + 1) + ending);
+    }
+    for (const std::string& component : probes) {
+      if (component.empty() || SomeEntrysOwnName(folder, component)) continue;
+      // The entry the whole folder's aliases show under it.
+      const auto shown = std::find(aliases.begin(), aliases.end(), component);
+      const std::size_t expected =
+          shown == aliases.end() ? files::kNoEntry : static_cast<std::size_t>(shown - aliases.begin());
+      ASSERT_EQ(files::FindFolderEntry(folder, component, held), expected)
+          << component << " in round " << round << " of " << folder.size() << " entries";
+      ++probed;
+    }
+  }
+  EXPECT_GT(probed, 5000);
 }
 
 TEST(ShortAliases, EveryAliasFitsTheNameRulesAndNoTwoAreAlike) {

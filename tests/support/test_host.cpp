@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "files/text_file.h"
+#include "host/file_services.h"
 #include "screen/display/display.h"
 #include "screen/text/text.h"
 
@@ -9,6 +10,7 @@ namespace testing_host {
 
 TestHost& InstallTestHost() {
   files::CloseAllFiles();
+  host::ForgetHeldAliases();
   TestHost& host = none::InstallNoneHost();
   screen::ResetDisplayForNewRun();
   editor::State() = editor::EditorState{};

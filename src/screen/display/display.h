@@ -17,8 +17,9 @@ constexpr int kTextRows = 25;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 14;
 
-constexpr int kWrittenPiece = 64;  // pixels of a row whose writing is noted as one
-constexpr std::uint16_t kWholeRowWritten = (1u << (kPictureWidth / kWrittenPiece)) - 1;
+constexpr int kWrittenPiece = 16;  // pixels of a row whose writing is noted as one
+static_assert(kPictureWidth / kWrittenPiece <= 64);
+constexpr std::uint64_t kWholeRowWritten = (std::uint64_t{1} << (kPictureWidth / kWrittenPiece)) - 1;
 
 constexpr int kGraphicsMode = 9;  // the only mode the system uses
 constexpr int kAttributeCount = 16;
@@ -67,9 +68,13 @@ struct DisplayState {
   bool changed = true;
   // The parts of the picture written since the editor's history last looked,
   // so that it compares only those after a press (the history clears them):
-  // for each row, a bit for each piece of kWrittenPiece pixels (two more
-  // rows, never written, so that four rows are read at once).
-  std::array<std::uint16_t, kPictureHeight + 2> rowWritten{};
+  // for each row, a bit for each piece of kWrittenPiece pixels; and a bit for
+  // each row that holds a noted piece, so that a look after a press reads
+  // only the rows the press wrote; and how many notes of rows were made, at
+  // least as many as the rows noted.
+  std::array<std::uint64_t, kPictureHeight> rowWritten{};
+  std::array<std::uint64_t, (kPictureHeight + 63) / 64> rowsWritten{};
+  std::uint32_t rowNotes = 0;
 };
 
 namespace display_detail {
@@ -84,14 +89,36 @@ inline Attribute& PixelAt(DisplayState& display, int x, int y) {
   return display.picture[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
 }
 
+inline void NoteRowWritten(DisplayState& display, int y) {
+  display.rowsWritten[static_cast<unsigned>(y) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(y) % 64);
+  ++display.rowNotes;
+}
+
 inline void NoteRowsWritten(DisplayState& display, int top, int bottom) {
-  for (int y = top; y <= bottom; ++y) display.rowWritten[static_cast<std::size_t>(y)] = kWholeRowWritten;
+  for (int y = top; y <= bottom; ++y) {
+    display.rowWritten[static_cast<std::size_t>(y)] = kWholeRowWritten;
+    NoteRowWritten(display, y);
+  }
 }
 
 // Pixels left..right of row y, all on the picture.
 inline void NotePixelsWritten(DisplayState& display, int y, int left, int right) {
-  const unsigned first = static_cast<unsigned>(left) / kWrittenPiece, last = static_cast<unsigned>(right) / kWrittenPiece;
-  display.rowWritten[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(((2u << last) - 1) & ~((1u << first) - 1));
+  const unsigned first = static_cast<unsigned>(left) / kWrittenPiece;
+  const unsigned last = static_cast<unsigned>(right) / kWrittenPiece;
+  display.rowWritten[static_cast<std::size_t>(y)] |= ((std::uint64_t{2} << last) - 1) & ~((std::uint64_t{1} << first) - 1);
+  NoteRowWritten(display, y);
+}
+
+// The pixel (x, y), on the picture.
+inline void NotePixelWritten(DisplayState& display, int x, int y) {
+  display.rowWritten[static_cast<std::size_t>(y)] |= std::uint64_t{1} << (static_cast<unsigned>(x) / kWrittenPiece);
+  NoteRowWritten(display, y);
+}
+
+inline void ForgetWrittenPieces(DisplayState& display) {
+  display.rowWritten.fill(0);
+  display.rowsWritten.fill(0);
+  display.rowNotes = 0;
 }
 
 struct Rgb {

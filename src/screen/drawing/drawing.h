@@ -21,7 +21,7 @@ inline void PlotPixel(std::int16_t x, std::int16_t y, std::int16_t attribute) {
   if (!drawing::InsidePicture(x, y)) return;
   DisplayState& display = Display();
   PixelAt(display, x, y) = drawing::AttributeFromArgument(attribute);
-  display.rowWritten[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << (x / kWrittenPiece));
+  NotePixelWritten(display, x, y);
   display.changed = true;
 }
 
@@ -36,7 +36,7 @@ inline void PlotPixelInside(std::int16_t x, std::int16_t y, std::int16_t attribu
   drawing::RequireGraphicsMode();
   DisplayState& display = Display();
   PixelAt(display, x, y) = drawing::AttributeFromArgument(attribute);
-  display.rowWritten[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << (x / kWrittenPiece));
+  NotePixelWritten(display, x, y);
   display.changed = true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/image_file.h"
+#include "host/file_services.h"
 #include "files/scratch_directory.h"
 #include "files/text_file.h"
 #include "posix/host_names.h"
@@ -281,6 +282,53 @@ TEST_F(FileServices, LongNamesAreReadAndReplacedThroughTheirAliases) {
   ASSERT_EQ(SaveImageFilledWith("spaces~2", 5), kReturned);
   EXPECT_EQ(ReadHostFile("SPACES~2.TVK"), ImageFileOf(5));
   EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(4));
+}
+
+// An alias a load, a save or a listing went through keeps its file when a
+// newcomer would take its number, until the next run: a save through it
+// replaces that file, or makes it anew when it has gone, and never the
+// newcomer, which is found under a number of its own.
+TEST_F(FileServices, AnAliasUsedKeepsItsFileWhenANewcomerWouldTakeItsNumber) {
+  struct Case {
+    std::string name;
+    std::function<void()> use;  // goes through SPACES~1 (spaceship.tvk)
+  };
+  const std::vector<Case> cases = {
+      {"a load", [] { EXPECT_EQ(LoadedFill("SPACES~1.TVK"), 1); }},
+      {"a save", [] { ASSERT_EQ(SaveImageFilledWith("spaces~1", 1), kReturned); }},
+      {"a listing", [] {
+         const std::vector<host::ShownEntry> shown = host::ShownEntriesOf(".");
+         ASSERT_EQ(shown.size(), 1u);
+         EXPECT_EQ(shown[0].driveName, "SPACES~1.TVK");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ForgetHeldAliases();
+    for (const std::string& entry : Entries()) std::filesystem::remove(entry);
+    WriteHostFile("spaceship.tvk", ImageFileOf(1));
+    c.use();
+    WriteHostFile("spaceship-v2.tvk", ImageFileOf(2));  // the rule numbers it first
+    EXPECT_EQ(LoadedFill("SPACES~1.TVK"), 1);
+    EXPECT_EQ(LoadedFill("SPACES~2.TVK"), 2);
+    ASSERT_EQ(SaveImageFilledWith("SPACES~1.TVK", 3), kReturned);
+    EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(3));
+    EXPECT_EQ(ReadHostFile("spaceship-v2.tvk"), ImageFileOf(2));
+    std::vector<std::string> shown;
+    for (const host::ShownEntry& entry : host::ShownEntriesOf(".")) shown.push_back(entry.hostName + " " + entry.driveName);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"spaceship-v2.tvk SPACES~2.TVK", "spaceship.tvk SPACES~1.TVK"}));
+    EXPECT_EQ(host::FindHostEntry(".", "SPACES~1.TVK"), "spaceship.tvk");
+
+    std::filesystem::remove("spaceship.tvk");
+    ASSERT_EQ(SaveImageFilledWith("SPACES~1.TVK", 4), kReturned);
+    EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(4)) << "made anew under its own name";
+    EXPECT_EQ(ReadHostFile("spaceship-v2.tvk"), ImageFileOf(2));
+
+    // A new run sees the folder as it is.
+    host::ForgetHeldAliases();
+    EXPECT_EQ(LoadedFill("SPACES~1.TVK"), 2);
+  }
 }
 
 // In a host that names files in UTF-8, a long name beyond ASCII, or one with

@@ -99,6 +99,27 @@ TEST(CarriedFiles, ABadLineIsRefusedAndACheckMakesNothingOutsideTheFolder) {
   }
 }
 
+// A file that the alias rule numbers first comes between the LOAD and the
+// SAVE through an alias: the SAVE replaces the file the LOAD read, and the
+// newcomer, untouched, is found under the next number.
+TEST(CarriedFiles, ASaveThroughAnAliasReplacesTheFileItsLoadRead) {
+  const std::string ship = OneCellImage(1, 2, 5), newer = OneCellImage(3, 4, 9);
+  const std::string script = CreateLine("spaceship.tvk", ship) + "type spaces~1.tvk\nkey Enter\nclick load-image\n" +
+                             CreateLine("spaceship-v2.tvk", newer) + "click strip 3\nclick cell 6 7\n" +
+                             "type SPACES~1.TVK\nkey Enter\nclick save-image\n" +
+                             "type spaces~2.tvk\nkey Enter\nclick load-image\ntype copy\nkey Enter\nclick save-image\n";
+  const std::string folder = testing_replay::MakeScratchDirectory();
+  ReplayResult result = RunReplayProgram({"script.txt"}, script, folder);
+  ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+  testing_files::ImagePixels saved{};
+  saved[2][1] = 5;
+  saved[7][6] = 3;
+  EXPECT_EQ(ReadFileBytes(folder + "/spaceship.tvk"), testing_files::ImageFileModel(saved));
+  EXPECT_EQ(ReadFileBytes(folder + "/spaceship-v2.tvk"), newer);
+  EXPECT_EQ(ReadFileBytes(folder + "/COPY.TVK"), newer) << "SPACES~2 names the newcomer";
+  EXPECT_FALSE(fs::exists(fs::path(folder) / "SPACES~1.TVK"));
+}
+
 TEST(CarriedFiles, ADeletedFileIsGoneFromItsPointOfTheRun) {
   const std::string image = OneCellImage(1, 2, 5);
   // Opened at the start, saved again as B, then deleted: a LOAD IMAGE of it

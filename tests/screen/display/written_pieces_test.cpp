@@ -19,8 +19,10 @@
 
 namespace {
 
+// Noted among its row's pieces and among the rows written.
 bool Noted(const screen::DisplayState& display, int x, int y) {
-  return (display.rowWritten[static_cast<std::size_t>(y)] >> (x / screen::kWrittenPiece) & 1) != 0;
+  return (display.rowWritten[static_cast<std::size_t>(y)] >> (x / screen::kWrittenPiece) & 1) != 0 &&
+         (display.rowsWritten[static_cast<std::size_t>(y / 64)] >> (y % 64) & 1) != 0;
 }
 
 void Box(int x1, int y1, int x2, int y2, int attribute) {
@@ -74,7 +76,7 @@ TEST(WrittenPieces, EveryChangedPixelLiesInANotedPiece) {
       }
     operation.prepare();
     auto before = std::make_unique<std::array<screen::Attribute, screen::kPixelCount>>(display.picture);
-    display.rowWritten.fill(0);
+    screen::ForgetWrittenPieces(display);
     operation.run();
     int changed = 0, missed = 0;
     for (int y = 0; y < screen::kPictureHeight; ++y)
@@ -85,5 +87,8 @@ TEST(WrittenPieces, EveryChangedPixelLiesInANotedPiece) {
       }
     EXPECT_GT(changed, 0) << "the operation changed nothing";
     EXPECT_EQ(missed, 0) << "of " << changed << " changed pixels";
+    int rows = 0;
+    for (std::uint64_t word : display.rowsWritten) rows += __builtin_popcountll(word);
+    EXPECT_GE(display.rowNotes, static_cast<std::uint32_t>(rows)) << "the notes count the rows noted";
   }
 }
