@@ -1,11 +1,12 @@
 // Drive C: of the browser edition: a folder of the module's file system kept
-// in the browser's IndexedDB, so that files stay across reloads; and the list
-// beside the screen.
+// in the browser's IndexedDB, so that files stay across reloads, the run's
+// unsaved work among them; and the list beside the screen.
 import { isUsersFile, pngNameOf, readsAsArchive, sizeRefusal } from './drive_rules.js';
 import { callEditor } from './editor_calls.js';
 import { looksLikeZip, makeZip, readZip } from './zip.js';
 
 const DRIVE = '/drive';
+const WORK_INTERVAL = 1000;  // ms between stores of the run's work while it changes
 
 export class Drive {
   constructor(list, message) {
@@ -16,12 +17,25 @@ export class Drive {
     this.kept = new Map();     // what the storage holds: each entry's state as last stored
     this.shown = null;         // the user's files the list shows, as a fingerprint
     this.storing = 0;          // stores under way
+    this.workAt = -WORK_INTERVAL;  // when the run's work was last kept
+    this.workTimer = 0;
     this.urls = [];
     this.onStored = [];
     this.adding = Promise.resolve();
     this.beforeStart = null;   // called once the files are there, before the editor starts
     this.running = false;      // the editor has started
     this.started = new Promise((resolve) => { this.markStarted = resolve; });  // resolved as it starts
+    // The run's work is kept at once when the page is hidden or goes; leaving
+    // asks first only while the store is behind the screen.
+    const keepNow = () => this.running && this.keep(true);
+    addEventListener('pagehide', keepNow);
+    document.addEventListener('visibilitychange', () => document.hidden && keepNow());
+    addEventListener('beforeunload', (event) => {
+      keepNow();  // what was behind is now being stored
+      if (!this.storing) return;
+      event.preventDefault();
+      event.returnValue = '';  // what older engines ask for
+    });
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -85,14 +99,31 @@ export class Drive {
     }));
   }
 
+  // The run's unsaved work, which the editor's code keeps in the folder, is
+  // stored with the rest: at once when it first changes, then at most every
+  // WORK_INTERVAL while it goes on changing, and at once when asked.
+  keepWork(now) {
+    const wait = this.workAt + WORK_INTERVAL - performance.now();
+    if (!now && (this.workTimer || !this.module._tarvik_work_unkept())) return;
+    clearTimeout(this.workTimer);
+    this.workTimer = 0;
+    if (!now && wait > 0) {
+      this.workTimer = setTimeout(() => this.keep(true), wait);
+      return;
+    }
+    this.workAt = performance.now();
+    this.module._tarvik_keep_work();
+  }
+
   // Stores what has changed, in one transaction begun at once, which the
   // storage finishes even when the page goes meanwhile. A save is complete
   // before the editor waits, so a store never holds half of one; the
   // transaction keeps the old contents until the new are all written.
-  keep() {
+  keep(workNow = false) {
     if (!this.module) return;
     if (!this.running) this.markStarted();
     this.running = true;  // the editor waits: it has started
+    this.keepWork(workNow);
     const now = this.states(), kept = this.kept;
     const listed = [...now].filter(([name]) => isUsersFile(name)).join('|');
     if (listed !== this.shown) this.show(listed);
