@@ -4,10 +4,12 @@
 # tarvik.js and tarvik.wasm.
 tarvik_platform(web
   platform/web/keys.cpp
+  platform/web/kept_work.cpp
   platform/web/page_calls.cpp
   platform/web/presentation.cpp
-  platform/web/shown_text.cpp
   platform/web/recovered_icon.cpp
+  platform/web/recovered_screen.cpp
+  platform/web/shown_text.cpp
   platform/web/stage.cpp
   platform/web/web_host.cpp)
 # A run ends by an exception, which must be caught (emscripten does not catch
@@ -28,9 +30,12 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 # for the drive's store.
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
-# nor may the recorder's notes of files (and a file carried into the script).
+# nor may the recorder's notes of files (and a file carried into the script),
+# nor what reads and writes the kept work.
 set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
-    tarvik_open_launched tarvik_record_deleted_file tarvik_image_name
+    tarvik_open_launched tarvik_record_deleted_file tarvik_image_name tarvik_work_unkept tarvik_keep_work
+    tarvik_icon_recoverable tarvik_recover_in_next_run tarvik_write_icon_pair
+    "host::web::ShownImage*"
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
     "host::replay::(anonymous namespace)::FinishPrompt*")
 # Every function the code calls through a pointer: the entries of a host

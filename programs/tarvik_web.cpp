@@ -39,10 +39,10 @@ EMSCRIPTEN_KEEPALIVE double tarvik_run_script_length() {
   return static_cast<double>(host::replay::RecordedScript().size());
 }
 
-// "Recover the icon": offered when the last run ended on an error and kept
-// its icon; the next run then starts with it.
+// "Recover the icon": offered when the drive holds kept work; the next run
+// then starts with it, at once while a run goes on (1 when it does).
 EMSCRIPTEN_KEEPALIVE int tarvik_icon_recoverable() { return host::web::IconRecoverable() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE void tarvik_recover_in_next_run() { host::web::RecoverInNextRun(); }
+EMSCRIPTEN_KEEPALIVE int tarvik_recover_in_next_run() { return host::web::RecoverInNextRun() ? 1 : 0; }
 
 // A .tvk or .pal file (or both) the system opened the page with, put on the
 // drive: 1 when a new run opens them (the page then wakes the editor), 0 when

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "keys.h"
+#include "kept_work.h"
 #include "presentation.h"
 #include "stage.h"
 #include "web_host.h"
@@ -160,6 +161,11 @@ EMSCRIPTEN_KEEPALIVE int tarvik_history_step(int redo) { return host::web::AskFo
 
 // The page's setting "Undo with Ctrl+Z and Ctrl+Y".
 EMSCRIPTEN_KEEPALIVE void tarvik_set_undo(int on) { host::web::SetUndoOn(on != 0); }
+
+// The run's unsaved work on the drive: 1 when tarvik_keep_work would change
+// what is kept, which it brings up to the screen.
+EMSCRIPTEN_KEEPALIVE int tarvik_work_unkept() { return host::web::WorkUnkept() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void tarvik_keep_work() { host::web::KeepWork(); }
 
 EMSCRIPTEN_KEEPALIVE double tarvik_passes() { return static_cast<double>(host::web::Input().passes); }
 

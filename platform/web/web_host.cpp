@@ -5,14 +5,13 @@
 #include "browser.h"
 #include "presentation.h"
 #include "shown_text.h"
-#include "recovered_icon.h"
+#include "kept_work.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/last_save_or_load.h"
 #include "host/mouse_wait.h"
 #include "editor/editor_state.h"
 #include "editor/layout.h"
-#include "numbers/single_to_integer.h"
 #include "files/unicode_names.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
@@ -128,34 +127,33 @@ void DoHistoryRequests() {
     input.historyRequests.front() ? editor::RedoStep() : editor::UndoStep();
 }
 
-// The attribute the kept icon's run had selected, and, in a recovered run,
-// the one still to select (-1: none).
-std::int16_t keptAttribute = 0;
-std::int16_t attributeToSelect = -1;
-
-// A recovered run selects the kept attribute as a press on its box would, at
-// its first reading, once the pair is open: the swatch and the value then
-// show what they showed before the error, and the run's script holds the press.
-void SelectKeptAttribute() {
-  const std::int16_t attribute = attributeToSelect;
-  attributeToSelect = -1;
-  if (attribute < 0 || attribute > 15 || attribute == editor::kOutlineAttribute) return;
-  const editor::StripPoint box = editor::StripBoxCentre(attribute);
-  input.changes.push_front({false, false, box.x, box.y});
-  input.changes.push_front({true, false, box.x, box.y});
-}
+// The run recovered, whose plan's readings its first passes take once the
+// kept work is open: the run's script holds them (a replay's history has
+// their steps too, but never gets to undo them: the page records only the
+// undos it does).
+const RecoveredRun* recovered = nullptr;
+std::size_t recoveredTaken = 0;
 
 // Set by OpenWhenNothingIsLost: the run ends at its next reading, and the
 // next begins at once.
 bool restartRequested = false;
 bool restartNow = false;
 bool waitingForRestart = false;
-bool runIsRecovered = false;
 
 MouseReading ReadMouse() {
-  SelectKeptAttribute();
   for (;;) {
     DoHistoryRequests();
+    NoteWorkAtPass();
+    if (recovered && recoveredTaken < recovered->plan.count) {
+      input.pointer = recovered->plan.readings[recoveredTaken++];
+      break;
+    }
+    if (recovered) {
+      // The screen is back: the run starts from here, with nothing to undo
+      // and its work as if loaded.
+      recovered = nullptr;
+      editor::InstallHistory();
+    }
     if (restartRequested) {
       restartRequested = false;
       restartNow = true;
@@ -173,6 +171,7 @@ MouseReading ReadMouse() {
   }
   NoteReading(readings, input.pointer);
   ++input.passes;
+  input.pressed = input.pressed || input.pointer.left;
   return readings.last;
 }
 
@@ -211,14 +210,11 @@ void ConsoleWrite(std::uint8_t byte) {
 bool ConsoleIsScreen() { return true; }
 void Bell() { tarvik_page_ring_bell(); }
 
-bool iconKept = false;     // by the last run, as it ended on an error
-bool recoverNext = false;
 editor::StartFiles openNext;
 
 void RunEnding(int endState) {
   endKeyWait = endState != 0;
-  iconKept = endState != 0 && KeepRecoveredIcon();
-  if (iconKept) keptAttribute = numbers::ToInteger16(editor::State().CurrentColour);
+  KeepWorkAtEnd(endState);
 }
 
 const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
@@ -266,17 +262,22 @@ bool AskForHistoryStep(bool redo) {
 
 void SetConsoleQuiet(bool quiet) { consoleQuiet = quiet; }
 
-void RecoverInNextRun() { recoverNext = IconRecoverable(); }
+bool RecoverInNextRun() {
+  const bool ended = waitingForRestart;
+  if (!ended && (!input.inMainLoop || WorkUnsaved())) return false;
+  if (!PlanRecoveredRun()) return false;
+  restartRequested = !ended;
+  return true;
+}
 void OpenInNextRun(const editor::StartFiles& start) { openNext = start; }
-bool IconRecoverable() { return iconKept && RecoveredIconKept(); }
+bool IconRecoverable() { return waitingForRestart ? WorkKept() : !input.pressed && EarlierWorkKept(); }
 
 bool OpenWhenNothingIsLost(const editor::StartFiles& start) {
   if (waitingForRestart) {
     openNext = start;
     return true;
   }
-  // A recovered icon counts as unsaved: it was never saved by the user.
-  if (!input.inMainLoop || runIsRecovered || editor::DiffersFromLastSaveOrLoad()) return false;
+  if (!input.inMainLoop || WorkUnsaved()) return false;
   openNext = start;
   restartRequested = true;
   return true;
@@ -286,12 +287,10 @@ void RunEditorInPage(const RunHooks& hooks) {
   for (;;) {
     ResetForNewRun();
     Install(kWebHost);  // anew: the last run's hook may have installed one over it
-    const editor::StartFiles start = recoverNext ? RecoveredIconStart() : openNext;
-    attributeToSelect = recoverNext ? keptAttribute : std::int16_t{-1};
-    runIsRecovered = recoverNext;
-    recoverNext = false;
+    recovered = BeginKeepingWork();
+    recoveredTaken = 0;
+    const editor::StartFiles start = recovered ? recovered->files : openNext;
     openNext = {};
-    iconKept = false;
     if (hooks.begin) hooks.begin(start);
     editor::InstallHistory();
     editor::RunEditor(start);
@@ -305,8 +304,8 @@ void RunEditorInPage(const RunHooks& hooks) {
     TellKeysWanted(false);
     Say("");
     tarvik_page_keep_drive();
-    tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
     waitingForRestart = true;
+    tarvik_page_run_phase(static_cast<int>(RunPhase::Ended));
     tarvik_page_wait_for_restart();
     waitingForRestart = false;
   }

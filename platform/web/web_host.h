@@ -27,6 +27,7 @@ struct InputState {
   // order (true for a redo), done before the next reading.
   std::deque<bool> historyRequests;
   bool inMainLoop = false;  // the editor waits for a mouse reading
+  bool pressed = false;     // a reading of the run has had the left button down
 };
 
 // The page's setting: whether Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (and the
@@ -60,19 +61,22 @@ struct RunHooks {
 // on the same drive. Never returns.
 [[noreturn]] void RunEditorInPage(const RunHooks& hooks);
 
-// The next run starts with the icon the last one kept as it ended on an
-// error, when there is one.
-void RecoverInNextRun();
+// The next run starts with the work kept on the drive: at the end, or at once
+// when the editor waits in its main loop with nothing unsaved (the page then
+// wakes it). False, and nothing done, when there is no work kept or that
+// would lose unsaved work.
+bool RecoverInNextRun();
 // The next run starts with these files (names on drive C:).
 void OpenInNextRun(const editor::StartFiles& start);
-// The last run ended on an error and kept its icon.
+// There is work kept to start with: at the end, any; while a run goes on,
+// until its first press, the unsaved work of a run before, when this one has
+// nothing unsaved.
 bool IconRecoverable();
 
 // Files the system opened the page with (names on drive C:): a new run
 // starts with them, now, if that loses nothing: the editor waits in its main
-// loop with its work as last saved or loaded (or as it started), or the run
-// has ended. False, and nothing done, otherwise. The page then wakes the
-// editor (or starts the run).
+// loop with nothing unsaved, or the run has ended. False, and nothing done,
+// otherwise. The page then wakes the editor (or starts the run).
 bool OpenWhenNothingIsLost(const editor::StartFiles& start);
 
 // While set, the console's bytes are dropped: the page uses the system's code

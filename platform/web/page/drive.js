@@ -1,28 +1,41 @@
 // Drive C: of the browser edition: a folder of the module's file system kept
-// in the browser's IndexedDB, so that files stay across reloads; and the list
-// beside the screen.
+// in the browser's IndexedDB, so that files stay across reloads, the run's
+// unsaved work among them; and the list beside the screen.
 import { isUsersFile, pngNameOf, readsAsArchive, sizeRefusal } from './drive_rules.js';
 import { callEditor } from './editor_calls.js';
 import { looksLikeZip, makeZip, readZip } from './zip.js';
 
 const DRIVE = '/drive';
+const WORK_INTERVAL = 1000;  // ms between stores of the run's work while it changes
 
 export class Drive {
   constructor(list, message) {
     this.list = list;
     this.message = message;
     this.module = null;
-    this.kept = null;          // the contents last stored, as a fingerprint
-    this.shown = null;         // the contents the list shows
-    this.storing = false;      // one store at a time
-    this.storeAgain = false;
+    this.db = null;            // the storage
+    this.kept = new Map();     // what the storage holds: each entry's state as last stored
+    this.shown = null;         // the user's files the list shows, as a fingerprint
+    this.storing = 0;          // stores under way
+    this.workAt = -WORK_INTERVAL;  // when the run's work was last kept
+    this.workTimer = 0;
     this.urls = [];
-    this.stored = Promise.resolve();
     this.onStored = [];
     this.adding = Promise.resolve();
     this.beforeStart = null;   // called once the files are there, before the editor starts
     this.running = false;      // the editor has started
     this.started = new Promise((resolve) => { this.markStarted = resolve; });  // resolved as it starts
+    // The run's work is kept at once when the page is hidden or goes; leaving
+    // asks first only while the store is behind the screen.
+    const keepNow = () => this.running && this.keep(true);
+    addEventListener('pagehide', keepNow);
+    document.addEventListener('visibilitychange', () => document.hidden && keepNow());
+    addEventListener('beforeunload', (event) => {
+      keepNow();  // what was behind is now being stored
+      if (!this.storing) return;
+      event.preventDefault();
+      event.returnValue = '';  // what older engines ask for
+    });
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
@@ -54,7 +67,8 @@ export class Drive {
     FS.mount(FS.filesystems.IDBFS, {}, DRIVE);
     FS.syncfs(true, (error) => {
       if (error) this.say('The browser keeps no files here: saved files last until the page closes.');
-      this.kept = this.fingerprint();
+      this.db = FS.filesystems.IDBFS.dbs[DRIVE];
+      this.kept = this.states();
       FS.chdir(DRIVE);
       // The editor starts whatever happens before it (a share link taken).
       // The list is shown once the editor runs (its first wait), since the
@@ -75,41 +89,69 @@ export class Drive {
       .sort();
   }
 
-  // What changes when a file is saved, added or removed: cheap enough to
-  // look at before every wait of the editor.
-  fingerprint() {
+  // Each entry by its name, with what changes when it is saved, added or
+  // removed: cheap enough to look at before every wait of the editor.
+  states() {
     const FS = this.module.FS;
-    return FS.readdir(DRIVE).map((name) => {
+    return new Map(FS.readdir(DRIVE).filter((name) => name !== '.' && name !== '..').map((name) => {
       const status = FS.stat(`${DRIVE}/${name}`);
-      return `${name}/${status.ino}/${status.mtime.getTime()}/${status.size}`;
-    }).join('|');
+      return [name, `${status.ino}/${status.mtime.getTime()}/${status.size}`];
+    }));
   }
 
-  // Stores the drive when it has changed. A save is complete before the
-  // editor waits, so a store never holds half of one; the storage's
+  // The run's unsaved work, which the editor's code keeps in the folder, is
+  // stored with the rest: at once when it first changes, then at most every
+  // WORK_INTERVAL while it goes on changing, and at once when asked.
+  keepWork(now) {
+    const wait = this.workAt + WORK_INTERVAL - performance.now();
+    if (!now && (this.workTimer || !this.module._tarvik_work_unkept())) return;
+    clearTimeout(this.workTimer);
+    this.workTimer = 0;
+    if (!now && wait > 0) {
+      this.workTimer = setTimeout(() => this.keep(true), wait);
+      return;
+    }
+    this.workAt = performance.now();
+    this.module._tarvik_keep_work();
+  }
+
+  // Stores what has changed, in one transaction begun at once, which the
+  // storage finishes even when the page goes meanwhile. A save is complete
+  // before the editor waits, so a store never holds half of one; the
   // transaction keeps the old contents until the new are all written.
-  keep() {
+  keep(workNow = false) {
     if (!this.module) return;
     if (!this.running) this.markStarted();
     this.running = true;  // the editor waits: it has started
-    const now = this.fingerprint();
-    if (now !== this.shown) this.show();
-    if (now === this.kept) return;
-    if (this.storing) {
-      this.storeAgain = true;
-      return;
-    }
-    this.storing = true;
+    this.keepWork(workNow);
+    const now = this.states(), kept = this.kept;
+    const listed = [...now].filter(([name]) => isUsersFile(name)).join('|');
+    if (listed !== this.shown) this.show(listed);
+    const changed = [...now.keys()].filter((name) => kept.get(name) !== now.get(name));
+    const gone = [...kept.keys()].filter((name) => !now.has(name));
+    if (!this.db || !changed.length && !gone.length) return;
     this.kept = now;
-    this.module.FS.syncfs(false, (error) => {
-      this.storing = false;
-      if (error) this.say('The files could not be stored in this browser.');
-      if (this.storeAgain) {
-        this.storeAgain = false;
-        this.keep();
-      }
-      if (!this.storing) this.onStored.splice(0).forEach((resolve) => resolve());
-    });
+    this.storing += 1;
+    const done = () => {
+      if (!--this.storing) this.onStored.splice(0).forEach((resolve) => resolve());
+    };
+    const failed = () => {
+      this.say('The files could not be stored in this browser.');
+      this.kept = new Map();  // all again next time
+      done();
+    };
+    try {
+      const { IDBFS } = this.module.FS.filesystems;
+      const transaction = this.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const name of changed) IDBFS.loadLocalEntry(`${DRIVE}/${name}`, (error, entry) => store.put(entry, `${DRIVE}/${name}`));
+      for (const name of gone) store.delete(`${DRIVE}/${name}`);
+      transaction.oncomplete = done;
+      transaction.onabort = failed;
+      transaction.commit?.();
+    } catch {
+      failed();  // the browser closed the storage
+    }
   }
 
   // Resolves once everything up to now is in the storage.
@@ -276,8 +318,8 @@ export class Drive {
     return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   }
 
-  show() {
-    this.shown = this.fingerprint();
+  show(listed) {
+    this.shown = listed;
     this.urls.splice(0).forEach((url) => URL.revokeObjectURL(url));
     const names = this.names();
     this.list.replaceChildren(...names.map((name) => this.entry(name)));

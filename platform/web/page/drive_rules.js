@@ -25,7 +25,7 @@ export function sizeRefusal(size) {
 }
 
 // Names starting with "." are the file services' temporary files (and the
-// icon kept after an error end), never the user's: the list leaves them out.
+// work the page keeps), never the user's: the list leaves them out.
 export const isUsersFile = (name) => !name.startsWith('.');
 
 // The picture of an image file downloads as its name with .png for its

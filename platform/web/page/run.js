@@ -13,6 +13,7 @@ const RUN_SCRIPT_NAME = 'tarvik-run.replay';
 const canvas = document.getElementById('screen');
 const stage = document.getElementById('stage');
 const restart = document.getElementById('restart');
+const kept = document.getElementById('kept');
 const recover = document.getElementById('recover-button');
 const downloadRun = document.getElementById('download-run');
 
@@ -29,6 +30,7 @@ export function newRun(drive) {
     get idle() { return this.waiting && !this.held; },
     set idle(idle) { this.waiting = idle; },
     firstFrameAt: null, // performance.now() when the first frame was drawn
+    ran: false,         // the editor has waited in this page
     drive,
     offline: null,      // resolves once the page's files are kept for starting offline
     passes() { return this.module ? this.module._tarvik_passes() : 0; },
@@ -57,13 +59,17 @@ function startAgain(run) {
   canvas.focus();
 }
 
-// The module's word that the editor waits, and for what. After an error
-// end the icon as it was is kept on the drive; the next run may start with it.
+// The module's word that the editor waits, and for what. The work the drive
+// keeps (unsaved, or the screen before an error end) is offered at the end;
+// unsaved work a visit before left is offered in the panel from the page's
+// first wait until the editor is first pressed.
 export function showPhase(run, phase) {
   run.phase = phase;
   if (downloadRun.disabled) downloadRun.disabled = false;  // the run is recorded from its start
   run.idle = true;
   const ended = phase === PHASE.ENDED;
+  if (!run.ran || !kept.hidden) kept.hidden = ended || !run.module._tarvik_icon_recoverable();
+  run.ran = true;
   const offered = ended && restart.hidden && stage.contains(document.activeElement);
   restart.hidden = !ended;
   if (ended) recover.hidden = !run.module._tarvik_icon_recoverable();
@@ -76,10 +82,17 @@ export function showPhase(run, phase) {
 // script's own: typed text is in the PC character set. One link at a time:
 // the last is let go when the next is made.
 export function offerRunControls(run) {
-  recover.addEventListener('click', () => {
-    run.module._tarvik_recover_in_next_run();
-    startAgain(run);
-  });
+  const recoverIcon = () => {
+    if (!run.module._tarvik_recover_in_next_run()) return;
+    kept.hidden = true;
+    if (run.phase === PHASE.ENDED) startAgain(run);
+    else {
+      wake(run);  // the run ends at its next reading
+      canvas.focus();
+    }
+  };
+  recover.addEventListener('click', recoverIcon);
+  document.getElementById('kept-recover').addEventListener('click', recoverIcon);
   document.getElementById('restart-button').addEventListener('click', () => startAgain(run));
 
   let runScriptUrl = null;

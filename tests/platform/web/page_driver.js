@@ -4,6 +4,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const { execFileSync } = require('node:child_process');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
@@ -59,6 +60,22 @@ function ownSites(webDir) {
   };
 }
 
+// What a test file needs (`hooks` are node:test's before and after): a
+// scratch folder named after it, sites of its own, and a browser launched
+// before its tests and closed, with the sites and the folder, after them.
+function testSetting(name, webDir, { before, after }) {
+  const setting = { browser: null, sites: ownSites(webDir), scratch: fs.mkdtempSync(path.join(os.tmpdir(), `tarvik-${name}-`)) };
+  before(async () => {
+    setting.browser = await launchBrowser(path.join(setting.scratch, 'profile'));
+  });
+  after(async () => {
+    if (setting.browser) await setting.browser.close();
+    setting.sites.close();
+    fs.rmSync(setting.scratch, { recursive: true, force: true });
+  });
+  return setting;
+}
+
 // The devices the page is tried on: phones held both ways (touch, two device
 // pixels a CSS pixel), a narrow phone, a laptop, the laptop zoomed to 200 %,
 // a 4K screen.
@@ -67,11 +84,13 @@ function ownSites(webDir) {
 const PLACES = {
   strip: (k) => [48 + 36 * k, 318],
   cell: (i, j) => [15 + 10 * i, 20 + 10 * j],
+  decrease: [402, 132],
   increase: [498, 132],
   exit: [300, 160],
   savePalette: [420, 187],
   saveImage: [420, 244],
   loadImage: [420, 271],
+  loadPalette: [420, 215],
   clickLine: (point) => 'click ' + point.join(' '),
 };
 
@@ -316,6 +335,17 @@ function crop(picture, left, top, width, height) {
   return { width, height, data };
 }
 
+// Runs the scripted host (the program given) on the script's lines in a new
+// folder under `scratch` that holds the files given ({name: bytes}), and
+// gives back the folder.
+function replayIn(program, scratch, files, lines) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'replay-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+  fs.writeFileSync(path.join(folder, 'script'), lines.join('\n') + '\n');
+  execFileSync(program, ['script'], { cwd: folder, stdio: 'pipe' });
+  return folder;
+}
+
 // Reports the first pixel that differs, with both colours.
 function assertSamePixels(actual, expected, what) {
   assert.equal(actual.width, expected.width, `${what}: width`);
@@ -336,8 +366,8 @@ async function assertScreenIs(tab, pngFile) {
 
 module.exports = {
   PLACES, DEVICES, emulate,
-  launchBrowser, withSite, ownSites, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
+  launchBrowser, withSite, ownSites, testSetting, open, whenWaiting, pagePoint, click, type, typeCharacter, press, driveNames, download, downloadBy, upload, drop,
   pointerStyle,
   decodePng,
-  canvasPixels, pictureArea, screenPixels, crop, assertSamePixels, assertScreenIs,
+  canvasPixels, pictureArea, screenPixels, crop, assertSamePixels, assertScreenIs, replayIn,
 };
