@@ -150,8 +150,9 @@ MouseReading ReadMouse() {
     }
     if (recovered) {
       // The screen is back: the run starts from here, with nothing to undo
-      // and its work as if loaded.
+      // and its work as if loaded (naming no file, as a start does).
       recovered = nullptr;
+      editor::NoteRestart();
       editor::InstallHistory();
     }
     if (restartRequested) {

@@ -154,8 +154,10 @@ export class Drive {
     }
   }
 
-  // Resolves once everything up to now is in the storage.
+  // Resolves once everything up to now is in the storage, the run's work
+  // included: what waits for its interval is kept at once.
   whenStored() {
+    if (this.running && (this.workTimer || this.module._tarvik_work_unkept())) this.keep(true);
     if (!this.storing) return Promise.resolve();
     return new Promise((resolve) => this.onStored.push(resolve));
   }
