@@ -403,7 +403,7 @@ fault pipeline-ctest-exit-ignored scripts/test.sh \
   'finish_stage "$stage" "$status" "$(ctest_counts "$output")"' 'finish_stage "$stage" 0 "$(ctest_counts "$output")"' \
   "a ctest run that exits with a failure while counting none passes as green" pipeline
 fault pipeline-modules-exit-ignored scripts/test.sh \
-  "((modules_status == 0)) || status=1" ":" \
+  'modules_status=${PIPESTATUS[0]}' 'modules_status=0' \
   "the page's module tests exit with a failure, and the browser stage passes" pipeline
 fault pipeline-modules-without-count scripts/test.sh \
   '"${modules_counts:-0 1}"' '"${modules_counts:-0 0}"' \
@@ -518,8 +518,8 @@ locate() {  # FILE TEXT
   fi
   local found
   found=$(cd "$tree" && grep -rlF --include='*.cpp' --include='*.h' --include='*.js' --include='*.sh' --include='*.bash' \
-    -- "$2" src platform programs convert scripts 2>/dev/null || true)
-  [[ -n $found && $(wc -l <<<"$found") == 1 ]] && echo "$found"
+    --exclude=mutants.sh -- "$2" src platform programs convert scripts 2>/dev/null || true)
+  if [[ -n $found && $(wc -l <<<"$found") == 1 ]]; then echo "$found"; fi
 }
 
 # Replaces the text, which must occur exactly once.
