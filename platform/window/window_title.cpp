@@ -80,6 +80,12 @@ std::string TitleNow() {
   return TitleForImage(now.name, now.unsaved, now.notices);
 }
 
+void ForgetTitle() {
+  shown = ShownTitle{};
+  keptWorkNotice.clear();
+  nameAtStart.reset();
+}
+
 void ShowImageNameInTitle() {
   ShownTitle now = TitleWanted();
   if (now == shown) return;

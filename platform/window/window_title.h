@@ -31,6 +31,10 @@ void ShowKeptWorkNotice(std::string_view command);
 // it is wanted, and why unsaved work cannot be kept while it cannot.
 std::string TitleNow();
 
+// Forgets the title shown and the notice of kept work (for the next run in
+// one process: tests, benchmarks).
+void ForgetTitle();
+
 // Sets the title when the editor's image name, or whether the work differs,
 // has changed since it was last shown. Called between main-loop passes, when
 // no command is under way.

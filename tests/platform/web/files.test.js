@@ -241,7 +241,7 @@ function python(program, input) {
   return execFileSync('python3', ['-c', program], { input, maxBuffer: 1 << 26 });
 }
 
-test('the drive as a ZIP reads back in Python whole, and a ZIP added restores it on another drive', async () => {
+test('the drive as a ZIP reads back in Python whole, each file dated as last written, and a ZIP added restores it on another drive', async () => {
   const files = { 'face.tvk': paintedImage('face', 3, [[0, 0], [19, 19]]), 'über.pal': Buffer.from('15\n7\n'), 'empty': Buffer.alloc(0) };
   const first = await page.open(browser, await ownDrive());
   await first.evaluate(async (named) => {
@@ -249,15 +249,18 @@ test('the drive as a ZIP reads back in Python whole, and a ZIP added restores it
   }, Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, [...bytes]])));
   const names = await page.driveNames(first);
   assert.deepEqual(names, ['EMPTY', 'FACE.TVK', 'üBER.PAL']);
+  // Each file is dated in the archive by when it was last written, in local time.
+  await first.evaluate(() => tarvik.drive.module.FS.utime('/drive/FACE.TVK', 0, new Date(2001, 1, 3, 4, 5, 6).getTime()));
   const { name, bytes: zip } = await page.downloadBy(first, '#download-zip', path.join(scratch, 'downloads'));
   assert.equal(name, 'tarvik-drive.zip');
   const read = JSON.parse(python(`
 import io, json, sys, zipfile
 z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
 assert z.testzip() is None
-print(json.dumps({i.filename: [i.compress_type, z.read(i).hex()] for i in z.infolist()}))`, zip));
+print(json.dumps({i.filename: [i.compress_type, z.read(i).hex()] for i in z.infolist()} | {'dated': z.getinfo('FACE.TVK').date_time}))`, zip));
   assert.deepEqual(read, {
     EMPTY: [0, ''], 'FACE.TVK': [0, files['face.tvk'].toString('hex')], 'üBER.PAL': [0, files['über.pal'].toString('hex')],
+    dated: [2001, 2, 3, 4, 5, 6],
   });
   await first.close();
 

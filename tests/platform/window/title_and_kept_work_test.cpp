@@ -20,6 +20,7 @@
 #include "window/kept_work/unsaved_work.h"
 #include "window/kept_work/work_keeper.h"
 #include "window/kept_work/work_session.h"
+#include "window/window_host.h"
 #include "window/window_title.h"
 
 namespace {
@@ -168,6 +169,48 @@ TEST_F(TitleAndKeptWork, TheTitleNamesTheLastSaveOrLoadAndUnsavedWorkIsKept) {
       EXPECT_EQ(host::window::NotedWorkDiffers(), editor::DiffersFromLastSaveOrLoad()) << what;
       EXPECT_EQ(End(), row.kept) << what;
     }
+  }
+}
+
+// The run's end names on the standard error each pair it leaves kept, in the
+// order they were written: the work NEW or a LOAD left, by its command, then
+// the unsaved work; each with the command that opens it, "tarvik --recover"
+// for the newest, "tarvik --recover N" for pair N of the list.
+TEST_F(TitleAndKeptWork, TheRunsEndNamesEachPairItKeepsAndWhatLeftIt) {
+  using enum Do;
+  struct EndRow {
+    std::vector<Do> steps;
+    std::vector<std::string> keptBy;  // of each pair in the list's order: the command that left it, or "" for the end
+  };
+  const EndRow rows[] = {
+      {{Paint, SaveImage, SavePalette}, {}},
+      {{Paint}, {""}},
+      {{Paint, New}, {"NEW"}},
+      {{Paint, LoadOther}, {"LOAD IMAGE"}},
+      {{Step, SavePalette, Step, LoadPalette}, {"LOAD PALETTE"}},
+      {{Paint, New, PaintMore, New, Step}, {"NEW", "NEW", ""}},
+  };
+  for (const EndRow& row : rows) {
+    std::filesystem::remove("FACE.TVK");
+    std::filesystem::remove("FACE");
+    Start(true);
+    for (Do what : row.steps) Carry(what);
+    ::testing::internal::CaptureStderr();
+    host::window::WindowHost().RunEnding(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<host::window::KeptPair> pairs = host::window::KeptPairs(Folder());
+    const std::string what = "row " + std::to_string(&row - rows);
+    ASSERT_EQ(pairs.size(), row.keptBy.size()) << what;
+    std::string left, unsaved;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      const std::string command =
+          k + 1 == pairs.size() ? "tarvik --recover" : "tarvik --recover " + std::to_string(k + 1);
+      const std::string where =
+          pairs[k].files.image + " with its palette " + pairs[k].files.palette + " (" + command + " opens it)\n";
+      if (row.keptBy[k].empty()) unsaved += "tarvik: unsaved work is kept in " + where;
+      else left += "tarvik: the work " + row.keptBy[k] + " left is kept in " + where;
+    }
+    EXPECT_EQ(said, left + unsaved) << what;
   }
 }
 

@@ -52,10 +52,11 @@ test('a ZIP of the drive reads in zipfile with every field of every entry as the
   });
 });
 
-test('a time before 1980 is written as the first the fields hold, one after 2107 as the last', async () => {
+test('a time of 1980 to 2107 is written as it is; one before 1980 as the first the fields hold, one after 2107 as the last', async () => {
   const cases = [
     [new Date(1979, 11, 31, 23, 59, 59), [1980, 1, 1, 0, 0, 0]], [new Date(1970, 5, 15, 12, 0, 0), [1980, 1, 1, 0, 0, 0]],
-    [new Date(1980, 0, 1, 0, 0, 1), [1980, 1, 1, 0, 0, 0]], [new Date(2107, 11, 31, 23, 59, 59), [2107, 12, 31, 23, 59, 58]],
+    [new Date(1980, 0, 1, 0, 0, 1), [1980, 1, 1, 0, 0, 0]], [new Date(1980, 5, 15, 12, 30, 10), [1980, 6, 15, 12, 30, 10]],
+    [new Date(2107, 2, 1, 8, 0, 0), [2107, 3, 1, 8, 0, 0]], [new Date(2107, 11, 31, 23, 59, 59), [2107, 12, 31, 23, 59, 58]],
     [new Date(2108, 0, 1, 0, 0, 0), [2107, 12, 31, 23, 59, 58]], [new Date(2200, 6, 1, 1, 2, 3), [2107, 12, 31, 23, 59, 58]],
   ];
   const zip = await bytesOf(makeZip(cases.map(([date], i) => ({ name: `T${i}`, bytes: new Uint8Array(0), date }))));
@@ -110,6 +111,11 @@ def commented(z):
     z.writestr(info, b'noted')
 archive('comments and extra fields', commented)
 
+def longest_comment(z):
+    z.comment = b'c' * 65535  # the most its length field holds
+    z.writestr('END.TVK', b'behind the comment')
+archive('the longest comment', longest_comment)
+
 def zip64(z):
     with z.open('BIG.TVK', 'w', force_zip64=True) as f: f.write(b'zip64 ' * 10)
 archive('zip64 headers', zip64)
@@ -142,6 +148,10 @@ test('entries with data descriptors, comments, extra fields and zip64 headers ar
                    [['STREAMED.TVK', Buffer.from('streamed '.repeat(100)).toString('hex')], ['STORED', Buffer.from('as it is').toString('hex')]]);
   assert.deepEqual(await read(archive('comments and extra fields')), [['NOTED.TVK', Buffer.from('noted').toString('hex')]]);
   assert.deepEqual(await read(archive('zip64 headers')), [['BIG.TVK', Buffer.from('zip64 '.repeat(10)).toString('hex')]]);
+});
+
+test('the end record is found behind the longest comment an archive holds', async () => {
+  assert.deepEqual(await read(archive('the longest comment')), [['END.TVK', Buffer.from('behind the comment').toString('hex')]]);
 });
 
 test('folders are passed over; an entry in a folder or in another compression is refused, saying which', async () => {
@@ -243,6 +253,13 @@ function rawZip(given) {
                           [16, 4, offset]]);
   return Uint8Array.from(Buffer.concat([...parts, list, end]));
 }
+
+test('an entry neither stored (method 0) nor deflated (method 8) is refused by its method', async () => {
+  const data = Buffer.from('packed some other way');
+  const methods = [1, 6, 7, 9, 12, 99];
+  const zip = rawZip(methods.map((method) => ({ name: `M${method}`, method, packed: data, crc: crc32(data), size: data.length })));
+  assert.deepEqual(await read(zip), methods.map((method) => [`M${method}`, `its compression (method ${method}) is not one the page reads`]));
+});
 
 test('an encrypted entry is refused as encrypted', async () => {
   const data = Buffer.from('secret');

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "editor/layout.h"
@@ -24,6 +26,7 @@
 #include "window/window_host.h"
 #include "window/window_title.h"
 #include "window/kept_work/work_keeper.h"
+#include "window/kept_work/work_session.h"
 
 namespace {
 
@@ -221,6 +224,11 @@ TEST_F(Recovery, AFileThatCannotBeWrittenKeepsNothing) {
   // A folder no file can be made in, even by root.
   ASSERT_TRUE(fs::is_directory("/proc/self"));
   EXPECT_FALSE(WriteRecoveryPair({"/proc/self/a.tvk", "/proc/self/a.pal"}, host::window::Work{}));
+  // The image goes last, so a pair whose palette cannot be written is never
+  // offered: its image is not written either.
+  const std::string image = (fs::current_path() / "a.tvk").string();
+  EXPECT_FALSE(WriteRecoveryPair({image, "/proc/self/a.pal"}, host::window::Work{}));
+  EXPECT_FALSE(fs::exists(image));
 }
 
 TEST_F(Recovery, TheNewestCompletePairIsFound) {
@@ -331,11 +339,55 @@ TEST_F(Recovery, PairsAreListedAsWrittenAndMarkedWhenBroughtBack) {
     EXPECT_EQ(pairs[k].broughtBack, k == 1) << k;
   }
   EXPECT_EQ(NewestRecoveryPair(Folder())->image, pairs[2].files.image);
-  EXPECT_EQ(host::window::KeptPairNumbered(Folder(), 2)->image, second.image);
+  // Pair N of the list, from the first to the last.
+  for (int number = 1; number <= 3; ++number)
+    EXPECT_EQ(host::window::KeptPairNumbered(Folder(), number)->image, pairs[number - 1].files.image) << number;
   EXPECT_FALSE(host::window::KeptPairNumbered(Folder(), 0));
   EXPECT_FALSE(host::window::KeptPairNumbered(Folder(), 4));
   host::window::RemoveRecoveryPair(second);
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 4) << "the mark stayed";
+}
+
+// A start names the newest pair never brought back, with the command that
+// opens it, and how many more there are; pairs all brought back are not
+// named.
+TEST_F(Recovery, TheStartNamesTheNewestPairNeverBroughtBack) {
+  const std::time_t now = std::time(nullptr);
+  struct Row {
+    int pairs;
+    std::vector<int> broughtBack;  // from 1, as the list numbers them
+    std::string said;              // NAME for the folder and the pairs' stem
+  } rows[] = {
+      {1, {}, "tarvik: unsaved work was kept in NAME-1.tvk (tarvik --recover opens it)\n"},
+      {3, {},
+       "tarvik: unsaved work was kept in NAME-3.tvk (tarvik --recover opens it)\n"
+       "tarvik: 2 more kept: tarvik --recover --list\n"},
+      {3, {3},
+       "tarvik: unsaved work was kept in NAME-2.tvk (tarvik --recover 2 opens it)\n"
+       "tarvik: 1 more kept: tarvik --recover --list\n"},
+      {3, {2, 3}, "tarvik: unsaved work was kept in NAME-1.tvk (tarvik --recover 1 opens it)\n"},
+      {2, {1, 2}, ""},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all("state");
+    ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
+    const std::string stem = Folder() + "/recovered-20261224T071503Z-77";
+    for (int k = 1; k <= row.pairs; ++k) {
+      const RecoveryPair pair{stem + "-" + std::to_string(k) + ".tvk", stem + "-" + std::to_string(k) + ".pal"};
+      for (const std::string& path : {pair.image, pair.palette}) {
+        std::ofstream(path) << "x";
+        struct timespec times[2] = {{now - 100 + k, 0}, {now - 100 + k, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+      }
+      if (std::ranges::find(row.broughtBack, k) != row.broughtBack.end()) host::window::MarkBroughtBack(pair);
+    }
+    ::testing::internal::CaptureStderr();
+    host::window::AnnounceKeptWork(Folder());
+    std::string said = ::testing::internal::GetCapturedStderr();
+    for (std::size_t at; (at = said.find(stem)) != std::string::npos;) said.replace(at, stem.size(), "NAME");
+    EXPECT_EQ(said, row.said) << row.pairs << " pairs, " << row.broughtBack.size() << " brought back";
+  }
+  host::window::ForgetTitle();  // the notice is this run's
 }
 
 TEST(RecoveryFolder, FollowsTheStateHomeOrElseHome) {

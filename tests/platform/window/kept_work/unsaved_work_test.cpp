@@ -99,6 +99,22 @@ TEST_F(UnsavedWork, NotesOnlyWhatChanged) {
   EXPECT_EQ(host::window::NotedWork(), editor::ShownWork());
 }
 
+// A save is noted at the next pass though the picture is the same: the work
+// no longer differs, and whoever keeps a copy is told so.
+TEST_F(UnsavedWork, ASaveIsNotedAsTheWorkNoLongerDiffering) {
+  host::window::NoteWorkAtPass();
+  PaintPreview(5);
+  host::window::NoteWorkAtPass();
+  ASSERT_TRUE(noted.differs);
+  const int calls = noted.calls;
+  editor::NoteImageSavedOrLoaded();
+  screen::Display().changed = false;
+  host::window::NoteWorkAtPass();
+  EXPECT_EQ(noted.calls, calls + 1);
+  EXPECT_FALSE(noted.differs);
+  EXPECT_EQ(noted.work, editor::ShownWork());
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -223,7 +239,9 @@ TEST_F(WorkKeeper, APairBroughtBackGoesOnceItsWorkIsSaved) {
   ASSERT_TRUE(Eventually([&] { return host::window::KeptPairs(Folder()).at(0).broughtBack; }));
   host::window::NoteSaved(changed, true);
   host::window::NoteSaved(kept, false);
-  EXPECT_FALSE(host::window::FinishKeepingWork(kept, false).pair);
+  host::window::KeptWork end = host::window::FinishKeepingWork(kept, false);
+  EXPECT_FALSE(end.pair);
+  EXPECT_TRUE(end.left.empty()) << "it was not left by NEW or a LOAD";
   EXPECT_TRUE(fs::exists(pair.image)) << "only its palette was saved";
   host::window::StartKeepingWork(Folder(), pair);
   host::window::OfferWork(kept, false);
@@ -250,10 +268,17 @@ TEST_F(WorkKeeper, ARefusedFoldersReasonReachesTheEnd) {
   EXPECT_FALSE(kept.pair);
   EXPECT_EQ(kept.fault, Folder() + " is writable by others");
   EXPECT_TRUE(fs::is_empty(Folder()));
+  // Work NEW left, lost so, is said at the end though nothing else is unsaved.
+  host::window::StartKeepingWork(Folder());
+  host::window::LeaveWork(WorkOf(4, 1), "NEW");
+  kept = host::window::FinishKeepingWork(WorkOf(0, 0), false);
+  EXPECT_TRUE(kept.left.empty());
+  EXPECT_EQ(kept.fault, Folder() + " is writable by others");
 }
 
-// A new pair removes those last written more than 30 days ago.
-TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
+// A new pair removes those last written more than 30 days ago, and the
+// pieces runs left while writing.
+TEST_F(WorkKeeper, PairsOlderThanThirtyDaysAndLeftoversGoWhenANewOneIsKept) {
   ASSERT_EQ(host::window::MakeRecoveryFolder(Folder()), "");
   const std::time_t now = std::time(nullptr);
   constexpr std::time_t kDay = 24 * 60 * 60;
@@ -272,9 +297,14 @@ TEST_F(WorkKeeper, PairsOlderThanThirtyDaysGoWhenANewOneIsKept) {
       ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
   }
+  const std::string leftover = Folder() + "/recovered-20260104T000000Z-01.pal.part";
+  std::ofstream(leftover) << "x";
+  struct timespec times[2] = {{now - kDay, 0}, {now - kDay, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
   host::window::StartKeepingWork(Folder());
   host::window::KeptWork kept = host::window::FinishKeepingWork(WorkOf(1, 1), true);
   ASSERT_TRUE(kept.pair);
+  EXPECT_FALSE(fs::exists(leftover));
   for (const Row& row : rows) {
     EXPECT_EQ(fs::exists(Folder() + "/" + row.stem + ".tvk"), row.stays) << row.stem;
     EXPECT_EQ(fs::exists(Folder() + "/" + row.stem + ".pal"), row.stays) << row.stem;
