@@ -52,13 +52,13 @@ void FillCell(int n) {
 void BM_PaintCellPass(benchmark::State& state) {
   StartEditor();
   int n = 0;
-  for (auto _ : state) PressCell(n++);
+  for ([[maybe_unused]] auto _ : state) PressCell(n++);
 }
 BENCHMARK(BM_PaintCellPass);
 
 void BM_ClickRatio(benchmark::State& state) {
   StartEditor();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double click = bench::BestBatchNanoseconds(200, 400, PressCell);
     const double fill = bench::BestBatchNanoseconds(200, 400, FillCell);
     const double empty = bench::BestBatchNanoseconds(200, 400, PressEmptyPlace);
@@ -86,7 +86,7 @@ void PressAndRelease(int n) {
 void BM_HistoryClickRatio(benchmark::State& state) {
   StartEditor();
   const host::Host plain = host::Current();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double without = 1e300, with = 1e300;
     for (int round = 0; round < 5; ++round) {
       host::Install(plain);
@@ -134,7 +134,7 @@ void RunScript(const std::string& script) {
 
 void BM_ReplayPressRatio(benchmark::State& state) {
   const std::string paint = PressScript(true), empty = PressScript(false);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double start = bench::BestNanoseconds(3, [](int) { RunScript(""); });
     const double painted = bench::BestNanoseconds(3, [&](int) { RunScript(paint); }) - start;
     const double emptied = bench::BestNanoseconds(3, [&](int) { RunScript(empty); }) - start;
@@ -155,7 +155,7 @@ void BM_ReplayHistoryRatio(benchmark::State& state) {
     options.history = history;
     return [&, options](int) { host::replay::RunReplay(paint, settings, options); };
   };
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double without = 1e300, with = 1e300;
     for (int round = 0; round < 3; ++round) {
       without = std::min(without, bench::BestNanoseconds(1, run(false)));
