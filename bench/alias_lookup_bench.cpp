@@ -64,7 +64,7 @@ void Load(const std::string& name) {
 
 void BM_AliasLoadRatio(benchmark::State& state) {
   testing_host::InstallTestHost();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (int count : {100, 10000, 100000}) {
       IconSeries folder(count);
       const int repeats = count >= 100000 ? 5 : 20;

@@ -52,13 +52,13 @@ void FillCell(int n) {
 void BM_PaintCellPass(benchmark::State& state) {
   StartEditor();
   int n = 0;
-  for (auto _ : state) PressCell(n++);
+  for ([[maybe_unused]] auto _ : state) PressCell(n++);
 }
 BENCHMARK(BM_PaintCellPass);
 
 void BM_ClickRatio(benchmark::State& state) {
   StartEditor();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double click = bench::BestBatchNanoseconds(200, 400, PressCell);
     const double fill = bench::BestBatchNanoseconds(200, 400, FillCell);
     const double empty = bench::BestBatchNanoseconds(200, 400, PressEmptyPlace);
@@ -89,7 +89,7 @@ void PressAndRelease(int n) { PressAndReleaseIn(n, (n / 400) % 2 == 0 ? 4.0f : 9
 void BM_HistoryClickRatio(benchmark::State& state) {
   StartEditor();
   const host::Host plain = host::Current();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double without = 1e300, with = 1e300;
     for (int round = 0; round < 5; ++round) {
       host::Install(plain);
@@ -128,7 +128,7 @@ void TwoPresses(int n) {
 }
 
 void BM_HistoryUndoRatio(benchmark::State& state) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double without = 1e300, with = 1e300;
     for (int round = 0; round < 5; ++round) {
       StartEditor();
@@ -169,7 +169,7 @@ void RunScript(const std::string& script) {
 
 void BM_ReplayPressRatio(benchmark::State& state) {
   const std::string paint = PressScript(true), empty = PressScript(false);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double start = bench::BestNanoseconds(3, [](int) { RunScript(""); });
     const double painted = bench::BestNanoseconds(3, [&](int) { RunScript(paint); }) - start;
     const double emptied = bench::BestNanoseconds(3, [&](int) { RunScript(empty); }) - start;
@@ -203,7 +203,7 @@ void BM_ReplayHistoryRatio(benchmark::State& state) {
     const host::replay::ScriptSettings settings = host::replay::CheckScript(script);
     return [&script, settings, options](int) { host::replay::RunReplay(script, settings, options); };
   };
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double without = 1e300, with = 1e300, withUndo = 1e300;
     for (int round = 0; round < 3; ++round) {
       without = std::min(without, bench::BestNanoseconds(1, run(paint, false)));

@@ -62,7 +62,7 @@ struct PixelStackFill {
 void BM_FloodFillEmptyPicture(benchmark::State& state) {
   EnterEmptyPicture();
   screen::Attribute paint = 1;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     FillWhole(paint);
     paint = NextPaint(paint);
   }
@@ -73,7 +73,7 @@ BENCHMARK(BM_FloodFillEmptyPicture);
 void BM_MemsetPicture(benchmark::State& state) {
   EnterEmptyPicture();
   screen::Attribute value = 1;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     MemsetWhole(value);
     value = NextPaint(value);
   }
@@ -85,7 +85,7 @@ void BM_PixelStackFillEmptyPicture(benchmark::State& state) {
   EnterEmptyPicture();
   PixelStackFill fill;
   screen::Attribute paint = 1;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     fill.Run(kSeedX, kSeedY, paint, kOutline);
     paint = NextPaint(paint);
   }
@@ -98,7 +98,7 @@ void BM_FloodFillGridCell(benchmark::State& state) {
   EnterEmptyPicture();
   screen::DrawBox(std::int16_t{10}, std::int16_t{15}, std::int16_t{20}, std::int16_t{25}, std::int16_t{kOutline});
   screen::Attribute paint = 1;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     screen::FloodFill(std::int16_t{15}, std::int16_t{20}, paint, std::int16_t{kOutline});
     paint = NextPaint(paint);
   }
@@ -110,7 +110,7 @@ BENCHMARK(BM_FloodFillGridCell);
 void BM_FillRatios(benchmark::State& state) {
   EnterEmptyPicture();
   PixelStackFill stackFill;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double fill = bench::BestNanoseconds(400, [](int i) { FillWhole(i % 2 == 0 ? 1 : 2); });
     const double memset = bench::BestNanoseconds(400, [](int i) { MemsetWhole(i % 2 == 0 ? 1 : 2); });
     const double stack =

@@ -76,7 +76,7 @@ void BM_LoadPaletteOfAHugeFileOfZeros(benchmark::State& state) {
   LoadPalette();
   PlainRead();
   double load = 0, plain = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     load += SecondsOf(LoadPalette);
     plain += SecondsOf(PlainRead);
   }

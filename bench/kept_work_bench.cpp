@@ -58,7 +58,7 @@ void BM_KeptWorkRatio(benchmark::State& state) {
   host::window::SetWorkChangedAction(host::window::OfferWork);
   host::window::StartKeepingWork(std::string(folder) + "/tarvik");
   host::window::NoteWorkAtPass();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double press = bench::BestBatchNanoseconds(200, 400, PressCell);
     const double noted = bench::BestBatchNanoseconds(200, 400, PressCellAndNote);
     const double quiet = bench::BestBatchNanoseconds(200, 400, PressCellAndNoteQuietly);

@@ -13,7 +13,7 @@ namespace {
 // The palette values the editor shows and saves are whole numbers 0..63.
 void BM_NumberTextOfPaletteValue(benchmark::State& state) {
   float value = 63.0f;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(value);
     std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
@@ -24,7 +24,7 @@ BENCHMARK(BM_NumberTextOfPaletteValue);
 // A value with a fraction goes through the whole exact expansion.
 void BM_NumberTextOfFraction(benchmark::State& state) {
   float value = 1.0f / 3.0f;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(value);
     std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
@@ -35,7 +35,7 @@ BENCHMARK(BM_NumberTextOfFraction);
 // The longest expansion: the smallest denormal has 105 significant digits.
 void BM_NumberTextOfSmallestDenormal(benchmark::State& state) {
   float value = 0x1p-149f;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(value);
     std::string text = numbers::NumberText(value);
     benchmark::DoNotOptimize(text);
@@ -49,7 +49,7 @@ BENCHMARK(BM_NumberTextOfSmallestDenormal);
 void BM_NumberTextRatios(benchmark::State& state) {
   volatile float values[] = {1.0f / 3.0f, 0x1p-149f};
   const char* names[] = {"third", "smallest_denormal"};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (int v = 0; v < 2; ++v) {
       const double text = bench::BestBatchNanoseconds(200, 2000, [&](int) {
         std::string t = numbers::NumberText(values[v]);
@@ -70,7 +70,7 @@ BENCHMARK(BM_NumberTextRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ParseNumberTextOfPaletteItem(benchmark::State& state) {
   const std::string item = "63";
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(item.data());
     numbers::ParsedNumber number = numbers::ParseNumberText(item);
     benchmark::DoNotOptimize(number);
@@ -80,7 +80,7 @@ BENCHMARK(BM_ParseNumberTextOfPaletteItem);
 
 void BM_ParseNumberTextWithExponent(benchmark::State& state) {
   const std::string item = "-1.234567E+38";
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(item.data());
     numbers::ParsedNumber number = numbers::ParseNumberText(item);
     benchmark::DoNotOptimize(number);
@@ -100,7 +100,7 @@ void BM_ReadNumberItemOfPaletteLine(benchmark::State& state) {
   };
   auto unread = [](void* context) { --static_cast<Line*>(context)->position; };
   numbers::CharacterSource source{read, unread, &line};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     line.position = 0;
     benchmark::DoNotOptimize(numbers::ReadNumberItem(source));
   }

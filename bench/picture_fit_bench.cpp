@@ -32,7 +32,7 @@ void BM_FitRatio(benchmark::State& state) {
   convert::ImportOptions options;
   options.fit = true;
   options.dither = convert::Dither::Diffusion;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double fit = bench::BestNanoseconds(30, [&](int) {
       benchmark::DoNotOptimize(convert::ImportPicture(picture, screen::kDefaultPalette, options, "the default palette"));
     });

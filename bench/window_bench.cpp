@@ -95,7 +95,7 @@ void BM_PaintPassAndPresent(benchmark::State& state) {
   scaling::Area area = SizeWindow(static_cast<int>(state.range(0)), ModeOf(state));
   int cell = 0;
   FrameShare share;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     editor::State().CurrentColour = (cell / 400) % 2 == 0 ? 4.0f : 9.0f;
     int i = cell % 20, j = (cell / 20) % 20;
     PushPressAt(area, 15 + 10 * i, 20 + 10 * j);
@@ -120,7 +120,7 @@ void BM_PaletteStepAndPresent(benchmark::State& state) {
   SizeWindow(static_cast<int>(state.range(0)), ModeOf(state));
   int value = 0;
   FrameShare share;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     value = value == 63 ? 0 : value + 1;
     screen::SetPaletteEntry(7, value);
     host::window::PresentDisplay();
@@ -182,7 +182,7 @@ void BM_PaletteStepRatios(benchmark::State& state) {
     writeSurface(i);
     SDL_UpdateWindowSurface(window);
   };
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double stepNs = bench::MedianNanoseconds(31, step);
     const double clientNs = bench::MedianNanoseconds(31, step, ThreadCpuNanoseconds);
     const double floorNs = bench::MedianNanoseconds(31, floor);
@@ -232,7 +232,7 @@ void BM_DrawWholeWindowRatio(benchmark::State& state) {
     std::memcpy(copy.data(), pixels.data(), pixels.size() * sizeof(std::uint32_t));
     benchmark::ClobberMemory();
   };
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double drawNs = bench::MedianNanoseconds(31, draw);
     const double memsetNs = bench::MedianNanoseconds(31, memsetOnly);
     const double memcpyNs = bench::MedianNanoseconds(31, memcpyOnly);

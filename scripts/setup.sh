@@ -30,6 +30,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 # Readers and checkers the tests hold the outputs against.
 if [[ $what == test ]]; then
   packages+=(python3-pil gimp gimp-data desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl)
+  # The static check of the code (scripts/test.sh tidy).
+  packages+=(clang-tidy)
 fi
 # The Debian tools that build the package, and the checkers its tests hold it
 # against.

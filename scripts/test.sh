@@ -3,8 +3,10 @@
 # its tests passed and failed, as its runner counted them, and the last line
 # sums them. A stage that fails does not stop the others; the exit code is 1
 # when any failed.
-#   bash scripts/test.sh [STAGE...]   (all stages by default, in this order)
+#   bash scripts/test.sh [STAGE...]   (all stages but tidy by default, in this order)
 #     includes   the include check
+#     tidy       clang-tidy (.clang-tidy) over every source of the release build and the fuzz
+#                targets, one test a file; run only when named, for now
 #     release    the release build and its tests (ctest)
 #     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
@@ -22,9 +24,11 @@ cd "$here" || exit 2
 source scripts/build.bash
 source scripts/test_counts.bash
 
-all_stages=(includes release sanitize fuzz browser package)
+all_stages=(includes tidy release sanitize fuzz browser package)
+# The static check runs when it is named: parts of the tree do not pass it yet.
+default_stages=(includes release sanitize fuzz browser package)
 stages=("$@")
-((${#stages[@]})) || stages=("${all_stages[@]}")
+((${#stages[@]})) || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
   [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (stages: ${all_stages[*]})" >&2; exit 2; }
 done
@@ -70,6 +74,37 @@ stage_includes() {
   fi
 }
 
+# The fuzz targets' build: the fuzz stage builds it, the static check reads
+# its compile commands.
+fuzz_build_options=(-DCMAKE_BUILD_TYPE=Debug -DTARVIK_FUZZ=ON -DTARVIK_WINDOW=OFF -DTARVIK_BENCH=OFF -DTARVIK_TESTS=OFF)
+
+# The files the static check reads, each after the build folder whose compile
+# command it takes: every source of the release build, the tests and tools
+# among them, and the fuzz targets from the fuzz build. Not the character set
+# table the build generates: its maker, tools/make_character_set.cpp, is
+# checked instead.
+tidy_sources() {
+  local dir file
+  for dir in build/release build/fuzz; do
+    sed -n 's/^  "file": "\(.*\)",\{0,1\}$/\1/p' "$dir/compile_commands.json" | sort -u |
+      while read -r file; do
+        file=${file#"$here/"}
+        [[ $file == /* || $file == build/* ]] && continue
+        [[ $dir == build/fuzz && $file != fuzz/* ]] && continue
+        echo "$dir $file"
+      done
+  done
+}
+
+# One file's check: its findings, in the project's headers too, go to LOG;
+# LOG.failed marks a file with any, or one clang-tidy could not read. The
+# configuration is named, so that one clang-tidy cannot read fails every
+# file instead of falling back to the defaults.
+tidy_file() {  # BUILD_DIR FILE LOG
+  clang-tidy -p "$1" --config-file=.clang-tidy --quiet --warnings-as-errors='*' \
+    --extra-arg=-Wno-unknown-warning-option "$2" >"$3" 2>&1 || touch "$3.failed"
+}
+
 run_ctest() {  # STAGE BUILD_DIR, then environment assignments
   local stage=$1 dir=$2 status
   shift 2
@@ -77,6 +112,36 @@ run_ctest() {  # STAGE BUILD_DIR, then environment assignments
   env "$@" ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$jobs" | tee "$output"
   status=${PIPESTATUS[0]}
   finish_stage "$stage" "$status" "$(ctest_counts "$output")"
+}
+
+stage_tidy() {
+  echo "== Static check (clang-tidy, .clang-tidy)"
+  # Configuring writes the compile commands; no checked file includes what a
+  # build would make, so nothing is built.
+  if ! cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null ||
+    ! CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${fuzz_build_options[@]}" >/dev/null; then
+    finish_stage tidy 1 ""
+    return
+  fi
+  local logs checked=0 bad=0 dir file log
+  logs=$(mktemp -d)
+  tidy_sources >"$logs/files"
+  # The files in parallel, each to a log of its own, numbered in the list's order.
+  export -f tidy_file
+  awk -v logs="$logs" '{ print $0, logs "/" NR ".log" }' "$logs/files" | xargs -P "$jobs" -L 1 bash -c 'tidy_file "$@"' _
+  while read -r dir file; do
+    log="$logs/$((++checked)).log"
+    [[ -e $log.failed ]] || continue
+    bad=$((bad + 1))
+    echo "-- $file"
+    cat "$log"
+  done <"$logs/files"
+  rm -rf "$logs"
+  if ((checked)); then
+    finish_stage tidy "$bad" "$((checked - bad)) $bad"
+  else
+    finish_stage tidy 1 ""
+  fi
 }
 
 stage_release() {
@@ -101,8 +166,7 @@ stage_sanitize() {
 
 stage_fuzz() {
   echo "== Fuzz smoke runs"
-  if ! CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVIK_FUZZ=ON \
-    -DTARVIK_WINDOW=OFF -DTARVIK_BENCH=OFF -DTARVIK_TESTS=OFF; then
+  if ! CC=clang CXX=clang++ configure_and_build build/fuzz "${fuzz_build_options[@]}"; then
     finish_stage fuzz 1 ""
     return
   fi

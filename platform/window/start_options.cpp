@@ -176,6 +176,76 @@ constexpr std::string_view kMore =
     "See tarvik(1), tarvik-files(5).\n";
 constexpr std::size_t kHelpColumn = 18;  // where an option's text begins
 
+// The options that cannot go together, the first that applies being the
+// fault; empty when they can.
+std::string CombinationFault(const StartOptions& options, std::size_t wordCount, bool hasImage) {
+  if ((options.help || options.version) && wordCount != 1) return "--help and --version stand alone";
+  if (options.recover && (hasImage || !options.palette.empty()))
+    return "--recover opens the recovered icon; it takes no FILE or --palette";
+  if ((options.list || options.discard) && !options.recover) return "--list and --discard go with --recover";
+  if (options.list && options.discard) return "--list or --discard, not both";
+  if (options.list && options.pairNumber != 0) return "--list lists every pair";
+  if (!options.recordFiles.empty() && options.recordScript.empty()) return "--record-files goes with --record FILE";
+  if (hasImage && !NamesAFile(options.image)) return "FILE names no file: " + options.image;
+  return {};
+}
+
+std::string NoKeptPair(int number) {
+  return "no kept pair " + std::to_string(number) + " (tarvik --recover --list lists them)";
+}
+
+// Drive C:: --drive, else the folder of FILE or the palette, else the
+// current one; none, with the fault set, when that folder does not exist.
+std::optional<fs::path> DriveOf(const StartOptions& options, std::string& fault) {
+  std::error_code error;
+  if (!options.drive.empty()) {
+    fs::path drive = fs::canonical(options.drive, error);
+    if (error || !fs::is_directory(drive, error)) {
+      fault = "--drive " + options.drive + ": no such folder";
+      return std::nullopt;
+    }
+    return drive;
+  }
+  const std::string& first = !options.image.empty() ? options.image : options.palette;
+  std::optional<fs::path> folder = first.empty() ? fs::current_path(error) : FolderOf(first);
+  if (!folder || error) {
+    fault = "the folder of " + first + " does not exist";
+    return std::nullopt;
+  }
+  return folder;
+}
+
+// --recover: the newest kept pair, or the one numbered.
+void PlanRecovery(StartPlan& plan, const StartOptions& options, const std::string& recoveryFolder) {
+  std::optional<RecoveryPair> pair;
+  if (!recoveryFolder.empty())
+    pair = options.pairNumber == 0 ? NewestRecoveryPair(recoveryFolder)
+                                   : KeptPairNumbered(recoveryFolder, options.pairNumber);
+  if (!pair && options.pairNumber != 0) {
+    plan.fault = NoKeptPair(options.pairNumber);
+    return;
+  }
+  if (!pair) {
+    plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
+    return;
+  }
+  plan.files = {pair->image, pair->palette, true};
+  plan.recovered = pair;
+}
+
+// FILE and the palette by their names on the drive.
+void PlanFilesOnDrive(StartPlan& plan, const StartOptions& options, const fs::path& drive) {
+  for (auto [file, name] : {std::pair{&options.image, &plan.files.image}, {&options.palette, &plan.files.palette}}) {
+    if (file->empty()) continue;
+    std::optional<std::string> onDrive = NameOnDrive(drive, *file);
+    if (!onDrive) {
+      plan.fault = *file + " is not inside the folder of drive C: (" + plan.driveFolder + ")";
+      return;
+    }
+    *name = *onDrive;
+  }
+}
+
 }  // namespace
 
 std::span<const StartOption> StartOptionTable() { return kStartOptions; }
@@ -226,18 +296,7 @@ ParsedStart ParseStartOptions(std::span<const char* const> words) {
     if (option->value == OptionValue::PairNumber) TakePairNumber(words, at, value);
     parsed.fault = option->take(options, value);
   }
-  if (parsed.fault.empty() && (options.help || options.version) && words.size() != 1)
-    parsed.fault = "--help and --version stand alone";
-  if (parsed.fault.empty() && options.recover && (hasImage || !options.palette.empty()))
-    parsed.fault = "--recover opens the recovered icon; it takes no FILE or --palette";
-  if (parsed.fault.empty() && (options.list || options.discard) && !options.recover)
-    parsed.fault = "--list and --discard go with --recover";
-  if (parsed.fault.empty() && options.list && options.discard) parsed.fault = "--list or --discard, not both";
-  if (parsed.fault.empty() && options.list && options.pairNumber != 0) parsed.fault = "--list lists every pair";
-  if (parsed.fault.empty() && !options.recordFiles.empty() && options.recordScript.empty())
-    parsed.fault = "--record-files goes with --record FILE";
-  if (parsed.fault.empty() && hasImage && !NamesAFile(options.image))
-    parsed.fault = "FILE names no file: " + options.image;
+  if (parsed.fault.empty()) parsed.fault = CombinationFault(options, words.size(), hasImage);
   return parsed;
 }
 
@@ -246,54 +305,16 @@ StartPlan PlanStart(const StartOptions& options, const std::string& recoveryFold
   if (options.list) return plan;  // the run opens no window
   if (options.discard) {
     if (options.pairNumber != 0 && !KeptPairNumbered(recoveryFolder, options.pairNumber))
-      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
+      plan.fault = NoKeptPair(options.pairNumber);
     return plan;
   }
-  std::error_code fault;
-  fs::path drive;
-  if (!options.drive.empty()) {
-    drive = fs::canonical(options.drive, fault);
-    if (fault || !fs::is_directory(drive, fault)) {
-      plan.fault = "--drive " + options.drive + ": no such folder";
-      return plan;
-    }
-  } else {
-    const std::string& first = !options.image.empty() ? options.image : options.palette;
-    std::optional<fs::path> folder = first.empty() ? fs::current_path(fault) : FolderOf(first);
-    if (!folder || fault) {
-      plan.fault = "the folder of " + first + " does not exist";
-      return plan;
-    }
-    drive = *folder;
-  }
-  plan.driveFolder = drive.string();
-
-  if (options.recover) {
-    std::optional<RecoveryPair> pair;
-    if (!recoveryFolder.empty())
-      pair = options.pairNumber == 0 ? NewestRecoveryPair(recoveryFolder)
-                                     : KeptPairNumbered(recoveryFolder, options.pairNumber);
-    if (!pair && options.pairNumber != 0) {
-      plan.fault = "no kept pair " + std::to_string(options.pairNumber) + " (tarvik --recover --list lists them)";
-      return plan;
-    }
-    if (!pair) {
-      plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
-      return plan;
-    }
-    plan.files = {pair->image, pair->palette, true};
-    plan.recovered = pair;
-    return plan;
-  }
-  for (auto [file, name] : {std::pair{&options.image, &plan.files.image}, {&options.palette, &plan.files.palette}}) {
-    if (file->empty()) continue;
-    std::optional<std::string> onDrive = NameOnDrive(drive, *file);
-    if (!onDrive) {
-      plan.fault = *file + " is not inside the folder of drive C: (" + plan.driveFolder + ")";
-      return plan;
-    }
-    *name = *onDrive;
-  }
+  const std::optional<fs::path> drive = DriveOf(options, plan.fault);
+  if (!drive) return plan;
+  plan.driveFolder = drive->string();
+  if (options.recover)
+    PlanRecovery(plan, options, recoveryFolder);
+  else
+    PlanFilesOnDrive(plan, options, *drive);
   return plan;
 }
 

@@ -76,22 +76,19 @@ Component NormaliseComponent(std::string_view typed) {
   return component;
 }
 
-}  // namespace
-
-std::string ResolveFileName(std::string_view typedName, NameUse use) {
-  if (typedName.empty()) RaiseError(ErrorCode::BadFileNameOrNumber);
-  // The host has no devices to open under these names.
-  if (NamesDevice(typedName)) RaiseError(ErrorCode::IllegalFunctionCall);
-
-  std::string_view path = typedName;
+// The path after its drive, which can only be the current one.
+std::string_view WithoutDrive(std::string_view path) {
   if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
     if (UpperCase(path[0]) != kCurrentDrive) RaiseError(ErrorCode::DeviceUnavailable);
     path.remove_prefix(2);
   }
+  return path;
+}
 
-  // A relative name starts at the current directory, which is the root, so
-  // both kinds of name start with no component. Empty components (a doubled
-  // or trailing separator) are passed over.
+// A relative name starts at the current directory, which is the root, so
+// both kinds of name start with no component. Empty components (a doubled
+// or trailing separator) are passed over.
+std::vector<Component> ComponentsOf(std::string_view path) {
   std::vector<Component> components;
   while (!path.empty()) {
     std::size_t end = 0;
@@ -106,14 +103,29 @@ std::string ResolveFileName(std::string_view typedName, NameUse use) {
     }
     components.push_back(NormaliseComponent(piece));
   }
-  if (!components.empty() && components.back().hasWildcard) RaiseError(ErrorCode::BadFileName);
+  return components;
+}
 
+std::string FullNameOf(const std::vector<Component>& components) {
   std::string fullName{kCurrentDrive};
   fullName += ":\\";
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i > 0) fullName += '\\';
     fullName += components[i].text;
   }
+  return fullName;
+}
+
+}  // namespace
+
+std::string ResolveFileName(std::string_view typedName, NameUse use) {
+  if (typedName.empty()) RaiseError(ErrorCode::BadFileNameOrNumber);
+  // The host has no devices to open under these names.
+  if (NamesDevice(typedName)) RaiseError(ErrorCode::IllegalFunctionCall);
+
+  const std::vector<Component> components = ComponentsOf(WithoutDrive(typedName));
+  if (!components.empty() && components.back().hasWildcard) RaiseError(ErrorCode::BadFileName);
+  std::string fullName = FullNameOf(components);
   if (fullName.size() > kMaxFullName) RaiseError(ErrorCode::BadFileName);
 
   if (use == NameUse::ImageFile && !components.empty() && !components.back().hasDot) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "numbers/number_text.h"
 #include "runtime/errors.h"
@@ -121,68 +122,84 @@ ParsedNumber ParseRadixForm(Cursor& cursor) {
   return number;
 }
 
-ParsedNumber ParseDecimalForm(Cursor& cursor) {
-  bool negative = false;
-  int c = cursor.PeekInsideDecimal();
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    ++cursor.at;
-  }
+// A sign inside the decimal form, where one is written: true for a minus.
+bool TakeDecimalSign(Cursor& cursor) {
+  const int c = cursor.PeekInsideDecimal();
+  if (c != '+' && c != '-') return false;
+  ++cursor.at;
+  return c == '-';
+}
 
+// The digits and the point of the decimal form, before any exponent.
+struct DecimalDigits {
   std::uint64_t mantissa = 0;
-  int keptDigits = 0;
+  int kept = 0;               // digits in the mantissa
   std::int64_t exponent = 0;  // of the mantissa's last digit, before the written one
   bool point = false;
-  for (;; ++cursor.at) {
-    c = cursor.PeekInsideDecimal();
-    if (c == '.' && !point) {
-      point = true;
-    } else if (IsDecimalDigit(c)) {
-      const int digit = c - '0';
-      if (mantissa == 0 && digit == 0) {
-        if (point) --exponent;  // a leading zero
-      } else if (keptDigits < kMantissaDigits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit);
-        ++keptDigits;
-        if (point) --exponent;
-      } else if (!point) {
-        ++exponent;  // dropped, but still a place before the point
-      }
-    } else {
-      break;
-    }
-  }
+};
 
-  bool exponentWritten = false;
-  c = UpperCase(c);
-  if (c == 'E' || c == 'D') {
-    exponentWritten = true;
-    ++cursor.at;
-    bool exponentNegative = false;
-    c = cursor.PeekInsideDecimal();
-    if (c == '+' || c == '-') {
-      exponentNegative = c == '-';
-      ++cursor.at;
-    }
-    int written = 0;
-    for (; IsDecimalDigit(c = cursor.PeekInsideDecimal()); ++cursor.at)
-      written = std::min(written * 10 + (c - '0'), kExponentLimit);
-    exponent += exponentNegative ? -written : written;
+void AddDigit(DecimalDigits& digits, int digit) {
+  if (digits.mantissa == 0 && digit == 0) {
+    if (digits.point) --digits.exponent;  // a leading zero
+  } else if (digits.kept < kMantissaDigits) {
+    digits.mantissa = digits.mantissa * 10 + static_cast<std::uint64_t>(digit);
+    ++digits.kept;
+    if (digits.point) --digits.exponent;
+  } else if (!digits.point) {
+    ++digits.exponent;  // dropped, but still a place before the point
   }
+}
+
+// Up to the first character that is neither a digit nor the first point.
+DecimalDigits TakeDecimalDigits(Cursor& cursor) {
+  DecimalDigits digits;
+  for (;; ++cursor.at) {
+    const int c = cursor.PeekInsideDecimal();
+    if (c == '.' && !digits.point) digits.point = true;
+    else if (IsDecimalDigit(c)) AddDigit(digits, c - '0');
+    else break;
+  }
+  return digits;
+}
+
+// The exponent written after E or D, where there is one.
+std::optional<int> TakeWrittenExponent(Cursor& cursor) {
+  const int letter = UpperCase(cursor.PeekInsideDecimal());
+  if (letter != 'E' && letter != 'D') return std::nullopt;
+  ++cursor.at;
+  const bool negative = TakeDecimalSign(cursor);
+  int written = 0;
+  for (int c; IsDecimalDigit(c = cursor.PeekInsideDecimal()); ++cursor.at)
+    written = std::min(written * 10 + (c - '0'), kExponentLimit);
+  return negative ? -written : written;
+}
+
+// mantissa * 10^exponent, worked out in extended precision; a value past the
+// double's range ends the program with Overflow.
+double ScaleMantissa(std::uint64_t mantissa, std::int64_t exponent) {
+  long double value = static_cast<long double>(mantissa);
+  if (exponent >= kPowerRange) runtime::RaiseError(runtime::ErrorCode::Overflow);
+  if (exponent > 0) value *= PowerOfTen(static_cast<int>(exponent));
+  else if (exponent > -kPowerRange) value /= PowerOfTen(static_cast<int>(-exponent));
+  else value = 0;  // below 10^-8174, far under the smallest double
+  if (value >= static_cast<long double>(DBL_MAX)) runtime::RaiseError(runtime::ErrorCode::Overflow);
+  const double rounded = static_cast<double>(value);
+  if (rounded >= DBL_MAX) runtime::RaiseError(runtime::ErrorCode::Overflow);
+  return rounded;
+}
+
+ParsedNumber ParseDecimalForm(Cursor& cursor) {
+  const bool negative = TakeDecimalSign(cursor);
+  DecimalDigits digits = TakeDecimalDigits(cursor);
+  const std::optional<int> written = TakeWrittenExponent(cursor);
+  if (written) digits.exponent += *written;
 
   ParsedNumber number;
-  if (mantissa != 0) {
-    long double value = static_cast<long double>(mantissa);
-    if (exponent >= kPowerRange) runtime::RaiseError(runtime::ErrorCode::Overflow);
-    if (exponent > 0) value *= PowerOfTen(static_cast<int>(exponent));
-    else if (exponent > -kPowerRange) value /= PowerOfTen(static_cast<int>(-exponent));
-    else value = 0;  // below 10^-8174, far under the smallest double
-    if (value >= static_cast<long double>(DBL_MAX)) runtime::RaiseError(runtime::ErrorCode::Overflow);
-    number.value = static_cast<double>(value);
-    if (number.value >= DBL_MAX) runtime::RaiseError(runtime::ErrorCode::Overflow);
+  if (digits.mantissa != 0) {
+    number.value = ScaleMantissa(digits.mantissa, digits.exponent);
     if (negative) number.value = -number.value;
   }
-  if (!point && !exponentWritten) SetIntegerFacts(number);
+  if (!digits.point && !written) SetIntegerFacts(number);
   return number;
 }
 

@@ -66,46 +66,59 @@ void ExpectScreenFollowsModel(const testing_replay::Dump& dump, const Model& mod
   }
 }
 
+int Below(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+// Three images in the folder, IMG0.TVK to IMG2.TVK, the last rich in the
+// outline attribute.
+std::array<ImagePixels, 3> WriteImages(const std::string& directory, std::mt19937& random) {
+  std::array<ImagePixels, 3> images{};
+  for (std::size_t k = 0; k < images.size(); ++k) {
+    for (auto& row : images[k])
+      for (int& pixel : row) pixel = k == 2 && Below(random, 3) == 0 ? kOutline : Below(random, 16);
+    testing_replay::WriteFileBytes(directory + "/IMG" + std::to_string(k) + ".TVK",
+                                   testing_files::ImageFileModel(images[k]));
+  }
+  return images;
+}
+
+// One random step, taken in the model: a colour chosen (always first, and
+// after NEW), an image loaded, NEW, or a press anywhere in the grid's region,
+// outlines included. The script's lines for it.
+std::string RandomStep(Model& model, std::mt19937& random, const std::array<ImagePixels, 3>& images) {
+  const int kind = Below(random, 20);
+  if (!model.colour || kind < 3) {
+    const int box = Below(random, 15);
+    model.colour = testing_layout::StripAttribute(box);
+    return ClickStripBox(box);
+  }
+  if (kind < 5) {
+    const int k = Below(random, 3);
+    model.Load(images[static_cast<std::size_t>(k)]);
+    return "type img" + std::to_string(k) + "\nkey Enter\n" + Click(kLoadImageX, kLoadImageY);
+  }
+  if (kind < 6) {
+    model.Reset();
+    return Click(kNewX, kNewY);
+  }
+  const int x = 10 + Below(random, 200), y = 16 + Below(random, 199);
+  model.Press(x, y);
+  return Click(x, y);
+}
+
 TEST(PreviewModel, RandomPressesLoadsAndNewKeepThePreviewAsAFullRefreshWould) {
   constexpr int kSteps = 120;
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-
-    // Three images, one of them rich in the outline attribute.
     std::string directory = testing_replay::MakeScratchDirectory();
-    std::array<ImagePixels, 3> images{};
-    for (std::size_t k = 0; k < images.size(); ++k) {
-      for (auto& row : images[k])
-        for (int& pixel : row) pixel = k == 2 && below(3) == 0 ? kOutline : below(16);
-      testing_replay::WriteFileBytes(directory + "/IMG" + std::to_string(k) + ".TVK",
-                                     testing_files::ImageFileModel(images[k]));
-    }
+    const std::array<ImagePixels, 3> images = WriteImages(directory, random);
 
     Model model;
     model.Reset();
     std::string script;
     std::array<Model, kSteps> expected;
     for (int step = 0; step < kSteps; ++step) {
-      const int kind = below(20);
-      if (!model.colour || kind < 3) {
-        const int box = below(15);
-        script += ClickStripBox(box);
-        model.colour = testing_layout::StripAttribute(box);
-      } else if (kind < 5) {
-        const int k = below(3);
-        script += "type img" + std::to_string(k) + "\nkey Enter\n" + Click(kLoadImageX, kLoadImageY);
-        model.Load(images[static_cast<std::size_t>(k)]);
-      } else if (kind < 6) {
-        script += Click(kNewX, kNewY);
-        model.Reset();
-      } else {
-        // Anywhere in the grid's region, outlines included.
-        const int x = 10 + below(200), y = 16 + below(199);
-        script += Click(x, y);
-        model.Press(x, y);
-      }
+      script += RandomStep(model, random, images);
       script += "dump s" + std::to_string(step) + ".bin\n";
       expected[static_cast<std::size_t>(step)] = model;
     }

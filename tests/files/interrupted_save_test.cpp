@@ -130,6 +130,7 @@ TEST_F(InterruptedSave, AnOutputFileHasOneOwner) {
   {
     host::OutputFile first = host::BeginWriting("C:\\FACE.TVK");
     host::OutputFile second = std::move(first);
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what a moved-from file says is the test
     EXPECT_FALSE(first.IsUnderWay());
     EXPECT_TRUE(second.IsUnderWay());
     const Bytes contents = ImageFileOf(3);
@@ -264,6 +265,7 @@ LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& comma
     rlimit size{limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(121);
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());

@@ -89,6 +89,7 @@ TEST_F(PaletteFile, TextsThatHoldTheSixteenNumbersLoadLikeTheSavedFile) {
       "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\r\n",
       "0 1,2\r3\r\n4 , 5\r\n6,7,8 9\r\n10\r11\r12\r13\r14\r15",  // mixed, with bare carriage returns
       "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n99\r\nzz",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text, split only to end the \x1A escape before 99
       "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n\x1A" "99",
   };
   for (const std::string& text : texts) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -160,9 +161,8 @@ TEST(SharpScaling, EachScreenPixelMixesThePicturePixelsItCoversByTheirShares) {
   }
 }
 
-// Blocks of one colour, in every mode and at many sizes: a screen pixel that
-// covers one colour only has exactly that colour.
-TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
+// 200 blocks of one attribute each, of random places and sizes.
+std::vector<screen::Attribute> RandomBlocks() {
   std::mt19937 random(11);
   std::vector<screen::Attribute> picture(screen::kPixelCount, 0);
   for (int block = 0; block < 200; ++block) {
@@ -172,6 +172,25 @@ TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
     for (int j = y; j < std::min(350, y + h); ++j)
       for (int i = x; i < std::min(640, x + w); ++i) picture[static_cast<std::size_t>(j * 640 + i)] = attribute;
   }
+  return picture;
+}
+
+// The attribute of the picture pixels a screen pixel covers, when they all
+// have the same one.
+std::optional<screen::Attribute> OneAttributeUnder(const std::vector<screen::Attribute>& picture,
+                                                   const std::vector<std::pair<int, double>>& down,
+                                                   const std::vector<std::pair<int, double>>& across) {
+  const screen::Attribute first = picture[static_cast<std::size_t>(down[0].first * 640 + across[0].first)];
+  for (const auto& row : down)
+    for (const auto& column : across)
+      if (picture[static_cast<std::size_t>(row.first * 640 + column.first)] != first) return std::nullopt;
+  return first;
+}
+
+// Blocks of one colour, in every mode and at many sizes: a screen pixel that
+// covers one colour only has exactly that colour.
+TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
+  const std::vector<screen::Attribute> picture = RandomBlocks();
   const auto colours = MixedColours();
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::PixelPerfect, ScaleMode::Nearest}) {
     for (auto [width, height] : {std::pair{800, 600}, std::pair{1000, 700}, std::pair{3840, 2160}, std::pair{500, 375}}) {
@@ -182,14 +201,10 @@ TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
       for (int sy = 0; sy < area.h; ++sy) {
         const auto down = Shares(sy, area.h, 350);
         for (int sx = 0; sx < area.w; ++sx) {
-          const auto across = Shares(sx, area.w, 640);
-          const screen::Attribute first = picture[static_cast<std::size_t>(down[0].first * 640 + across[0].first)];
-          bool one = true;
-          for (auto [y, share] : down)
-            for (auto [x, other] : across) one = one && picture[static_cast<std::size_t>(y * 640 + x)] == first;
+          const std::optional<screen::Attribute> one = OneAttributeUnder(picture, down, Shares(sx, area.w, 640));
           if (!one) continue;
           ++checked;
-          ASSERT_EQ(target.at(area.x + sx, area.y + sy), colours[first])
+          ASSERT_EQ(target.at(area.x + sx, area.y + sy), colours[*one])
               << scaling::ScaleModeName(mode) << " " << width << "x" << height << " at " << sx << "," << sy;
         }
       }
@@ -198,40 +213,54 @@ TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
   }
 }
 
-// The grid's lines: 21 one-pixel lines across and down, light on black.
-// Each line's weight (what it adds to the pixels across it) is the same for
-// every line, to within 2 per cent, and none is lost, at sizes above and
-// below the picture's own; whole factors give every line the same whole
-// pixels.
-TEST(Scaling, EveryGridLineHasTheSameWeight) {
-  constexpr std::uint32_t kLine = 0xAAAAAA;
+constexpr std::uint32_t kGridLine = 0xAAAAAA;
+
+// The grid's 21 one-pixel lines across and down, in attribute 7.
+std::vector<screen::Attribute> GridLines() {
   std::vector<screen::Attribute> picture(screen::kPixelCount, 0);
   for (int k = 0; k <= 20; ++k)
     for (int t = 15; t <= 215; ++t) {
       picture[static_cast<std::size_t>(t * 640 + 10 + 10 * k)] = 7;
       picture[static_cast<std::size_t>((15 + 10 * k) * 640 + t - 5)] = 7;
     }
+  return picture;
+}
+
+// What each grid line adds to the screen pixels across it, in lines' worth:
+// along the screen row through the middle of a cell's row for the lines
+// across, down the column through the middle of a cell's column for the
+// others.
+std::vector<double> LineWeights(const TestCanvas& target, const Area& area, bool across) {
+  auto weight = [&](int x, int y) { return static_cast<double>(target.at(x, y) & 0xFF) / (kGridLine & 0xFF); };
+  const int row = area.y + (2 * 110 + 1) * area.h / 700, column = area.x + (2 * 115 + 1) * area.w / 1280;
+  std::vector<double> weights;
+  for (int k = 0; k <= 20; ++k) {
+    const int line = across ? 10 + 10 * k : 15 + 10 * k;
+    const int size = across ? area.w : area.h, n = across ? 640 : 350;
+    double sum = 0;
+    for (int p = line * size / n - 1; p <= (line + 1) * size / n + 1; ++p)
+      sum += across ? weight(area.x + p, row) : weight(column, area.y + p);
+    weights.push_back(sum);
+  }
+  return weights;
+}
+
+// The grid's lines, light on black. Each line's weight (what it adds to the
+// pixels across it) is the same for every line, to within 2 per cent, and
+// none is lost, at sizes above and below the picture's own; whole factors
+// give every line the same whole pixels.
+TEST(Scaling, EveryGridLineHasTheSameWeight) {
+  const std::vector<screen::Attribute> picture = GridLines();
   std::array<std::uint32_t, 16> colours{};
-  colours[7] = kLine;
+  colours[7] = kGridLine;
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::PixelPerfect}) {
     for (auto [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1000, 700}, std::pair{1280, 960},
                                  std::pair{1920, 1440}, std::pair{3840, 2160}, std::pair{600, 450}, std::pair{1000, 400}}) {
       TestCanvas target(width, height);
       const Area area = scaling::ShownArea(mode, width, height);
       DrawRegion(target.canvas(), ScalerFor(mode, area), Whole(picture), colours, Region{});
-      auto weight = [&](int x, int y) { return static_cast<double>(target.at(x, y) & 0xFF) / 0xAA; };
-      // Across: along the screen row through the middle of a cell's row.
-      const int row = area.y + (2 * 110 + 1) * area.h / 700, column = area.x + (2 * 115 + 1) * area.w / 1280;
       for (bool across : {true, false}) {
-        std::vector<double> weights;
-        for (int k = 0; k <= 20; ++k) {
-          const int line = across ? 10 + 10 * k : 15 + 10 * k;
-          const int size = across ? area.w : area.h, n = across ? 640 : 350;
-          double sum = 0;
-          for (int p = line * size / n - 1; p <= (line + 1) * size / n + 1; ++p)
-            sum += across ? weight(area.x + p, row) : weight(column, area.y + p);
-          weights.push_back(sum);
-        }
+        const std::vector<double> weights = LineWeights(target, area, across);
         const auto [least, most] = std::minmax_element(weights.begin(), weights.end());
         const double expected = across ? area.w / 640.0 : area.h / 350.0;
         EXPECT_GT(*least, 0.97 * expected) << scaling::ScaleModeName(mode) << " " << width << "x" << height;
@@ -243,6 +272,33 @@ TEST(Scaling, EveryGridLineHasTheSameWeight) {
   }
 }
 
+// The picture with every pixel of the region changed.
+std::vector<screen::Attribute> ChangedInside(const std::vector<screen::Attribute>& before, const Region& region) {
+  std::vector<screen::Attribute> after = before;
+  for (int y = region.top; y <= region.bottom; ++y)
+    for (int x = region.left; x <= region.right; ++x) after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * y) % 16);
+  return after;
+}
+
+// The screen with a region drawn over what it showed before against the
+// same picture drawn whole, and outside the rectangle drawn against what
+// it showed before: the first pixel that differs.
+testing::AssertionResult DrawnOverIsDrawnWhole(const TestCanvas& shown, const TestCanvas& whole,
+                                               const std::vector<std::uint32_t>& old, const SpaceRect& drawn) {
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.at(x, y) != whole.at(x, y))
+        return testing::AssertionFailure() << "at " << x << "," << y << ": " << shown.at(x, y) << ", drawn whole "
+                                           << whole.at(x, y);
+      const bool inside = x >= drawn.x && x < drawn.x + drawn.w && y >= drawn.y && y < drawn.y + drawn.h;
+      const std::uint32_t before = old[static_cast<std::size_t>(y * shown.width + x)];
+      if (!inside && shown.at(x, y) != before)
+        return testing::AssertionFailure() << "outside the rectangle drawn at " << x << "," << y << ": "
+                                           << shown.at(x, y) << ", before " << before;
+    }
+  return testing::AssertionSuccess();
+}
+
 // A change drawn over what was shown gives what a whole new drawing gives,
 // the mixed pixels at the region's edges included, and nothing outside the
 // rectangle drawn is touched.
@@ -252,9 +308,7 @@ TEST(Scaling, ARegionDrawnOverTheOldPictureMatchesTheNewPictureDrawnWhole) {
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Nearest}) {
     for (auto [width, height] : {std::pair{1000, 700}, std::pair{1920, 1440}, std::pair{600, 450}, std::pair{1280, 960}}) {
       for (Region region : {Region{11, 16, 19, 24}, Region{100, 50, 300, 200}, Region{0, 0, 639, 349}, Region{639, 349, 639, 349}}) {
-        std::vector<screen::Attribute> after = before;
-        for (int y = region.top; y <= region.bottom; ++y)
-          for (int x = region.left; x <= region.right; ++x) after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * y) % 16);
+        const std::vector<screen::Attribute> after = ChangedInside(before, region);
         const Area area = scaling::ShownArea(mode, width, height);
         const Scaler scaler = ScalerFor(mode, area);
         TestCanvas shown(width, height), whole(width, height);
@@ -262,14 +316,8 @@ TEST(Scaling, ARegionDrawnOverTheOldPictureMatchesTheNewPictureDrawnWhole) {
         const std::vector<std::uint32_t> old = shown.pixels;
         const SpaceRect drawn = DrawRegion(shown.canvas(), scaler, Whole(after), colours, region);
         DrawRegion(whole.canvas(), scaler, Whole(after), colours, Region{});
-        for (int y = 0; y < height; ++y)
-          for (int x = 0; x < width; ++x) {
-            const bool inside = x >= drawn.x && x < drawn.x + drawn.w && y >= drawn.y && y < drawn.y + drawn.h;
-            ASSERT_EQ(shown.at(x, y), whole.at(x, y)) << scaling::ScaleModeName(mode) << " " << width << "x" << height << " at " << x << "," << y;
-            if (!inside) {
-              ASSERT_EQ(shown.at(x, y), old[static_cast<std::size_t>(y * width + x)]) << x << "," << y;
-            }
-          }
+        ASSERT_TRUE(DrawnOverIsDrawnWhole(shown, whole, old, drawn))
+            << scaling::ScaleModeName(mode) << " " << width << "x" << height;
       }
     }
   }

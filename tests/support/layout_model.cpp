@@ -4,7 +4,6 @@
 
 namespace testing_layout {
 
-using testing_picture::At;
 using testing_picture::FillRect;
 using testing_picture::Outline;
 

@@ -190,6 +190,7 @@ std::vector<KeptPair> KeptPairs(const std::string& folder) {
     return pairs[a].files.image < pairs[b].files.image;
   });
   std::vector<KeptPair> sorted;
+  sorted.reserve(order.size());
   for (std::size_t k : order) sorted.push_back(pairs[k]);
   return sorted;
 }

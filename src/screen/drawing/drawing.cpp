@@ -11,8 +11,6 @@
 namespace screen {
 namespace {
 
-using drawing::InsidePicture;
-
 void DrawRow(int y, int xFrom, int xTo, Attribute attribute) {
   if (y < 0 || y >= kPictureHeight) return;
   const int left = std::max(std::min(xFrom, xTo), 0);

@@ -58,6 +58,26 @@ std::optional<Key> CtrlKeyOf(const KeyPress& press) {
   }
 }
 
+// A function key with the one shift key that counts: Alt, else Ctrl, else Shift.
+Key FunctionKeyOf(const KeyPress& press) {
+  NamedKey kind = press.alt ? NamedKey::AltFunction : press.ctrl ? NamedKey::CtrlFunction
+                : press.shift ? NamedKey::ShiftFunction : NamedKey::Function;
+  return NamedKeyOf(kind, static_cast<std::uint8_t>(press.function));
+}
+
+// Enter, Backspace, Tab and Esc, which have codes of their own; none for
+// another key.
+std::optional<Key> OwnCodeKeyOf(const KeyPress& press) {
+  switch (press.kind) {
+    case PressedKey::Enter: return CharacterKey(press.ctrl ? kCtrlEnter : kEnter);
+    case PressedKey::Backspace: return CharacterKey(press.ctrl ? kCtrlBackspace : kBackspace);
+    case PressedKey::Tab:
+      return press.ctrl ? kSilentKey : press.shift ? NamedKeyOf(NamedKey::ShiftTab) : CharacterKey(kTab);
+    case PressedKey::Escape: return CharacterKey(kEsc);
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> PcCodeOf(char32_t character) {
@@ -90,11 +110,7 @@ std::optional<char32_t> NextCharacter(std::string_view& text) {
 // held, then Alt's forms, the cursor keys, the keys with codes of their own,
 // Ctrl's forms, and last the character typed.
 std::optional<Key> KeyOfPress(const KeyPress& press) {
-  if (press.kind == PressedKey::Function) {
-    NamedKey kind = press.alt ? NamedKey::AltFunction : press.ctrl ? NamedKey::CtrlFunction
-                  : press.shift ? NamedKey::ShiftFunction : NamedKey::Function;
-    return NamedKeyOf(kind, static_cast<std::uint8_t>(press.function));
-  }
+  if (press.kind == PressedKey::Function) return FunctionKeyOf(press);
   if (press.breaks && press.ctrl && !press.alt) return Key{KeyKind::Break, 0, 0};
   if (press.kind == PressedKey::Modifier) return std::nullopt;
   if (press.alt) {
@@ -103,14 +119,7 @@ std::optional<Key> KeyOfPress(const KeyPress& press) {
   }
   if (std::optional<NamedKey> cursor = CursorKey(press)) return press.ctrl ? WithCtrl(*cursor) : NamedKeyOf(*cursor);
   if (press.clears) return kSilentKey;
-  switch (press.kind) {
-    case PressedKey::Enter: return CharacterKey(press.ctrl ? kCtrlEnter : kEnter);
-    case PressedKey::Backspace: return CharacterKey(press.ctrl ? kCtrlBackspace : kBackspace);
-    case PressedKey::Tab:
-      return press.ctrl ? kSilentKey : press.shift ? NamedKeyOf(NamedKey::ShiftTab) : CharacterKey(kTab);
-    case PressedKey::Escape: return CharacterKey(kEsc);
-    default: break;
-  }
+  if (std::optional<Key> key = OwnCodeKeyOf(press)) return key;
   if (press.ctrl) return CtrlKeyOf(press);
   if (press.character)
     if (std::optional<std::uint8_t> code = PcCodeOf(*press.character)) return CharacterKey(*code);

@@ -45,6 +45,50 @@ void PlaceTab(EditLine& line) {
   Place(line, std::span(blanks).first(static_cast<std::size_t>(TabBlanks(line))));
 }
 
+// A command other than Enter, once the pending characters are placed.
+void ApplyCommand(EditLine& line, LineCommand command) {
+  switch (command) {
+    case LineCommand::Backspace:
+      if (line.length == 0) break;
+      if (line.position > 0)
+        ShowLineChange(line, RemoveByte(line, line.position - 1, line.position - 1));
+      else
+        ShowLineChange(line, RemoveByte(line, 0, 0));
+      break;
+    case LineCommand::Delete:
+      if (line.position < line.length) ShowLineChange(line, RemoveByte(line, line.position, line.position));
+      break;
+    case LineCommand::Left:
+      if (line.position > 0) Show(line, MoveTo(line, line.position - 1));
+      break;
+    case LineCommand::Right:
+      if (line.position < line.length)
+        Show(line, MoveTo(line, line.position + 1));
+      else
+        AddPending(line, kBlank);  // grows the line like a typed blank
+      break;
+    case LineCommand::Home: Show(line, MoveTo(line, 0)); break;
+    case LineCommand::End: Show(line, MoveTo(line, line.length)); break;
+    case LineCommand::WordLeft: Show(line, MoveTo(line, WordStartBefore(line))); break;
+    case LineCommand::WordRight: Show(line, MoveTo(line, NextWordStart(line))); break;
+    case LineCommand::CutToEnd:
+      if (line.position < line.length) ShowLineChange(line, CutFrom(line, line.position));
+      break;
+    case LineCommand::ClearLine: ShowLineChange(line, CutFrom(line, 0)); break;
+    case LineCommand::ToggleInsert: line.insertMode = !line.insertMode; break;
+    case LineCommand::Tab: PlaceTab(line); break;
+    case LineCommand::ToggleKeyLabels: ToggleKeyLabelLine(); break;
+    case LineCommand::Break:
+      ShowLineChange(line, MoveToEnd(line));
+      runtime::EndOnBreak();
+    case LineCommand::Bell: host::Current().Bell(); break;
+    case LineCommand::Enter:  // the editor's loop ends the line
+    case LineCommand::Character:
+    case LineCommand::Nothing:
+    case LineCommand::Ignore: break;
+  }
+}
+
 }  // namespace
 
 std::string LineEditor() {
@@ -65,48 +109,11 @@ std::string LineEditor() {
     }
     PlacePending(line);
     if (action.insertOff) line.insertMode = false;
-    switch (action.command) {
-      case LineCommand::Enter:
-        ShowLineChange(line, {line.position, line.position, line.length});
-        return std::string(line.bytes.begin(), line.bytes.begin() + line.length);
-      case LineCommand::Backspace:
-        if (line.length == 0) break;
-        if (line.position > 0)
-          ShowLineChange(line, RemoveByte(line, line.position - 1, line.position - 1));
-        else
-          ShowLineChange(line, RemoveByte(line, 0, 0));
-        break;
-      case LineCommand::Delete:
-        if (line.position < line.length) ShowLineChange(line, RemoveByte(line, line.position, line.position));
-        break;
-      case LineCommand::Left:
-        if (line.position > 0) Show(line, MoveTo(line, line.position - 1));
-        break;
-      case LineCommand::Right:
-        if (line.position < line.length)
-          Show(line, MoveTo(line, line.position + 1));
-        else
-          AddPending(line, kBlank);  // grows the line like a typed blank
-        break;
-      case LineCommand::Home: Show(line, MoveTo(line, 0)); break;
-      case LineCommand::End: Show(line, MoveTo(line, line.length)); break;
-      case LineCommand::WordLeft: Show(line, MoveTo(line, WordStartBefore(line))); break;
-      case LineCommand::WordRight: Show(line, MoveTo(line, NextWordStart(line))); break;
-      case LineCommand::CutToEnd:
-        if (line.position < line.length) ShowLineChange(line, CutFrom(line, line.position));
-        break;
-      case LineCommand::ClearLine: ShowLineChange(line, CutFrom(line, 0)); break;
-      case LineCommand::ToggleInsert: line.insertMode = !line.insertMode; break;
-      case LineCommand::Tab: PlaceTab(line); break;
-      case LineCommand::ToggleKeyLabels: ToggleKeyLabelLine(); break;
-      case LineCommand::Break:
-        ShowLineChange(line, MoveToEnd(line));
-        runtime::EndOnBreak();
-      case LineCommand::Bell: host::Current().Bell(); break;
-      case LineCommand::Character:
-      case LineCommand::Nothing:
-      case LineCommand::Ignore: break;
+    if (action.command == LineCommand::Enter) {
+      ShowLineChange(line, {line.position, line.position, line.length});
+      return std::string(line.bytes.begin(), line.bytes.begin() + line.length);
     }
+    ApplyCommand(line, action.command);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "screen/display/display.h"
@@ -108,7 +110,7 @@ TEST(SetForeground, AcceptsOnlyAttributes) {
   EXPECT_EQ(EndStateOf([] { screen::SetForeground(15); }), kReturned);
   EXPECT_EQ(screen::Display().foreground, 15);
   EXPECT_EQ(EndStateOf([] { screen::SetForeground(0); }), kReturned);
-  for (std::int16_t bad : {16, -1, 256, 300})
+  for (std::int16_t bad : std::initializer_list<std::int16_t>{16, -1, 256, 300})
     EXPECT_EQ(EndStateOf([bad] { screen::SetForeground(bad); }), kIllegal) << bad;
   EXPECT_EQ(screen::Display().foreground, 0);
 }

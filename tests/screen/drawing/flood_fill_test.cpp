@@ -117,6 +117,47 @@ TEST_F(FloodFillTest, FillsTheWholeEmptyPictureWithOneEntryARowAndAtMostTwoHeld)
   }
 }
 
+// The shaped regions, each drawn on an empty picture.
+void DrawUShape(Picture& p) {
+  Outline(p, 50, 50, 150, 150, kOutline);
+  FillRect(p, 100, 50, 100, 140, kOutline);
+}
+
+void DrawSerpentine(Picture& p) {
+  Outline(p, 200, 50, 400, 150, kOutline);
+  for (int i = 0, x = 210; x < 400; x += 10, ++i)
+    FillRect(p, x, i % 2 == 0 ? 50 : 60, x, i % 2 == 0 ? 140 : 150, kOutline);
+}
+
+void DrawOnePixelChannels(Picture& p) {
+  Outline(p, 10, 200, 60, 240, kOutline);
+  for (int x = 12; x < 60; x += 2) FillRect(p, x, x % 4 == 0 ? 200 : 202, x, x % 4 == 0 ? 238 : 240, kOutline);
+}
+
+void DrawDiagonalWall(Picture& p) {
+  Outline(p, 450, 200, 550, 300, kOutline);
+  for (int i = 0; i <= 100; ++i) At(p, 450 + i, 200 + i) = kOutline;
+}
+
+void DrawIslandsAndOtherAttributes(Picture& p) {
+  Outline(p, 300, 200, 420, 320, kOutline);
+  Outline(p, 320, 220, 340, 240, kOutline);
+  FillRect(p, 350, 250, 380, 260, kOutline);
+  FillRect(p, 310, 280, 400, 282, 9);
+  At(p, 360, 210) = 15;
+  FillRect(p, 330, 300, 410, 300, 12);
+}
+
+void DrawNoise(Picture& p) {
+  std::uint32_t state = 12345;
+  for (int y = 20; y < 190; ++y)
+    for (int x = 420; x < 630; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const unsigned r = state >> 24;
+      At(p, x, y) = r < 90 ? kOutline : static_cast<screen::Attribute>(r % 2 == 0 ? 0 : 10);
+    }
+}
+
 TEST_F(FloodFillTest, ReachesEveryJoinedPixelOfAShapedRegion) {
   struct Shape {
     const char* name;
@@ -124,52 +165,12 @@ TEST_F(FloodFillTest, ReachesEveryJoinedPixelOfAShapedRegion) {
     int seeds[3][2];
   };
   const Shape shapes[] = {
-      {"u_shape",
-       [](Picture& p) {
-         Outline(p, 50, 50, 150, 150, kOutline);
-         FillRect(p, 100, 50, 100, 140, kOutline);
-       },
-       {{60, 60}, {140, 60}, {100, 145}}},
-      {"serpentine",
-       [](Picture& p) {
-         Outline(p, 200, 50, 400, 150, kOutline);
-         for (int i = 0, x = 210; x < 400; x += 10, ++i)
-           FillRect(p, x, i % 2 == 0 ? 50 : 60, x, i % 2 == 0 ? 140 : 150, kOutline);
-       },
-       {{205, 100}, {395, 55}, {301, 145}}},
-      {"one_pixel_channels",
-       [](Picture& p) {
-         Outline(p, 10, 200, 60, 240, kOutline);
-         for (int x = 12; x < 60; x += 2) FillRect(p, x, x % 4 == 0 ? 200 : 202, x, x % 4 == 0 ? 238 : 240, kOutline);
-       },
-       {{11, 220}, {59, 239}, {31, 201}}},
-      {"diagonal_wall",
-       [](Picture& p) {
-         Outline(p, 450, 200, 550, 300, kOutline);
-         for (int i = 0; i <= 100; ++i) At(p, 450 + i, 200 + i) = kOutline;
-       },
-       {{540, 210}, {460, 290}, {451, 202}}},
-      {"islands_and_other_attributes",
-       [](Picture& p) {
-         Outline(p, 300, 200, 420, 320, kOutline);
-         Outline(p, 320, 220, 340, 240, kOutline);
-         FillRect(p, 350, 250, 380, 260, kOutline);
-         FillRect(p, 310, 280, 400, 282, 9);
-         At(p, 360, 210) = 15;
-         FillRect(p, 330, 300, 410, 300, 12);
-       },
-       {{301, 201}, {330, 230}, {419, 319}}},
-      {"noise",
-       [](Picture& p) {
-         std::uint32_t state = 12345;
-         for (int y = 20; y < 190; ++y)
-           for (int x = 420; x < 630; ++x) {
-             state = state * 1664525u + 1013904223u;
-             const unsigned r = state >> 24;
-             At(p, x, y) = r < 90 ? kOutline : static_cast<screen::Attribute>(r % 2 == 0 ? 0 : 10);
-           }
-       },
-       {{500, 100}, {421, 21}, {600, 180}}},
+      {"u_shape", DrawUShape, {{60, 60}, {140, 60}, {100, 145}}},
+      {"serpentine", DrawSerpentine, {{205, 100}, {395, 55}, {301, 145}}},
+      {"one_pixel_channels", DrawOnePixelChannels, {{11, 220}, {59, 239}, {31, 201}}},
+      {"diagonal_wall", DrawDiagonalWall, {{540, 210}, {460, 290}, {451, 202}}},
+      {"islands_and_other_attributes", DrawIslandsAndOtherAttributes, {{301, 201}, {330, 230}, {419, 319}}},
+      {"noise", DrawNoise, {{500, 100}, {421, 21}, {600, 180}}},
   };
   for (const Shape& shape : shapes) {
     for (const auto& seed : shape.seeds) {

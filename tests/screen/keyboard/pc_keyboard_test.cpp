@@ -228,6 +228,7 @@ TEST(PcKeyboard, TheTypeAheadKeepsFifteenKeysAndRingsForEachKeyBeyond) {
   for (int i = 0; i < 20; ++i) screen::BufferKey(keyboard, CharacterKey(static_cast<std::uint8_t>('a' + i)));
   EXPECT_EQ(keyboard.bellsDue, 5);
   std::vector<int> first15;
+  first15.reserve(15);
   for (int i = 0; i < 15; ++i) first15.push_back('a' + i);
   EXPECT_EQ(Codes(keyboard), first15);
   // A key taken out makes room for one more; the bells stay due.

@@ -497,6 +497,7 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineAndTheScreenInStep) {
     const int count = 50 + below(600);
     const int waiting = below(count);
     std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) keys.push_back(randomKey());
     TypeAhead(std::vector<Key>(keys.begin(), keys.begin() + waiting));
     TypeLater(std::vector<Key>(keys.begin() + waiting, keys.end()) + std::vector<Key>{kEnter});

@@ -391,8 +391,10 @@ TEST_F(Recovery, TheStartNamesTheNewestPairNeverBroughtBack) {
 }
 
 TEST(RecoveryFolder, FollowsTheStateHomeOrElseHome) {
-  std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
-  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* stateBefore = std::getenv("XDG_STATE_HOME");
+  const char* homeBefore = std::getenv("HOME");
+  std::string state = stateBefore ? stateBefore : "";
+  std::string home = homeBefore ? homeBefore : "";
   setenv("XDG_STATE_HOME", "/state", 1);
   setenv("HOME", "/home/user", 1);
   EXPECT_EQ(host::window::RecoveryFolder(), "/state/tarvik");
