@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.icon.fit = true;
   options.choice.reduce = true;
   try {
-    convert::Info(kInput, options);
+    convert::Info(kInput, "", options);
   } catch (const convert::Failure&) {
   }
   Run(convert::ToPng, "out.png", options);
