@@ -23,7 +23,7 @@ namespace {
 constexpr std::int16_t kOutline = 7;
 
 void StartEditor() {
-  none::InstallNoneHost();
+  host::none::InstallNoneHost();
   mouse::MouseReset();
   editor::RestartEditor();
 }
@@ -31,7 +31,7 @@ void StartEditor() {
 // The n-th press walks the 400 cells, in a colour that alternates with each
 // sweep, so every press repaints its cell.
 void PressCell(int n) {
-  none::NoneHost& host = none::CurrentNoneHost();
+  host::none::NoneHost& host = host::none::CurrentNoneHost();
   editor::State().CurrentColour = (n / 400) % 2 == 0 ? 4.0f : 9.0f;
   const int i = n % 20, j = (n / 20) % 20;
   host.readings.push_back({.left = true, .right = false, .x = static_cast<std::int16_t>(15 + 10 * i),
@@ -41,7 +41,7 @@ void PressCell(int n) {
 
 // Below the image grid and beside the strip: no region holds it.
 void PressEmptyPlace(int) {
-  none::CurrentNoneHost().readings.push_back({.left = true, .right = false, .x = 600, .y = 250});
+  host::none::CurrentNoneHost().readings.push_back({.left = true, .right = false, .x = 600, .y = 250});
   editor::RunMainLoopPass();
 }
 
@@ -75,7 +75,7 @@ BENCHMARK(BM_ClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 // memory such steps keep: the bytes a step takes once the history holds as
 // many as its budget allows.
 void PressAndReleaseIn(int n, float colour) {
-  none::NoneHost& host = none::CurrentNoneHost();
+  host::none::NoneHost& host = host::none::CurrentNoneHost();
   editor::State().CurrentColour = colour;
   const auto x = static_cast<std::int16_t>(15 + 10 * (n % 20)), y = static_cast<std::int16_t>(20 + 10 * ((n / 20) % 20));
   host.readings.push_back({.left = true, .right = false, .x = x, .y = y});

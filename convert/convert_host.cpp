@@ -4,7 +4,7 @@
 
 #include "formats/messages.h"
 
-#include "../platform/none/none_host.h"
+#include "none/none_host.h"
 #include "files/text_file.h"
 #include "runtime/errors.h"
 
@@ -21,14 +21,14 @@ void Note(const std::string& file, const std::string& text) {
 void SetQuiet(bool quiet) { quietRun = quiet; }
 bool Quiet() { return quietRun; }
 
-void InstallConverterHost() { none::InstallNoneHost().mouseInstalled = false; }
+void InstallConverterHost() { host::none::InstallNoneHost().mouseInstalled = false; }
 
 void RunSystem(const std::string& file, const std::function<void()>& action, const Gloss& gloss) {
   try {
     action();
   } catch (const runtime::ProgramEnd& end) {
     files::CloseAllFiles();
-    none::CurrentNoneHost().console.clear();  // the report says no more than the message
+    host::none::CurrentNoneHost().console.clear();  // the report says no more than the message
     std::string message(runtime::ErrorMessage(end.endState));
     std::string detail = gloss ? gloss(end.endState) : std::string();
     if (!detail.empty()) message += " (" + detail + ")";

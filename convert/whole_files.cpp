@@ -6,7 +6,7 @@
 
 #include "convert_host.h"
 #include "paths.h"
-#include "../platform/posix/new_files.h"
+#include "posix/new_files.h"
 #include "host/file_services.h"
 #include "runtime/errors.h"
 

@@ -3,7 +3,7 @@
 #include "runtime/errors.h"
 #include "screen/text/text.h"
 
-namespace none {
+namespace host::none {
 namespace {
 
 NoneHost current;
@@ -56,4 +56,4 @@ NoneHost& InstallNoneHost() {
 
 NoneHost& CurrentNoneHost() { return current; }
 
-}  // namespace none
+}  // namespace host::none

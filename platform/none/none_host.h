@@ -10,7 +10,7 @@
 
 #include "host/host.h"
 
-namespace none {
+namespace host::none {
 
 struct NoneHost {
   bool mouseInstalled = true;
@@ -29,4 +29,4 @@ struct NoneHost {
 NoneHost& InstallNoneHost();
 NoneHost& CurrentNoneHost();
 
-}  // namespace none
+}  // namespace host::none

@@ -11,13 +11,13 @@ namespace testing_host {
 TestHost& InstallTestHost() {
   files::CloseAllFiles();
   host::ForgetHeldAliases();
-  TestHost& host = none::InstallNoneHost();
+  TestHost& host = host::none::InstallNoneHost();
   screen::ResetDisplayForNewRun();
   editor::State() = editor::EditorState{};
   return host;
 }
 
-TestHost& CurrentTestHost() { return none::CurrentNoneHost(); }
+TestHost& CurrentTestHost() { return host::none::CurrentNoneHost(); }
 
 void TypeAhead(const std::string& text) {
   for (unsigned char c : text) CurrentTestHost().typeAhead.push_back(host::CharacterKey(c));

@@ -9,7 +9,7 @@
 
 namespace testing_host {
 
-using TestHost = none::NoneHost;
+using TestHost = host::none::NoneHost;
 
 // Installs a fresh host, resets the display, the editor state and the open
 // files, and returns the host for the test to fill.
