@@ -1,5 +1,7 @@
-// Fills measured against the floor of writing every pixel once (memset of
-// the picture) and against a plain pixel-by-pixel stack fill.
+// Fills measured against two floors, writing every pixel once (memset of the
+// picture) and reading and writing every pixel once in place (the least a
+// fill of the whole picture can do, since it must read each pixel to find
+// the edges), and against a plain pixel-by-pixel stack fill.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -30,6 +32,15 @@ void FillWhole(screen::Attribute paint) { screen::FloodFill(kSeedX, kSeedY, pain
 
 void MemsetWhole(screen::Attribute value) {
   std::memset(screen::Display().picture.data(), value, screen::kPixelCount);
+  benchmark::ClobberMemory();
+}
+
+// One pass over the picture in place: each pixel read, and written back as
+// the paint unless it is the border (a store of either, so that the pass
+// runs as wide as the machine allows).
+void ReadWriteWhole(screen::Attribute paint) {
+  screen::Attribute* pixels = screen::Display().picture.data();
+  for (std::size_t i = 0; i < screen::kPixelCount; ++i) pixels[i] = pixels[i] == kOutline ? kOutline : paint;
   benchmark::ClobberMemory();
 }
 
@@ -105,19 +116,23 @@ void BM_FloodFillGridCell(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillGridCell);
 
-// The two ratios side by side: the fill against memset (goal: at most 2.5)
-// and the pixel stack fill against the fill (goal: at least 10).
+// The ratios side by side: the fill against the read-and-write pass (goal:
+// at most 1.5), against memset (beside it, no goal: memset only writes), and
+// the pixel stack fill against the fill (goal: at least 10).
 void BM_FillRatios(benchmark::State& state) {
   EnterEmptyPicture();
   PixelStackFill stackFill;
   for ([[maybe_unused]] auto _ : state) {
     const double fill = bench::BestNanoseconds(400, [](int i) { FillWhole(i % 2 == 0 ? 1 : 2); });
     const double memset = bench::BestNanoseconds(400, [](int i) { MemsetWhole(i % 2 == 0 ? 1 : 2); });
+    const double readWrite = bench::BestNanoseconds(400, [](int i) { ReadWriteWhole(i % 2 == 0 ? 1 : 2); });
     const double stack =
         bench::BestNanoseconds(20, [&](int i) { stackFill.Run(kSeedX, kSeedY, i % 2 == 0 ? 1 : 2, kOutline); });
     state.counters["fill_us"] = fill / 1000;
     state.counters["memset_us"] = memset / 1000;
+    state.counters["read_write_us"] = readWrite / 1000;
     state.counters["stack_fill_us"] = stack / 1000;
+    state.counters["fill_per_read_write"] = fill / readWrite;
     state.counters["fill_per_memset"] = fill / memset;
     state.counters["stack_fill_per_fill"] = stack / fill;
   }
