@@ -96,7 +96,8 @@ for row in "${cases[@]}"; do
     loadpalette:saved) replaced="FACE.TVK - Tarvik" ;;
   esac
   end_by "$end" "$replaced"
-  [[ $EXIT_CODE == "$code" ]] || fail "$what: exit code $EXIT_CODE, expected $code"
+  [[ $EXIT_CODE == "$code" ]] ||
+    fail "$what: exit code $EXIT_CODE, expected $code (the run wrote: $(cat "$WORK/stdout.txt" "$WORK/stderr.txt"))"
   case $end in
     error) expected_report="File not found" ;;
     break) expected_report="*Break*" ;;
