@@ -16,9 +16,12 @@ tarvik_platform(web
 # by default). The recorder (defined with the other platforms) records each
 # run for its download.
 # The page is built small rather than fast (-Oz), but for the code that
-# draws: the picture's pixels, and each frame at the stage's scale.
+# draws: the picture's pixels, and each frame at the stage's scale. emcc's -Oz
+# also stops the compiler inlining anything (the library's one-line functions
+# stay calls, and in the files compiled -O3 too): -finline-functions gives
+# the compiler its own choice back, which makes the module smaller.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
-  target_compile_options(${library} PRIVATE -fexceptions -Oz)
+  target_compile_options(${library} PRIVATE -fexceptions -Oz -finline-functions)
 endforeach()
 set_source_files_properties(
   src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
