@@ -34,13 +34,17 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script),
-# nor what reads and writes the kept work.
+# nor what reads and writes the kept work, nor the run-time's writing to the
+# console: the host's ConsoleWrite never blocks, but a call through it has the
+# type of a call through ReadMouse (whose reading comes back through a
+# pointer), so that every function that can report an error would otherwise
+# be counted as one that waits.
 set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name tarvik_work_unkept tarvik_keep_work
     tarvik_icon_recoverable tarvik_recover_in_next_run tarvik_write_icon_pair
     "host::web::ShownImage*"
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
-    "host::replay::(anonymous namespace)::FinishPrompt*")
+    "host::replay::(anonymous namespace)::FinishPrompt*" "runtime::WriteToConsole*")
 # Every function the code calls through a pointer: the entries of a host
 # table, the history's listener, a number reader's callbacks, and a web run's
 # beginning and end. A new kind of function pointer adds its targets here
