@@ -16,9 +16,12 @@ tarvik_platform(web
 # by default). The recorder (defined with the other platforms) records each
 # run for its download.
 # The page is built small rather than fast (-Oz), but for the code that
-# draws: the picture's pixels, and each frame at the stage's scale.
+# draws: the picture's pixels, and each frame at the stage's scale. emcc's -Oz
+# also stops the compiler inlining anything (the library's one-line functions
+# stay calls, and in the files compiled -O3 too): -finline-functions gives
+# the compiler its own choice back, which makes the module smaller.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
-  target_compile_options(${library} PRIVATE -fexceptions -Oz)
+  target_compile_options(${library} PRIVATE -fexceptions -Oz -finline-functions)
 endforeach()
 set_source_files_properties(
   src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
@@ -31,13 +34,17 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script),
-# nor what reads and writes the kept work.
+# nor what reads and writes the kept work, nor the run-time's writing to the
+# console: the host's ConsoleWrite never blocks, but a call through it has the
+# type of a call through ReadMouse (whose reading comes back through a
+# pointer), so that every function that can report an error would otherwise
+# be counted as one that waits.
 set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name tarvik_work_unkept tarvik_keep_work
     tarvik_icon_recoverable tarvik_recover_in_next_run tarvik_write_icon_pair
     "host::web::ShownImage*"
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
-    "host::replay::(anonymous namespace)::FinishPrompt*")
+    "host::replay::(anonymous namespace)::FinishPrompt*" "runtime::WriteToConsole*")
 # Every function the code calls through a pointer: the entries of a host
 # table, the history's listener, a number reader's callbacks, and a web run's
 # beginning and end. A new kind of function pointer adds its targets here
