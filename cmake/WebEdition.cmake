@@ -64,9 +64,10 @@ function(add_web_editor target)
     # screen adds a line for each reading).
     -sALLOW_MEMORY_GROWTH=1
     -sMALLOC=emmalloc  # the editor allocates little, and seldom
-    # Only what the page gives the module is looked for in it, and text is
-    # always decoded by the browser: a smaller script.
-    "-sINCOMING_MODULE_JS_API=['arguments','page','preRun','onRuntimeInitialized','print','printErr']"
+    # Only what the page gives the module is looked for in it (the page
+    # compiles the code itself, instantiateWasm), and text is always decoded
+    # by the browser: a smaller script.
+    "-sINCOMING_MODULE_JS_API=['arguments','page','instantiateWasm','onRuntimeInitialized','print','printErr']"
     -sTEXTDECODER=2
     -sWASM_BIGINT  # 64-bit values cross to the page as they are, without glue
     -lidbfs.js
@@ -111,8 +112,8 @@ add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_F
 
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The page's ES modules, page.js the one index.html loads.
-set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js run.js
-    screen.js share.js sharing.js view.js zip.js)
+set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js
+    run.js screen.js share.js sharing.js start.js view.js zip.js)
 set(page_files ${page_scripts} style.css manifest.webmanifest)
 configure_file(platform/web/page/manifest.webmanifest ${TARVIK_SITE_DIR}/manifest.webmanifest COPYONLY)
 # The style and the page itself, their comments and blanks taken out.

@@ -12,6 +12,7 @@ import { newRun, offerRunControls, openLaunched, showPhase } from './run.js';
 import { drawingSide, fitScreen, fitWhenResized, offerScaleModes } from './screen.js';
 import { offerShareLinks, takeSharedLinks } from './sharing.js';
 import { offerView } from './view.js';
+import { driveLock, instantiateEditorCode } from './start.js';
 
 const drive = new Drive(document.getElementById('files'), document.getElementById('drive-message'));
 const bell = new Bell();
@@ -29,20 +30,13 @@ const pageSide = {
   say(words) { said.textContent = words; },
 };
 
-arrangePage();
-offerScaleModes(run);
-offerView(run);
-takeInput(run, bell);
-offerRunControls(run);
-offerDriveFiles(drive, run);
+// The module and its drive first: the drive is filled from the storage
+// while the code comes in; the editor starts once both are there.
 const startArguments = [];
-takeSharedLinks(drive, startArguments);
-offerShareLinks(run);
-
-createTarvik({
+const editor = {
   arguments: startArguments,
   page: pageSide,
-  preRun: [(instance) => drive.mount(instance)],
+  instantiateWasm: instantiateEditorCode,
   onRuntimeInitialized() {
     run.module = this;
     matchUndoSetting(this);
@@ -50,7 +44,18 @@ createTarvik({
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
-}).then((instance) => { run.module = instance; });
+};
+createTarvik(editor).then((instance) => { run.module = instance; });
+drive.mount(editor, driveLock);
+takeSharedLinks(drive, startArguments);
+
+arrangePage();
+offerScaleModes(run);
+offerView(run);
+takeInput(run, bell);
+offerRunControls(run);
+offerDriveFiles(drive, run);
+offerShareLinks(run);
 fitWhenResized(run);
 // The service worker fetches every file of the page: after the first frame.
 run.offline = run.firstFrame.then(keepPageOffline);
