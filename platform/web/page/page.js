@@ -19,6 +19,15 @@ const bell = new Bell();
 const run = newRun(drive);
 window.tarvik = run;
 
+// Resolves once the browser has painted what is drawn now (at once in a
+// hidden page, which paints nothing).
+function afterNextPaint() {
+  return new Promise((resolve) => {
+    if (document.hidden) resolve();
+    else requestAnimationFrame(() => setTimeout(resolve));
+  });
+}
+
 const said = document.getElementById('said');
 // The calls of the module into the page.
 const pageSide = {
@@ -57,7 +66,10 @@ offerRunControls(run);
 offerDriveFiles(drive, run);
 offerShareLinks(run);
 fitWhenResized(run);
-// The service worker fetches every file of the page: after the first frame.
-run.offline = run.firstFrame.then(keepPageOffline);
+// Once the first frame is on the screen: the rest of the page, and the
+// service worker, which fetches every file of the page.
+const firstFrameShown = run.firstFrame.then(afterNextPaint);
+firstFrameShown.then(() => { delete document.body.dataset.starting; });
+run.offline = firstFrameShown.then(keepPageOffline);
 takeLaunchedFiles(drive, (names) => openLaunched(run, names));
 document.getElementById('screen').focus();
