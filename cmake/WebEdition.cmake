@@ -14,9 +14,11 @@ tarvik_platform(web
 # by default). The recorder (defined with the other platforms) records each
 # run for its download.
 # The page is built small rather than fast (-Oz), but for the code that
-# draws: the picture's pixels, and each frame at the stage's scale.
+# draws: the picture's pixels, and each frame at the stage's scale. Copies
+# and fills are the engine's own (bulk memory) rather than loops of the
+# module's: the first frame runs in the engine's first, plain compilation.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
-  target_compile_options(${library} PRIVATE -fexceptions -Oz)
+  target_compile_options(${library} PRIVATE -fexceptions -Oz -mbulk-memory)
 endforeach()
 set_source_files_properties(
   src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
@@ -52,6 +54,7 @@ function(add_web_editor target)
   # end a run are thrown across such suspensions.
   target_link_options(${target} PRIVATE
     -fexceptions
+    -mbulk-memory
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
     "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
