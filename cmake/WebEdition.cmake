@@ -20,10 +20,13 @@ tarvik_platform(web
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
   target_compile_options(${library} PRIVATE -fexceptions -Oz -mbulk-memory)
 endforeach()
+# emcc turns off the inlining of functions for the whole build once it sees
+# -Oz; the code that draws asks for it back, without which -O3 leaves the
+# smallest helpers (std::max, a vector's size) as calls of their own.
 set_source_files_properties(
   src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
   src/scaling/scaler.cpp src/scaling/changed_region.cpp platform/web/presentation.cpp
-  PROPERTIES COMPILE_OPTIONS -O3)
+  PROPERTIES COMPILE_OPTIONS "-O3;-finline-functions")
 
 set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 # The imports that suspend the editor: its two waits, and fsync, which waits
