@@ -84,7 +84,7 @@ function(add_web_editor target)
     # Only what the page gives the module is looked for in it (the page
     # compiles the code itself, instantiateWasm), and text is always decoded
     # by the browser: a smaller script.
-    "-sINCOMING_MODULE_JS_API=['arguments','page','instantiateWasm','onRuntimeInitialized','print','printErr']"
+    "-sINCOMING_MODULE_JS_API=['arguments','page','instantiateWasm','preRun','onRuntimeInitialized','print','printErr']"
     -sTEXTDECODER=2
     -sWASM_BIGINT  # 64-bit values cross to the page as they are, without glue
     -lidbfs.js

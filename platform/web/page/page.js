@@ -40,13 +40,17 @@ const pageSide = {
   say(words) { said.textContent = words; },
 };
 
-// The module and its drive first: the drive is filled from the storage
-// while the code comes in; the editor starts once both are there.
+// The module first, its code compiled since the page's first moment. The
+// drive is filled from the storage once the code is instantiated (the
+// files' contents are written through the module's memory), by which time
+// the drive's lock, asked for at that first moment too, is there; the
+// editor starts once both are.
 const startArguments = [];
-const editor = {
+createTarvik({
   arguments: startArguments,
   page: pageSide,
   instantiateWasm: instantiateEditorCode,
+  preRun: [(instance) => drive.mount(instance, driveLock)],
   onRuntimeInitialized() {
     run.module = this;
     matchUndoSetting(this);
@@ -54,9 +58,7 @@ const editor = {
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
-};
-createTarvik(editor).then((instance) => { run.module = instance; });
-drive.mount(editor, driveLock);
+}).then((instance) => { run.module = instance; });
 takeSharedLinks(drive, startArguments);
 
 arrangePage();
