@@ -4,7 +4,9 @@
 // in a new browser context. A first visit has no cache, no service worker
 // and no drive; the visit after it, in the same context once the first tab
 // is closed, is a returning user's (the page then comes from its service
-// worker). Prints the medians of each and their ratios.
+// worker). Prints the medians of each and their ratios, and whether the
+// goal is met: the page's first frame at most 1.5 times the least page's on
+// a first visit (a return's ratio is printed beside it, with no goal).
 //   node bench/first_frame.js [VISITS]   (after building build/web and
 //                                         npm ci in tests/platform/web)
 'use strict';
@@ -77,8 +79,8 @@ async function main() {
                   `the least page ${spread(times.least[kind])}: ratio ${ratio(kind).toFixed(2)}`);
     }
     console.log(`the wasm asked for at ${ms(median(times.site.wasm))} (the least page's at ${ms(median(times.least.wasm))})`);
-    const met = (kind) => (ratio(kind) <= GOAL ? 'met' : 'not met');
-    console.log(`goal: at most ${GOAL} on a first visit (${met('first')}); on a return ${met('again')}`);
+    console.log(`goal: at most ${GOAL} times the least page on a first visit: ` +
+                `${ratio('first') <= GOAL ? 'met' : 'not met'} (${ratio('first').toFixed(2)})`);
   } finally {
     await browser.close();
     servers.forEach((server) => server.close());
