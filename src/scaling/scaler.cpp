@@ -267,6 +267,23 @@ Scaler ScalerFor(ScaleMode mode, const Area& area) {
 
 namespace {
 
+// A screen row mixing two stretched rows, `weight` of the first. Most
+// neighbouring rows of the editor's screen are alike: their screen rows mix
+// only where they differ, in runs of whole blocks.
+void MixTwoRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, std::size_t width,
+                std::uint32_t* out) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= width; i += kBlock) {
+    if (std::memcmp(a + i, b + i, kBlock * sizeof(std::uint32_t)) == 0) {
+      std::memcpy(out + i, a + i, kBlock * sizeof(std::uint32_t));
+      continue;
+    }
+    MixBytes(a + i, b + i, weight, kBlock, out + i);
+  }
+  MixBytes(a + i, b + i, weight, width - i, out + i);
+}
+
 // Draws the area's columns firstColumn..endColumn - 1 of its rows
 // firstRow..endRow - 1 (counted from the area's corner), which take
 // something of the region.
@@ -289,21 +306,8 @@ SpaceRect DrawPart(const Canvas& canvas, const Scaler& scaler,
     if (end - tap == 1 || (end - tap == 2 && stretched->Same(tap[0].source, tap[1].source))) {
       std::memcpy(out, stretched->Row(tap->source), width * sizeof(std::uint32_t));
     } else if (end - tap == 2) {
-      const std::uint32_t* a = stretched->Row(tap[0].source);
-      const std::uint32_t* b = stretched->Row(tap[1].source);
-      const auto weight = static_cast<std::uint32_t>(tap[0].weight);
-      // Most neighbouring rows of the editor's screen are alike: their
-      // screen rows mix only where they differ, in runs of whole blocks.
-      constexpr std::size_t kBlock = 16;
-      std::size_t i = 0;
-      for (; i + kBlock <= width; i += kBlock) {
-        if (std::memcmp(a + i, b + i, kBlock * sizeof(std::uint32_t)) == 0) {
-          std::memcpy(out + i, a + i, kBlock * sizeof(std::uint32_t));
-          continue;
-        }
-        MixBytes(a + i, b + i, weight, kBlock, out + i);
-      }
-      MixBytes(a + i, b + i, weight, width - i, out + i);
+      MixTwoRows(stretched->Row(tap[0].source), stretched->Row(tap[1].source),
+                 static_cast<std::uint32_t>(tap[0].weight), width, out);
     } else {
       const int count = static_cast<int>(end - tap);
       std::vector<const std::uint32_t*> sources(static_cast<std::size_t>(count));
