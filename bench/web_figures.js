@@ -29,12 +29,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 function sizes() {
   const gzipped = (file) => zlib.gzipSync(fs.readFileSync(path.join(webDir, file)), { level: 9 }).length;
   const sum = (files) => files.reduce((total, file) => total + gzipped(file), 0);
-  // The page's own files, the service worker and the manifest among them:
-  // every file of the site but the module and the icons, which are fetched
-  // once, for the app, by the service worker.
+  // The script: the editor's module and the page's modules, in page.js. The
+  // page's other files, the service worker and the manifest among them:
+  // every file of the site but the wasm, the script and the icons, which are
+  // fetched once, for the app, by the service worker.
+  const scripts = ['page.js'];
   const icons = ['icon-200.png', 'icon-500.png'];
-  const page = sum(fs.readdirSync(webDir).filter((file) => !/^tarvik\.(js|wasm)$/.test(file) && !icons.includes(file)));
-  return { wasm: gzipped('tarvik.wasm'), js: gzipped('tarvik.js'), page, icons: sum(icons) };
+  const page = sum(fs.readdirSync(webDir).filter((file) => file !== 'tarvik.wasm' && ![...scripts, ...icons].includes(file)));
+  return { wasm: gzipped('tarvik.wasm'), scripts: sum(scripts), page, icons: sum(icons) };
 }
 
 // The scripted host: the time of a run with the presses less that of a run
@@ -124,9 +126,10 @@ async function main() {
     const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
     console.log(`page load to first frame: ${load.first.toFixed(0)} ms the first time, ` +
                 `median of ${LOADS} loads ${load.median.toFixed(0)} ms (goal < 300 ms)`);
-    console.log(`gzipped: wasm ${kb(size.wasm)}, JS ${kb(size.js)}, together ${kb(size.wasm + size.js)} ` +
-                `(goal < 120 KB); the page's own files ${kb(size.page)} (service worker and manifest included), ` +
-                `the app's icons ${kb(size.icons)}`);
+    const total = size.wasm + size.scripts + size.page + size.icons;
+    console.log(`gzipped: wasm ${kb(size.wasm)}, the script (the editor's module and the page's) ${kb(size.scripts)}, ` +
+                `the page's other files ${kb(size.page)} (service worker and manifest included), ` +
+                `the app's icons ${kb(size.icons)}: ${kb(total)} in all (ceiling 130 KB)`);
     console.log(`paint passes per second: scripted host ${native.toFixed(0)}, page ${batched.toFixed(0)} ` +
                 `(ratio ${(batched / native).toFixed(2)}, goal >= 0.33)`);
     console.log(`  with a frame drawn and a wait after every event: page ${framed.toFixed(0)} ` +

@@ -1,7 +1,7 @@
 # The browser edition (configured with emcmake): the editor compiled to
 # WebAssembly with the web platform, and the page, in one folder of static
-# files (site/ in the build folder): index.html, its scripts and style,
-# tarvik.js and tarvik.wasm.
+# files (site/ in the build folder): index.html, its script (page.js, the
+# editor's module inside), its style, and tarvik.wasm.
 tarvik_platform(web
   platform/web/keys.cpp
   platform/web/kept_work.cpp
@@ -16,9 +16,14 @@ tarvik_platform(web
 # by default). The recorder (defined with the other platforms) records each
 # run for its download.
 # The page is built small rather than fast (-Oz), but for the code that
-# draws: the picture's pixels, and each frame at the stage's scale.
+# draws: the picture's pixels, and each frame at the stage's scale. emcc's -Oz
+# also stops the compiler inlining anything (the library's one-line functions
+# stay calls, and in the files compiled -O3 too): -finline-functions gives
+# the compiler its own choice back, which makes the module smaller. Copies
+# and fills are the engine's own (bulk memory) rather than loops of the
+# module's: the first frame runs in the engine's first, plain compilation.
 foreach(library tarvik_core tarvik_posix tarvik_web tarvik_record)
-  target_compile_options(${library} PRIVATE -fexceptions -Oz)
+  target_compile_options(${library} PRIVATE -fexceptions -Oz -finline-functions -mbulk-memory)
 endforeach()
 set_source_files_properties(
   src/screen/drawing/drawing.cpp src/screen/drawing/flood_fill.cpp src/screen/drawing/block.cpp
@@ -31,13 +36,17 @@ set(web_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 set(suspending_imports tarvik_page_wait_for_event tarvik_page_wait_for_restart __wasi_fd_sync)
 # What the page calls while the editor is suspended may never suspend itself,
 # nor may the recorder's notes of files (and a file carried into the script),
-# nor what reads and writes the kept work.
+# nor what reads and writes the kept work, nor the run-time's writing to the
+# console: the host's ConsoleWrite never blocks, but a call through it has the
+# type of a call through ReadMouse (whose reading comes back through a
+# pointer), so that every function that can report an error would otherwise
+# be counted as one that waits.
 set(never_suspending tarvik_key_down tarvik_modifier_names tarvik_fit_stage tarvik_move_view tarvik_view_zoom tarvik_image_rgba tarvik_drive_name tarvik_record_file
     tarvik_open_launched tarvik_record_deleted_file tarvik_image_name tarvik_work_unkept tarvik_keep_work
     tarvik_icon_recoverable tarvik_recover_in_next_run tarvik_write_icon_pair
     "host::web::ShownImage*"
     "host::replay::(anonymous namespace)::CarryFile*" "host::replay::(anonymous namespace)::RecordStartFile*"
-    "host::replay::(anonymous namespace)::FinishPrompt*")
+    "host::replay::(anonymous namespace)::FinishPrompt*" "runtime::WriteToConsole*")
 # Every function the code calls through a pointer: the entries of a host
 # table, the history's listener, a number reader's callbacks, and a web run's
 # beginning and end. A new kind of function pointer adds its targets here
@@ -59,6 +68,7 @@ function(add_web_editor target)
   # end a run are thrown across such suspensions.
   target_link_options(${target} PRIVATE
     -fexceptions
+    -mbulk-memory
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=32768  # the frames below a wait, with room to spare
     "-sASYNCIFY_IMPORTS=['tarvik_page_wait_for_event','tarvik_page_wait_for_restart']"
@@ -71,9 +81,10 @@ function(add_web_editor target)
     # screen adds a line for each reading).
     -sALLOW_MEMORY_GROWTH=1
     -sMALLOC=emmalloc  # the editor allocates little, and seldom
-    # Only what the page gives the module is looked for in it, and text is
-    # always decoded by the browser: a smaller script.
-    "-sINCOMING_MODULE_JS_API=['arguments','page','preRun','onRuntimeInitialized','print','printErr']"
+    # Only what the page gives the module is looked for in it (the page
+    # compiles the code itself, instantiateWasm), and text is always decoded
+    # by the browser: a smaller script.
+    "-sINCOMING_MODULE_JS_API=['arguments','page','instantiateWasm','preRun','onRuntimeInitialized','print','printErr']"
     -sTEXTDECODER=2
     -sWASM_BIGINT  # 64-bit values cross to the page as they are, without glue
     -lidbfs.js
@@ -111,16 +122,38 @@ option(TARVIK_WEB_PROFILING "Keep function names in tarvik.wasm for profiling" O
 if(TARVIK_WEB_PROFILING)
   target_link_options(tarvik PRIVATE --profiling-funcs)
 endif()
-# The scripts are shortened (Debian's terser): the module's here, the page's
-# own below.
-set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js)
-add_custom_command(TARGET tarvik POST_BUILD COMMAND ${shorten_script} $<TARGET_FILE:tarvik> VERBATIM)
-
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-# The page's ES modules, page.js the one index.html loads.
-set(page_scripts page.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js layout.js run.js
-    screen.js share.js sharing.js view.js zip.js)
-set(page_files ${page_scripts} style.css manifest.webmanifest)
+# The module as linked (tarvik.js, which the page's scripts take in, and
+# tarvik.wasm, which the site serves as it is).
+set(module_dir ${CMAKE_BINARY_DIR}/module)
+set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${module_dir})
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/tarvik.wasm
+  COMMAND ${CMAKE_COMMAND} -E copy ${module_dir}/tarvik.wasm ${TARVIK_SITE_DIR}/tarvik.wasm
+  DEPENDS tarvik VERBATIM)
+
+# The page's ES modules, one job each; page.js the one index.html runs, and
+# start.js, which it imports first (what the page asks for at once).
+set(page_modules page.js start.js app.js bell.js drive.js drive_rules.js editor_calls.js fingers.js input.js
+    layout.js run.js screen.js share.js sharing.js view.js zip.js)
+list(TRANSFORM page_modules PREPEND ${CMAKE_SOURCE_DIR}/platform/web/page/ OUTPUT_VARIABLE page_sources)
+# The page is served as one script, page.js with every other module and the
+# editor's module in it (Debian's rollup), so that it comes whole in one
+# request and is compiled as one. It is shortened (Debian's terser), and
+# asks the browser to compile all its functions as it comes in, since nearly
+# every one runs before the first frame.
+find_program(ROLLUP rollup REQUIRED)
+set(shorten_script ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js)
+set(bundle_dir ${CMAKE_BINARY_DIR}/page-modules)
+add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/page.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${bundle_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_sources} ${module_dir}/tarvik.js ${bundle_dir}
+  COMMAND ${ROLLUP} --silent --format es --input ${bundle_dir}/page.js --file ${TARVIK_SITE_DIR}/page.js
+  COMMAND ${shorten_script} ${TARVIK_SITE_DIR}/page.js --compiled-on-load
+  DEPENDS tarvik ${page_sources} ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js
+  COMMENT "Bundling the page's modules"
+  VERBATIM)
+set(page_files page.js style.css manifest.webmanifest)
 configure_file(platform/web/page/manifest.webmanifest ${TARVIK_SITE_DIR}/manifest.webmanifest COPYONLY)
 # The style and the page itself, their comments and blanks taken out.
 set(shorten_style ${CMAKE_COMMAND} -E env node ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js)
@@ -129,28 +162,13 @@ add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/style.css
   COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/style.css
   DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/style.css ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
   VERBATIM)
-foreach(file ${page_scripts})
-  add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${TARVIK_SITE_DIR}/${file}
-    COMMAND ${shorten_script} ${TARVIK_SITE_DIR}/${file}
-    DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${file} ${CMAKE_SOURCE_DIR}/platform/web/shorten_script.js
-    VERBATIM)
-endforeach()
-# The page names its version as the programs do, and asks for every module
-# and the wasm at once, rather than each module once its importer has come.
-set(TARVIK_PRELOADS "")
-foreach(file tarvik.js ${page_scripts})
-  if(NOT file STREQUAL page.js)
-    string(APPEND TARVIK_PRELOADS "<link rel=\"modulepreload\" href=\"${file}\">\n")
-  endif()
-endforeach()
+# The page names its version as the programs do.
 configure_file(platform/web/page/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/index.html ${TARVIK_SITE_DIR}/index.html
   COMMAND ${shorten_style} ${TARVIK_SITE_DIR}/index.html
   DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR}/platform/web/shorten_style.js
   VERBATIM)
-set_target_properties(tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARVIK_SITE_DIR})
 
 # The app's icons: the editor's own icon file drawn by the converter of a
 # native build (the browser edition cannot run its own), at the sizes an
@@ -173,16 +191,16 @@ endforeach()
 
 # The service worker, written once every other file is there: its version
 # is their hash.
-set(site_files index.html ${page_files} ${icon_files} tarvik.js tarvik.wasm)
-set(site_paths)  # tarvik.js and tarvik.wasm come with the target
-foreach(file index.html ${page_files} ${icon_files})
+set(site_files index.html ${page_files} ${icon_files} tarvik.wasm)
+set(site_paths)
+foreach(file ${site_files})
   list(APPEND site_paths ${TARVIK_SITE_DIR}/${file})
 endforeach()
 string(REPLACE ";" "," site_list "${site_files}")
 add_custom_command(OUTPUT ${TARVIK_SITE_DIR}/offline.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${TARVIK_SITE_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/offline.js
           "-DFILES=${site_list}" -P ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
-  DEPENDS tarvik ${site_paths} ${CMAKE_SOURCE_DIR}/platform/web/offline.js ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
+  DEPENDS ${site_paths} ${CMAKE_SOURCE_DIR}/platform/web/offline.js ${CMAKE_SOURCE_DIR}/platform/web/site_version.cmake
   COMMENT "Writing the page's service worker")
 add_custom_target(tarvik-site ALL DEPENDS ${TARVIK_SITE_DIR}/offline.js)
 

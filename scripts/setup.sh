@@ -41,7 +41,7 @@ fi
 # The browser edition: its compiler, and the browsers its tests drive. A node
 # of the machine's own is kept; Debian's is installed only where none is.
 if [[ $what == test || $what == web || $what == package ]]; then
-  packages+=(emscripten node-terser)
+  packages+=(emscripten node-terser rollup)
   # The page's tests run in each engine Debian has: WebKitGTK's MiniBrowser
   # comes with its library, and draws under Xvfb.
   [[ $what == package ]] || packages+=(chromium)

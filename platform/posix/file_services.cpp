@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -194,28 +193,41 @@ std::vector<files::FolderEntry> ListEntries(int directory, int& error) {
   return entries;
 }
 
-// The aliases held this run, for each folder (by its device and inode): the
-// host name of the entry each named.
-using HeldInFolder = std::unordered_map<std::string, std::string>;
-std::map<std::pair<dev_t, ino_t>, HeldInFolder> heldAliases;
+// The aliases held this run in a folder: the host name of the entry each
+// named. (Ordered maps, whose code the aliases' own share.)
+using HeldInFolder = std::map<std::string, std::string>;
+
+// The folders whose aliases are held, by device and inode: the few a run
+// goes through.
+struct HeldFolder {
+  dev_t device;
+  ino_t inode;
+  HeldInFolder held;
+};
+std::vector<HeldFolder> heldAliases;
 
 HeldInFolder* HeldIn(int directory, bool make) {
   struct stat status {};
   if (fstat(directory, &status) != 0) return nullptr;
-  const std::pair<dev_t, ino_t> folder{status.st_dev, status.st_ino};
-  const auto held = heldAliases.find(folder);
-  if (held != heldAliases.end()) return &held->second;
-  return make ? &heldAliases[folder] : nullptr;
+  for (HeldFolder& folder : heldAliases)
+    if (folder.device == status.st_dev && folder.inode == status.st_ino) return &folder.held;
+  if (!make) return nullptr;
+  heldAliases.push_back({status.st_dev, status.st_ino, {}});
+  return &heldAliases.back().held;
 }
 
-// The aliases held for entries the listing holds.
+// The aliases held for entries the listing holds: each held entry's host
+// name is looked for once in the listing.
 std::vector<files::HeldAlias> HeldAliasesOf(const HeldInFolder& held, const std::vector<files::FolderEntry>& entries) {
   std::vector<files::HeldAlias> found;
   if (held.empty()) return found;
-  std::unordered_map<std::string_view, std::size_t> entryNamed;
-  for (std::size_t i = 0; i < entries.size(); ++i) entryNamed.emplace(entries[i].hostName, i);
+  std::map<std::string, std::size_t> entryNamed;
+  for (const auto& [alias, hostName] : held) entryNamed.emplace(hostName, files::kNoEntry);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (const auto entry = entryNamed.find(entries[i].hostName); entry != entryNamed.end() && entry->second == files::kNoEntry)
+      entry->second = i;
   for (const auto& [alias, hostName] : held)
-    if (const auto entry = entryNamed.find(hostName); entry != entryNamed.end()) found.push_back({entry->second, alias});
+    if (const std::size_t entry = entryNamed.at(hostName); entry != files::kNoEntry) found.push_back({entry, alias});
   return found;
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <set>
 
 #include "base64.h"
@@ -103,13 +104,30 @@ void RewriteLine(const std::string& line) {
   Write(line + "\n");
 }
 
+// The time in UTC, as "2026-01-04 18:36:58 UTC": reckoned from the clock
+// here, where the page's C library would ask its script for each part.
 std::string Now() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return text;
+  const long long now = static_cast<long long>(std::time(nullptr));
+  const long long secondsADay = 24 * 60 * 60;
+  const long long day = (now >= 0 ? now : now - secondsADay + 1) / secondsADay;
+  const long long second = now - day * secondsADay;
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+  std::string text;
+  // Without formatted printing, which the page does not link.
+  const auto put = [&](long long value, int digits, char after) {
+    std::string number;
+    for (; value > 0 || static_cast<int>(number.size()) < digits; value /= 10)
+      number.insert(number.begin(), static_cast<char>('0' + value % 10));
+    text += number;
+    if (after != 0) text += after;
+  };
+  put(static_cast<int>(date.year()), 4, '-');
+  put(static_cast<unsigned>(date.month()), 2, '-');
+  put(static_cast<unsigned>(date.day()), 2, ' ');
+  put(second / 3600, 2, ':');
+  put(second / 60 % 60, 2, ':');
+  put(second % 60, 2, 0);
+  return text + " UTC";
 }
 
 // A host name as a replay's folder holds it: in the editor's bytes where the

@@ -21,7 +21,10 @@ using Colours = std::array<std::uint32_t, screen::kAttributeCount>;
 
 struct Frame {
   Stage stage;
-  scaling::Scaler scaler = scaling::ScalerFor(stage.mode, stage.area);
+  // Built for the stage as the canvas is first sized for it: the page fits
+  // the stage before the editor first draws, so none is built for the
+  // stage the frame starts with.
+  scaling::Scaler scaler;
   // RGBA, as the canvas holds it; every pixel is drawn before it is shown,
   // so a new canvas is left as it comes (a fill of a few MB costs a frame).
   std::unique_ptr<std::uint32_t[]> canvas;
@@ -114,6 +117,7 @@ void PresentDisplay() {
   std::memcpy(frame.shown.data(), picture, frame.shown.size());
   frame.shownColours = colours;
   frame.shownBorder = border;
+  if (!frame.canvas) frame.scaler = scaling::ScalerFor(frame.stage.mode, frame.stage.area);
   SizeCanvas();
   frame.drawnValid = true;
   DrawWhole();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace files {
 namespace {
@@ -45,34 +45,29 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
   return length;
 }
 
-// Calls take(c) for each character an alias makes of a stem or an
-// extension, in order, while it returns true.
-template <typename Take>
-void ForEachAliasCharacter(std::string_view part, Take take) {
-  for (std::size_t at = 0; at < part.size();) {
+// The next character an alias makes of a stem or an extension, read from
+// `at` on (which moves past it); '\0' at the part's end, which no alias
+// character is.
+char NextAliasCharacter(std::string_view part, std::size_t& at) {
+  while (at < part.size()) {
     const std::size_t length = CharacterLength(part, at);
     const char c = part[at];
     at += length;
-    if (length > 1 || static_cast<unsigned char>(c) >= 0x80) {
-      if (!take(kStandIn)) return;
-    } else if (c == ' ' || c == '.') {
-      continue;
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               kKeptInAliases.find(c) != std::string_view::npos) {
-      if (!take(UpperCase(c))) return;
-    } else if (!take(kStandIn)) {
-      return;
-    }
+    if (length > 1 || static_cast<unsigned char>(c) >= 0x80) return kStandIn;
+    if (c == ' ' || c == '.') continue;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        kKeptInAliases.find(c) != std::string_view::npos)
+      return UpperCase(c);
+    return kStandIn;
   }
+  return '\0';
 }
 
 // A stem or an extension in the characters an alias is made of.
 std::string AliasCharactersOf(std::string_view part) {
   std::string made;
-  ForEachAliasCharacter(part, [&](char c) {
-    made.push_back(c);
-    return true;
-  });
+  std::size_t at = 0;
+  for (char c = NextAliasCharacter(part, at); c != '\0'; c = NextAliasCharacter(part, at)) made.push_back(c);
   return made;
 }
 
@@ -97,30 +92,30 @@ bool AliasBaseBegins(std::string_view hostName, std::string_view kept, std::stri
   if (dot == std::string_view::npos) {
     if (!ending.empty()) return false;
   } else {
-    std::size_t matched = 0;
-    bool same = true;
     const std::string_view extension = ending.empty() ? ending : ending.substr(1);
-    ForEachAliasCharacter(hostName.substr(dot + 1), [&](char c) {
-      same = matched < extension.size() && c == extension[matched];
-      ++matched;
-      return same && matched < kExtensionChars;
-    });
-    if (!same || matched != extension.size()) return false;
+    std::size_t matched = 0;
+    for (std::size_t at = 0; matched < kExtensionChars; ++matched) {
+      const char c = NextAliasCharacter(hostName.substr(dot + 1), at);
+      if (c == '\0') break;
+      if (matched == extension.size() || c != extension[matched]) return false;
+    }
+    if (matched != extension.size()) return false;
   }
-  std::size_t matched = 0;
-  bool same = true;
-  if (kept.empty()) return true;
-  ForEachAliasCharacter(hostName.substr(0, dot), [&](char c) {
-    same = c == kept[matched++];
-    return same && matched < kept.size();
-  });
-  return same && matched == kept.size();
+  std::size_t at = 0;
+  for (const char wanted : kept) {
+    const char c = NextAliasCharacter(hostName.substr(0, dot), at);
+    if (c == '\0' || c != wanted) return false;
+  }
+  return true;
 }
+
+// For each name, an entry (or a count): the aliases' one kind of map, so that
+// the module carries the code of one.
+using NameMap = std::map<std::string, std::size_t>;
 
 // Entry i among the entries its upper-case spelling reaches: the exact
 // spelling is reached, else the first in byte order.
-template <typename Reached>
-void NoteReached(Reached& reached, std::span<const FolderEntry> entries, std::size_t i) {
+void NoteReached(NameMap& reached, std::span<const FolderEntry> entries, std::size_t i) {
   const FolderEntry& entry = entries[i];
   const std::string upper = UpperCaseOf(entry.editorName);
   auto [place, added] = reached.try_emplace(upper, i);
@@ -132,8 +127,8 @@ void NoteReached(Reached& reached, std::span<const FolderEntry> entries, std::si
 
 // For each upper-case spelling, the entry it reaches among those spelled so
 // without regard to case.
-std::map<std::string, std::size_t> ReachedEntries(std::span<const FolderEntry> entries) {
-  std::map<std::string, std::size_t> reached;
+NameMap ReachedEntries(std::span<const FolderEntry> entries) {
+  NameMap reached;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (!entries[i].editorName.empty()) NoteReached(reached, entries, i);
   return reached;
@@ -149,9 +144,11 @@ int KindOrder(EntryKind kind) {
 }
 
 // The numbers an alias's stem and ending have been found taken below, for
-// each length of the number: a folder of many names of one stem numbers
-// them in one pass, not one pass each.
-using NumbersTried = std::map<std::pair<std::string, std::string>, unsigned long>;
+// each length of the number, by the stem kept and the ending written one
+// after the other (a stem has no "."; an ending is empty or starts with
+// one): a folder of many names of one stem numbers them in one pass, not one
+// pass each.
+using NumbersTried = NameMap;
 
 // The first alias of the host name that is not taken (the smallest number);
 // empty when every number is.
@@ -163,14 +160,14 @@ std::string FreeAlias(std::string_view hostName, const std::set<std::string>& ta
   for (std::size_t digits = 1; digits + 1 <= kNamePartChars; ++digits) {
     const unsigned long end = first * 10;
     const std::string kept = stem.substr(0, kNamePartChars - 1 - digits);
-    unsigned long& below = tried[{kept, ending}];
-    for (unsigned long number = std::max(below, first); number < end; ++number) {
+    std::size_t& below = tried[kept + ending];
+    for (unsigned long number = std::max<unsigned long>(below, first); number < end; ++number) {
       std::string alias = kept + kAliasMark + std::to_string(number) + ending;
       if (taken.count(alias) != 0) continue;
       below = number + 1;
       return alias;
     }
-    below = std::max(below, end);
+    below = std::max<unsigned long>(below, end);
     first = end;
   }
   return {};
@@ -219,19 +216,67 @@ unsigned long FirstNumberOf(std::size_t digits) {
   return first;
 }
 
-// For each stem kept, the numbers its aliases cannot take.
-using TakenNumbers = std::unordered_map<std::string, std::set<unsigned long>>;
+// The numbers the aliases of each stem kept cannot take, each as one key:
+// the stem's length, the stem, then the number's eight bytes, the highest
+// first, so that the keys of one stem lie together, in the order of their
+// numbers (a set of names, whose code the module already carries).
+using TakenNumbers = std::set<std::string>;
+
+std::string TakenKey(std::string_view kept, unsigned long number) {
+  std::string key(1, static_cast<char>(kept.size()));
+  key += kept;
+  for (int shift = 56; shift >= 0; shift -= 8)
+    key.push_back(static_cast<char>((static_cast<std::uint64_t>(number) >> shift) & 0xFF));
+  return key;
+}
 
 void NoteTaken(TakenNumbers& taken, std::string_view name, std::string_view ending) {
   AliasParts parts;
-  if (SplitAlias(name, parts) && parts.ending == ending) taken[std::string(parts.kept)].insert(parts.number);
+  if (SplitAlias(name, parts) && parts.ending == ending) taken.insert(TakenKey(parts.kept, parts.number));
 }
 
-std::size_t TakenBetween(const TakenNumbers& taken, const std::string& kept, unsigned long from, unsigned long to) {
-  const auto numbers = taken.find(kept);
-  if (numbers == taken.end()) return 0;
+std::size_t TakenBetween(const TakenNumbers& taken, std::string_view kept, unsigned long from, unsigned long to) {
   return static_cast<std::size_t>(
-      std::distance(numbers->second.lower_bound(from), numbers->second.lower_bound(to)));
+      std::distance(taken.lower_bound(TakenKey(kept, from)), taken.lower_bound(TakenKey(kept, to))));
+}
+
+// An entry's stem's first characters, as many as the shortest number leaves
+// (no stem kept is longer).
+using StemStart = std::array<char, kNamePartChars - 2>;
+
+std::string_view StemStartOf(const std::vector<StemStart>& stemOf, std::size_t entry, std::size_t length) {
+  return {stemOf[entry].data(), length};
+}
+
+// Of the entries that reach a length of number (from `first` to `end`),
+// those that go on to the next: in each group keeping one stem, the entries
+// after the first, in alias order, that the group's free numbers go to.
+std::vector<std::size_t> BeyondFreeNumbers(const std::vector<std::size_t>& numbered,
+                                           const std::vector<StemStart>& stemOf, std::size_t length,
+                                           const TakenNumbers& taken, unsigned long first, unsigned long end,
+                                           const InAliasOrder& inOrder) {
+  // The groups one after the other in `grouped`, each from its start.
+  NameMap groupOf;
+  std::vector<std::size_t> groupOfEach;
+  groupOfEach.reserve(numbered.size());
+  for (std::size_t each : numbered)
+    groupOfEach.push_back(groupOf.try_emplace(std::string(StemStartOf(stemOf, each, length)), groupOf.size()).first->second);
+  std::vector<std::size_t> start(groupOf.size() + 1, 0);
+  for (std::size_t group : groupOfEach) ++start[group + 1];
+  for (std::size_t group = 0; group < groupOf.size(); ++group) start[group + 1] += start[group];
+  std::vector<std::size_t> grouped(numbered.size());
+  std::vector<std::size_t> placed(start.begin(), start.end() - 1);
+  for (std::size_t k = 0; k < numbered.size(); ++k) grouped[placed[groupOfEach[k]]++] = numbered[k];
+  std::vector<std::size_t> beyond;
+  for (const auto& [kept, group] : groupOf) {
+    const auto begin = grouped.begin() + static_cast<std::ptrdiff_t>(start[group]);
+    const auto groupEnd = grouped.begin() + static_cast<std::ptrdiff_t>(start[group + 1]);
+    const std::size_t free = (end - first) - TakenBetween(taken, kept, first, end);
+    if (static_cast<std::size_t>(groupEnd - begin) <= free) continue;
+    std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(free), groupEnd, inOrder);
+    beyond.insert(beyond.end(), begin + static_cast<std::ptrdiff_t>(free), groupEnd);
+  }
+  return beyond;
 }
 
 // The entry whose alias the component is, as AliasesOf numbers them. Only
@@ -256,7 +301,7 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
   // Which of them are reached under their own names (only names that fit the
   // rules are, and a spelling's case variants all concern the alias too),
   // and the numbers those names and the aliases held take.
-  std::unordered_map<std::string, std::size_t> reached;
+  NameMap reached;
   for (std::size_t i : concerned)
     if (FitsNameRules(entries[i].editorName)) NoteReached(reached, entries, i);
   std::vector<char> aliased(entries.size(), 0);  // reached by its own name, or by an alias held
@@ -277,24 +322,21 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
     heldHere.push_back(hold);
   }
 
-  // The entries to number, with their stems' first characters (as many as
-  // the shortest number leaves: no stem kept is longer).
-  struct Numbered {
-    std::size_t entry;
-    std::array<char, kNamePartChars - 2> stem;
-    std::size_t length;
-  };
-  std::vector<Numbered> numbered;
+  // The entries to number, and each one's stem's first characters.
+  std::vector<std::size_t> numbered;
+  std::vector<StemStart> stemOf(entries.size());
   bool counting = alias.kept.size() + alias.digits + 1 == kNamePartChars;
   for (std::size_t i : concerned) {
     if (aliased[i]) continue;
-    Numbered& next = numbered.emplace_back(Numbered{i, {}, 0});
+    numbered.push_back(i);
     const std::string_view name = entries[i].hostName;
-    ForEachAliasCharacter(name.substr(0, name.rfind('.')), [&](char c) {
-      next.stem[next.length++] = c;
-      return next.length < next.stem.size();
-    });
-    counting = counting && next.length == next.stem.size();
+    std::size_t length = 0;
+    for (std::size_t at = 0; length < stemOf[i].size(); ++length) {
+      const char c = NextAliasCharacter(name.substr(0, name.rfind('.')), at);
+      if (c == '\0') break;
+      stemOf[i][length] = c;
+    }
+    counting = counting && length == stemOf[i].size();
   }
   const InAliasOrder inOrder{entries};
   if (!counting) {
@@ -309,7 +351,7 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
     const auto found = std::find(aliases.begin(), aliases.end(), component);
     return found == aliases.end() ? kNoEntry : concerned[static_cast<std::size_t>(found - aliases.begin())];
   }
-  const auto before = [&](const Numbered& a, const Numbered& b) { return inOrder(a.entry, b.entry); };
+  const auto stemStart = [&](std::size_t entry, std::size_t length) { return StemStartOf(stemOf, entry, length); };
 
   // Each length of number in turn: the entries that reach it, grouped by the
   // stem they keep; each group's free numbers go to its first entries. Once
@@ -320,33 +362,22 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
   for (std::size_t digits = 1; digits < alias.digits; ++digits) {
     const unsigned long first = FirstNumberOf(digits), end = first * 10;
     const std::size_t length = kNamePartChars - 1 - digits;
-    oneStem = oneStem || std::all_of(numbered.begin(), numbered.end(), [&](const Numbered& each) {
-                return std::equal(each.stem.begin(), each.stem.begin() + static_cast<std::ptrdiff_t>(length),
-                                  numbered.front().stem.begin());
+    oneStem = oneStem || std::all_of(numbered.begin(), numbered.end(), [&](std::size_t each) {
+                return stemStart(each, length) == stemStart(numbered.front(), length);
               });
     if (oneStem) {
       if (numbered.empty()) return kNoEntry;
-      passed += (end - first) - TakenBetween(taken, std::string(numbered.front().stem.data(), length), first, end);
+      passed += (end - first) - TakenBetween(taken, stemStart(numbered.front(), length), first, end);
       continue;
     }
-    std::unordered_map<std::string, std::vector<Numbered>> groups;
-    for (const Numbered& each : numbered)
-      groups[std::string(each.stem.data(), length)].push_back(each);
-    numbered.clear();
-    for (auto& [kept, group] : groups) {
-      const std::size_t free = (end - first) - TakenBetween(taken, kept, first, end);
-      if (group.size() <= free) continue;
-      std::nth_element(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(free), group.end(), before);
-      numbered.insert(numbered.end(), group.begin() + static_cast<std::ptrdiff_t>(free), group.end());
-    }
+    numbered = BeyondFreeNumbers(numbered, stemOf, length, taken, first, end, inOrder);
   }
   const unsigned long first = FirstNumberOf(alias.digits);
-  const std::string kept(alias.kept);
-  if (taken[kept].count(alias.number) != 0) return kNoEntry;
-  const std::size_t rank = passed + (alias.number - first) - TakenBetween(taken, kept, first, alias.number);
+  if (taken.count(TakenKey(alias.kept, alias.number)) != 0) return kNoEntry;
+  const std::size_t rank = passed + (alias.number - first) - TakenBetween(taken, alias.kept, first, alias.number);
   if (rank >= numbered.size()) return kNoEntry;
-  std::nth_element(numbered.begin(), numbered.begin() + static_cast<std::ptrdiff_t>(rank), numbered.end(), before);
-  return numbered[rank].entry;
+  std::nth_element(numbered.begin(), numbered.begin() + static_cast<std::ptrdiff_t>(rank), numbered.end(), inOrder);
+  return numbered[rank];
 }
 
 }  // namespace
@@ -367,7 +398,7 @@ bool FitsNameRules(std::string_view editorName) {
 }
 
 std::vector<std::string> AliasesOf(std::span<const FolderEntry> entries, std::span<const HeldAlias> held) {
-  const std::map<std::string, std::size_t> reached = ReachedEntries(entries);
+  const NameMap reached = ReachedEntries(entries);
   std::set<std::string> taken;
   for (const auto& [upper, entry] : reached) taken.insert(upper);
   const auto ownName = [&](std::size_t i) {
@@ -408,7 +439,7 @@ std::size_t FindFolderEntry(std::span<const FolderEntry> entries, std::string_vi
 }
 
 std::vector<std::string> DriveNamesOf(std::span<const FolderEntry> entries, std::span<const HeldAlias> held) {
-  const std::map<std::string, std::size_t> reached = ReachedEntries(entries);
+  const NameMap reached = ReachedEntries(entries);
   std::vector<std::string> names = AliasesOf(entries, held);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& editorName = entries[i].editorName;

@@ -78,6 +78,25 @@ Axis CoverageAxis(int size, int pictureSize) {
   return axis;
 }
 
+// Whether picture rows a and b hold the same attributes in columns
+// first..last: their stretched rows are then the same, and so is any mix of
+// the two (most neighbouring rows of the editor's screen are alike). Eight
+// bytes at a time, where the page's C library compares one at a time.
+bool SameColumns(std::span<const screen::Attribute, screen::kPixelCount> picture, int a, int b, int first, int last) {
+  const screen::Attribute* one = picture.data() + static_cast<std::size_t>(a) * screen::kPictureWidth;
+  const screen::Attribute* other = picture.data() + static_cast<std::size_t>(b) * screen::kPictureWidth;
+  std::uint64_t differ = 0;
+  int x = first;
+  for (; x + 8 <= last + 1; x += 8) {
+    std::uint64_t p = 0, q = 0;
+    std::memcpy(&p, one + x, sizeof p);
+    std::memcpy(&q, other + x, sizeof q);
+    differ |= p ^ q;
+  }
+  for (; x <= last; ++x) differ |= static_cast<std::uint64_t>(one[x] ^ other[x]);
+  return differ == 0;
+}
+
 int FirstSource(const Axis& axis, int i) { return axis.taps[static_cast<std::size_t>(axis.firstTap[static_cast<std::size_t>(i)])].source; }
 int LastSource(const Axis& axis, int i) {
   return axis.taps[static_cast<std::size_t>(axis.firstTap[static_cast<std::size_t>(i) + 1]) - 1].source;
@@ -169,12 +188,19 @@ class StretchedRows {
   const std::uint32_t* Row(int source) {
     const std::size_t slot = static_cast<std::size_t>(source) % slots_;
     std::uint32_t* row = rows_.data() + slot * width_;
-    if (sources_[slot] != source) {
-      Stretch(source, row);
-      sources_[slot] = source;
+    if (sources_[slot] == source) return row;
+    sources_[slot] = source;
+    for (std::size_t other = 0; other < slots_; ++other) {
+      if (other == slot || sources_[other] < 0 || !Same(sources_[other], source)) continue;
+      std::memcpy(row, rows_.data() + other * width_, width_ * sizeof(std::uint32_t));
+      return row;
     }
+    Stretch(source, row);
     return row;
   }
+
+  // Whether two picture rows stretch to the same row.
+  bool Same(int a, int b) const { return SameColumns(picture_, a, b, firstSource_, lastSource_); }
 
  private:
   void Stretch(int source, std::uint32_t* out) {
@@ -241,6 +267,23 @@ Scaler ScalerFor(ScaleMode mode, const Area& area) {
 
 namespace {
 
+// A screen row mixing two stretched rows, `weight` of the first. Most
+// neighbouring rows of the editor's screen are alike: their screen rows mix
+// only where they differ, in runs of whole blocks.
+void MixTwoRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, std::size_t width,
+                std::uint32_t* out) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= width; i += kBlock) {
+    if (std::memcmp(a + i, b + i, kBlock * sizeof(std::uint32_t)) == 0) {
+      std::memcpy(out + i, a + i, kBlock * sizeof(std::uint32_t));
+      continue;
+    }
+    MixBytes(a + i, b + i, weight, kBlock, out + i);
+  }
+  MixBytes(a + i, b + i, weight, width - i, out + i);
+}
+
 // Draws the area's columns firstColumn..endColumn - 1 of its rows
 // firstRow..endRow - 1 (counted from the area's corner), which take
 // something of the region.
@@ -260,24 +303,11 @@ SpaceRect DrawPart(const Canvas& canvas, const Scaler& scaler,
                          static_cast<std::size_t>(drawn.x);
     const Tap* tap = rows.taps.data() + rows.firstTap[static_cast<std::size_t>(row)];
     const Tap* end = rows.taps.data() + rows.firstTap[static_cast<std::size_t>(row) + 1];
-    if (end - tap == 1) {
+    if (end - tap == 1 || (end - tap == 2 && stretched->Same(tap[0].source, tap[1].source))) {
       std::memcpy(out, stretched->Row(tap->source), width * sizeof(std::uint32_t));
     } else if (end - tap == 2) {
-      const std::uint32_t* a = stretched->Row(tap[0].source);
-      const std::uint32_t* b = stretched->Row(tap[1].source);
-      const auto weight = static_cast<std::uint32_t>(tap[0].weight);
-      // Most neighbouring rows of the editor's screen are alike: their
-      // screen rows mix only where they differ, in runs of whole blocks.
-      constexpr std::size_t kBlock = 16;
-      std::size_t i = 0;
-      for (; i + kBlock <= width; i += kBlock) {
-        if (std::memcmp(a + i, b + i, kBlock * sizeof(std::uint32_t)) == 0) {
-          std::memcpy(out + i, a + i, kBlock * sizeof(std::uint32_t));
-          continue;
-        }
-        MixBytes(a + i, b + i, weight, kBlock, out + i);
-      }
-      MixBytes(a + i, b + i, weight, width - i, out + i);
+      MixTwoRows(stretched->Row(tap[0].source), stretched->Row(tap[1].source),
+                 static_cast<std::uint32_t>(tap[0].weight), width, out);
     } else {
       const int count = static_cast<int>(end - tap);
       std::vector<const std::uint32_t*> sources(static_cast<std::size_t>(count));

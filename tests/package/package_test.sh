@@ -85,7 +85,7 @@ ok "the package says its licence"
 
 # The site: one folder, the page naming the version as the programs do.
 unzip -Z1 "dist/tarvik-web-$version.zip" >"$WORK/site" || fail "the site's zip cannot be read"
-for file in index.html page.js drive.js style.css tarvik.js tarvik.wasm LICENSE; do
+for file in index.html page.js style.css tarvik.wasm LICENSE; do
   grep -qx "tarvik-web-$version/$file" "$WORK/site" || fail "the site lacks $file"
 done
 unzip -p "dist/tarvik-web-$version.zip" "tarvik-web-$version/index.html" | grep -q ">tarvik-web $version<" ||

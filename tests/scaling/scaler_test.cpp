@@ -134,12 +134,10 @@ double ModelChannel(const std::vector<screen::Attribute>& picture, const std::ar
   return sum;
 }
 
-// Every screen pixel against the rule written out, at sizes above, between
-// and below whole multiples, on a picture whose every pixel differs from
-// its neighbours: within two steps in each channel (the shares are counted
-// in 256ths).
-TEST(SharpScaling, EachScreenPixelMixesThePicturePixelsItCoversByTheirShares) {
-  const std::vector<screen::Attribute> picture = Pattern();
+// Every screen pixel of the picture drawn whole in the sharp mode against
+// the rule written out, at sizes above, between and below whole multiples:
+// within two steps in each channel (the shares are counted in 256ths).
+void ExpectSharpMixes(const std::vector<screen::Attribute>& picture) {
   const auto colours = MixedColours();
   for (auto [width, height] : {std::pair{640, 480}, std::pair{1000, 700}, std::pair{1280, 960}, std::pair{1920, 1440},
                                std::pair{600, 450}, std::pair{230, 200}, std::pair{1000, 360}}) {
@@ -160,6 +158,27 @@ TEST(SharpScaling, EachScreenPixelMixesThePicturePixelsItCoversByTheirShares) {
     }
   }
 }
+
+// On a picture whose every pixel differs from its neighbours.
+TEST(SharpScaling, EachScreenPixelMixesThePicturePixelsItCoversByTheirShares) { ExpectSharpMixes(Pattern()); }
+
+// Runs of one to three rows, each run's rows alike but the last, which
+// differs at one edge only (the first column after two rows, the last after
+// three): rows alike are drawn once, so a row taken for a neighbour it is
+// not quite like shows at that edge.
+std::vector<screen::Attribute> Bands() {
+  std::vector<screen::Attribute> picture = Pattern();
+  const auto row = [&](int y) { return picture.begin() + static_cast<std::ptrdiff_t>(y) * screen::kPictureWidth; };
+  for (int y = 0, run = 1; y < screen::kPictureHeight; y += run, run = run % 3 + 1) {
+    for (int k = 1; k < run && y + k < screen::kPictureHeight; ++k) {
+      std::copy_n(row(y), screen::kPictureWidth, row(y + k));
+      if (k == run - 1) row(y + k)[run == 2 ? 0 : screen::kPictureWidth - 1] ^= 8;
+    }
+  }
+  return picture;
+}
+
+TEST(SharpScaling, RowsAlikeMixAsTheirOwnPixelsDo) { ExpectSharpMixes(Bands()); }
 
 // 200 blocks of one attribute each, of random places and sizes.
 std::vector<screen::Attribute> RandomBlocks() {
@@ -272,11 +291,12 @@ TEST(Scaling, EveryGridLineHasTheSameWeight) {
   }
 }
 
-// The picture with every pixel of the region changed.
+// The picture with every pixel of the region changed: rows alike within the
+// region but not beyond it.
 std::vector<screen::Attribute> ChangedInside(const std::vector<screen::Attribute>& before, const Region& region) {
   std::vector<screen::Attribute> after = before;
   for (int y = region.top; y <= region.bottom; ++y)
-    for (int x = region.left; x <= region.right; ++x) after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * y) % 16);
+    for (int x = region.left; x <= region.right; ++x) after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * (y / 3)) % 16);
   return after;
 }
 

@@ -39,21 +39,17 @@ export class Drive {
   }
 
   // Before the editor starts: the drive's folder, filled from the storage.
-  // One page at a time has the drive: another page's copy, stored later,
-  // would undo this one's saves. A second page waits until the first closes.
-  mount(module) {
+  // One page at a time has the drive (the lock the page asked for as it
+  // started): another page's copy, stored later, would undo this one's
+  // saves. A second page waits until the first closes.
+  mount(module, lock) {
     this.module = module;
     module.addRunDependency('drive');
-    if (!navigator.locks) {
-      this.load();
-      return;
-    }
     let granted = false;
-    navigator.locks.request('tarvik-drive', () => {
+    lock.then(() => {
       granted = true;
       this.say([]);
       this.load();
-      return new Promise(() => {});  // held as long as the page is open
     });
     queueMicrotask(() => {
       if (!granted) this.say('The editor is open in another tab or window of this browser; it starts here once that one is closed.');

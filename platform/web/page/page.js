@@ -2,6 +2,8 @@
 // side of it (the screen, the input, the run, the drive, share links, the
 // bell and the app, each a module of its own), and the record of the run
 // given to the window for a test or a benchmark to watch.
+// start.js first: what it asks for is asked for in the bundle's first lines.
+import { driveLock, instantiateEditorCode } from './start.js';
 import createTarvik from './tarvik.js';
 import { keepPageOffline, takeLaunchedFiles } from './app.js';
 import { Bell } from './bell.js';
@@ -18,6 +20,15 @@ const bell = new Bell();
 const run = newRun(drive);
 window.tarvik = run;
 
+// Resolves once the browser has painted what is drawn now (at once in a
+// hidden page, which paints nothing).
+function afterNextPaint() {
+  return new Promise((resolve) => {
+    if (document.hidden) resolve();
+    else requestAnimationFrame(() => setTimeout(resolve));
+  });
+}
+
 const said = document.getElementById('said');
 // The calls of the module into the page.
 const pageSide = {
@@ -29,20 +40,17 @@ const pageSide = {
   say(words) { said.textContent = words; },
 };
 
-arrangePage();
-offerScaleModes(run);
-offerView(run);
-takeInput(run, bell);
-offerRunControls(run);
-offerDriveFiles(drive, run);
+// The module first, its code compiled since the page's first moment. The
+// drive is filled from the storage once the code is instantiated (the
+// files' contents are written through the module's memory), by which time
+// the drive's lock, asked for at that first moment too, is there; the
+// editor starts once both are.
 const startArguments = [];
-takeSharedLinks(drive, startArguments);
-offerShareLinks(run);
-
 createTarvik({
   arguments: startArguments,
   page: pageSide,
-  preRun: [(instance) => drive.mount(instance)],
+  instantiateWasm: instantiateEditorCode,
+  preRun: [(instance) => drive.mount(instance, driveLock)],
   onRuntimeInitialized() {
     run.module = this;
     matchUndoSetting(this);
@@ -51,8 +59,20 @@ createTarvik({
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
 }).then((instance) => { run.module = instance; });
+takeSharedLinks(drive, startArguments);
+
+arrangePage();
+offerScaleModes(run);
+offerView(run);
+takeInput(run, bell);
+offerRunControls(run);
+offerDriveFiles(drive, run);
+offerShareLinks(run);
 fitWhenResized(run);
-// The service worker fetches every file of the page: after the first frame.
-run.offline = run.firstFrame.then(keepPageOffline);
+// Once the first frame is on the screen: the rest of the page, and the
+// service worker, which fetches every file of the page.
+const firstFrameShown = run.firstFrame.then(afterNextPaint);
+firstFrameShown.then(() => { delete document.body.dataset.starting; });
+run.offline = firstFrameShown.then(keepPageOffline);
 takeLaunchedFiles(drive, (names) => openLaunched(run, names));
 document.getElementById('screen').focus();

@@ -2,6 +2,7 @@
 // files, the same end screen, the same bells; and what --check says.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -481,6 +482,27 @@ TEST_F(RecorderTest, AFileIsCarriedUpTo1MiBAndSummedUpTo16MiB) {
     else
       EXPECT_FALSE(fs::exists(again / c.name));
   }
+}
+
+// The C library's own reading of the clock, as the header gives it.
+std::string UtcText(std::time_t at) {
+  std::tm utc{};
+  gmtime_r(&at, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
+TEST_F(RecorderTest, TheHeaderSaysWhenTheRunWasRecordedInUtc) {
+  Click(host(), testing_layout::StripX(2), testing_layout::kStripY);
+  const std::time_t before = std::time(nullptr);
+  const std::string script = RecordRun(recorded_);
+  const std::time_t after = std::time(nullptr);
+  const std::string first = script.substr(0, script.find('\n'));
+  bool named = false;
+  for (std::time_t at = before; at <= after; ++at)
+    named = named || first == "# A run of Tarvik Editor v1.0, recorded " + UtcText(at) + ".";
+  EXPECT_TRUE(named) << first << " (recorded from " << UtcText(before) << " to " << UtcText(after) << ")";
 }
 
 TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersLinksOrTheScript) {

@@ -146,6 +146,25 @@ test('a second tab waits for the drive until the first is closed', async () => {
   await second.close();
 });
 
+// While the editor starts only the stage is drawn; the panel comes with the
+// first frame, but a tab that waits for the drive says why at once.
+test('a tab waiting for the drive shows why; the panel is shown once the editor has started', async () => {
+  const address = await ownDrive();
+  const first = await page.open(browser, address);
+  const second = await browser.newPage();
+  await second.setViewport({ width: 1280, height: 800 });
+  await second.goto(address);
+  await second.waitForFunction(() => /another tab/.test(document.getElementById('drive-message').textContent));
+  assert.equal(await second.$eval('#drive-message', (message) => message.checkVisibility()), true);
+  await first.close();
+  await page.whenWaiting(second);
+  const shown = (selector) => document.querySelector(selector).checkVisibility();
+  for (const selector of ['#drive h2', '#scale-mode', '#undo', 'h1']) {
+    await second.waitForFunction(shown, { timeout: 5000 }, selector);
+  }
+  await second.close();
+});
+
 test('a key the prompt refuses sounds the bell through Web Audio, and the prompt goes on', async () => {
   const tab = await page.open(browser, await ownDrive(), { countTones: true });
   await page.click(tab, saveImage);
