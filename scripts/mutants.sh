@@ -302,6 +302,86 @@ fault kept-one-more-announced platform/window/kept_work/work_session.cpp \
   "int more = -1;" "int more = 0;" \
   "a start with two pairs kept says 2 more are kept"
 
+# The undo history, found by the unit tests.
+fault history-still-press-a-step src/editor/history.cpp \
+  "if (changed == 0 && !step.surroundings && !step.files) return;" "" \
+  "a paint of a cell in its own colour is a step: the next Ctrl+Z seems to do nothing"
+fault history-refresh-a-step src/editor/history.cpp \
+  "if (changed == 0 && !step.surroundings && !step.files) return;" \
+  "if (changed == 0 && !step.surroundings && !step.files && step.followedBefore == step.followedAfter) return;" \
+  "after a LOAD, a paint of a cell in its own colour is a step: the Ctrl+Z after it seems to do nothing"
+fault history-presses-merged src/editor/history.cpp \
+  "if (history.pending) Settle();" "" \
+  "one Ctrl+Z takes back every press since the last undo"
+fault history-undo-while-held src/editor/history.cpp \
+  "if (!history.started || history.pressed) return false;" "if (!history.started) return false;" \
+  "Ctrl+Z in the middle of a drag takes back the step before it, and the drag's cells come back as two steps"
+fault history-last-undone-kept src/editor/history.cpp \
+  "if (redo ? history.done == history.steps.size() : history.done == 0) return false;" \
+  "if (redo ? history.done + 1 >= history.steps.size() : history.done == 0) return false;" \
+  "Ctrl+Y never brings back the last step undone"
+fault history-first-step-kept src/editor/history.cpp \
+  "if (redo ? history.done == history.steps.size() : history.done == 0) return false;" \
+  "if (redo ? history.done == history.steps.size() : history.done <= 1) return false;" \
+  "the first press of a run cannot be undone"
+fault history-new-step-drops-one src/editor/history.cpp \
+  "while (history.steps.size() > history.done) {" "if (history.steps.size() > history.done) {" \
+  "after three undos and a new press, Ctrl+Y brings back a step undone, and Ctrl+Z scrambles the picture"
+fault history-budget-overrun src/editor/history.cpp \
+  "while (KeptBytes() > kHistoryBudgetBytes && history.done > 1) DropOldest();" \
+  "if (KeptBytes() > kHistoryBudgetBytes && history.done > 1) DropOldest();" \
+  "a long run's history grows past its 4 MB"
+fault history-budget-3-mb src/editor/history.h \
+  "kHistoryBudgetBytes = 4 << 20;" "kHistoryBudgetBytes = 3 << 20;" \
+  "a long run undoes a quarter fewer steps than its 4 MB hold"
+fault history-budget-5-mb src/editor/history.h \
+  "kHistoryBudgetBytes = 4 << 20;" "kHistoryBudgetBytes = 5 << 20;" \
+  "a long run's history takes 5 MB"
+fault history-oldest-miscounted src/editor/history.cpp \
+  "--history.done;" "" \
+  "once a long run passes the 4 MB, an undo scrambles the picture or the editor crashes"
+fault history-block-freed-early src/editor/step_store.cpp \
+  "if (--block.steps != 0) return;" "if (--block.steps > 1) return;" \
+  "once a long run passes the 4 MB, an undo of its oldest steps puts back garbage or the editor crashes"
+fault history-save-undone src/editor/history.cpp \
+  "if (history.saved) {" "if (false) {" \
+  "Ctrl+Z after SAVE IMAGE takes back the save's prompt, not the paint before it"
+fault history-palette-save-undone src/editor/history.cpp \
+  "history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;" \
+  "history.saved = region.region == Region::SaveImage;" \
+  "Ctrl+Z after SAVE PALETTE takes back the save, not the step before it"
+fault history-load-kept-as-save src/editor/history.cpp \
+  "history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;" "history.saved = true;" \
+  "the undo of a LOAD of another file takes back its picture, but the title keeps its name and marks the work unsaved"
+fault history-new-keeps-reference src/editor/history.cpp \
+  "if ((history.promptOpened || history.onNew) && !FileFieldsEqual(history.files)) {" \
+  "if (history.promptOpened && !FileFieldsEqual(history.files)) {" \
+  "the undo of NEW after a save marks the saved work unsaved"
+fault history-save-forgotten src/editor/history.cpp \
+  "if (!FileFieldsEqual(history.files)) TakeFileFields(history.files);" "" \
+  "the undo of a LOAD or NEW after a save marks the saved work unsaved"
+fault history-undo-keeps-loaded-name src/editor/history.cpp \
+  "if (step.files) PutFileFields(redo ? step.files->after : step.files->before);" "if (step.files) PutFileFields(step.files->after);" \
+  "after the undo of a LOAD, the next SAVE writes under the loaded name, not the one before"
+fault history-pick-undone-colour-kept src/editor/history.cpp \
+  "state.CurrentColour = s.currentColour;" "" \
+  "after the undo of a strip pick the next paint is in the colour picked"
+fault history-step-undone-colour-shown src/editor/history.cpp \
+  "display.palette = s.palette;" "" \
+  "after the undo of a palette step the screen still shows the colour stepped"
+fault history-undo-trusts-preview src/editor/history.cpp \
+  "follows = PreviewShowsGrid();" "follows = true;" \
+  "after the undo of a paint that followed a LOAD the grid did not follow, the next paint leaves old pixels in the preview"
+fault history-undo-wrong-follow src/editor/history.cpp \
+  "follows = redo ? step.followedAfter : step.followedBefore;" "follows = redo ? step.followedBefore : step.followedAfter;" \
+  "after the undo of the first paint after a LOAD, the next paint leaves old pixels in the preview"
+fault history-lane-half-compared src/editor/picture_changes.cpp \
+  "return ((a0 ^ b0) | (a1 ^ b1)) == 0;" "return (a0 ^ b0) == 0;" \
+  "the undo of a paint leaves some of its pixels painted"
+fault history-kept-picture-stale src/editor/picture_changes.cpp \
+  "std::memcpy(was + lane, now + lane, kLane);" "" \
+  "an undo puts back pixels older than the step's own"
+
 # The page's own modules, found by their tests in node.
 fault zip-dates-month-early platform/web/page/zip.js \
   "((date.getMonth() + 1) << 5)" "(date.getMonth() << 5)" \
@@ -520,11 +600,12 @@ build_web() { NODE_PATH=/usr/share/nodejs ninja -C "$tree/build/web" -j "$jobs" 
 
 # Each runner runs its tests on the copy, their output in $scratch/test.log,
 # and fails when a test failed.
-# The unit tests only: the window scripts, the include check and the
-# pipeline's own checks test no subsystem.
+# The unit tests only: the window scripts, the include check, the documents'
+# paths (which git lists, and the copy is no repository) and the pipeline's
+# own checks test no subsystem.
 run_unit() {
   build || return 2
-  ctest --test-dir "$tree/build" -LE window -E '^(tools\.|scripts\.|data\.desktop_files$)' -j "$jobs" >"$scratch/test.log" 2>&1
+  ctest --test-dir "$tree/build" -LE window -E '^(tools\.|scripts\.|docs\.|data\.desktop_files$)' -j "$jobs" >"$scratch/test.log" 2>&1
 }
 # A fault that makes a script run on for ever fails its runner.
 run_node() {
