@@ -382,6 +382,120 @@ fault history-kept-picture-stale src/editor/picture_changes.cpp \
   "std::memcpy(was + lane, now + lane, kLane);" "" \
   "an undo puts back pixels older than the step's own"
 
+# The checked replay: the paths a script names and the scratch copy, found
+# by the unit tests.
+fault check-absolute-path-taken platform/replay/confined_paths.cpp \
+  "if (path.starts_with('/')) return" "if (path.starts_with(\"//\")) return" \
+  "a stranger's script that dumps to /home/you/.profile writes it"
+fault check-climbs-out-through-middle platform/replay/confined_paths.cpp \
+  'if (part == "..") return' 'if (part == ".." && along.empty()) return' \
+  "a stranger's script that dumps to SUB/../../victim writes outside its folder"
+fault check-link-first-part-only platform/replay/confined_paths.cpp \
+  "if (walking && S_ISLNK(status.st_mode)) return" "if (walking && S_ISLNK(status.st_mode) && along == part) return" \
+  "a stranger's script writes through SUB/INNER/victim, a link in its folder's folder"
+fault check-link-last-part-only platform/replay/confined_paths.cpp \
+  "if (walking && S_ISLNK(status.st_mode)) return" "if (walking && S_ISLNK(status.st_mode) && end == path.size()) return" \
+  "a stranger's script writes through OUTDIR/victim, a linked folder in its folder"
+fault check-links-followed platform/replay/confined_paths.cpp \
+  "walking = walking && lstat(along.c_str(), &status) == 0;" "walking = walking && stat(along.c_str(), &status) == 0;" \
+  "a stranger's script writes through a link in its folder to a file outside"
+fault check-notes-unconfined platform/replay/confined_paths.cpp \
+  "return NamesPath(kind) && (check || !IsNote(kind));" "return NamesPath(kind) && !IsNote(kind);" \
+  "tarvik-replay --check reads a file outside the folder a stranger's note names"
+fault check-start-files-unconfined platform/replay/confined_paths.cpp \
+  "if (!check) return;" "return;" \
+  "tarvik-replay --check opens a recovered image at /anywhere a stranger's script names"
+fault check-recovered-path-unconfined platform/replay/confined_paths.cpp \
+  "if (recovered) return WhyOutside(name);" "if (recovered) return {};" \
+  "tarvik-replay --check opens the recovered palette ../elsewhere/secret a stranger's script names"
+fault check-drive-link-followed platform/replay/confined_paths.cpp \
+  "const std::string link = LinkOnTheWay(FullStartName(name, use));" "const std::string link;" \
+  "tarvik-replay --check opens a start image on drive C: that is a link to a file outside"
+fault check-copy-always-kept platform/replay/check.cpp \
+  "const bool keep = read(kept[0], &said, 1) == 1;" "const bool keep = true;" \
+  "every tarvik-replay --check leaves its scratch copy in /tmp"
+fault check-differing-copy-removed platform/replay/check.cpp \
+  "const bool keep = read(kept[0], &said, 1) == 1;" "const bool keep = false;" \
+  "a check that differs removes its copy: the files to look at are gone"
+fault check-dead-copies-stay platform/replay/check.cpp \
+  "  RemoveDeadScratchFolders();" "" \
+  "the copy of a check killed with SIGKILL stays in /tmp for ever"
+fault check-live-copy-removed platform/replay/scratch_folder.cpp \
+  "if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameEntry(fd, path)) return fd;" "if (SameEntry(fd, path)) return fd;" \
+  "a check started beside a running one removes the running one's copy"
+fault check-ends-as-refused platform/replay/check.cpp \
+  "if (signal != 0) posix::EndWithDefaultAction(signal);" "" \
+  "a check ended by SIGTERM exits 2, as a refused script, not by the signal"
+fault check-script-of-256-mib-refused programs/tarvik_replay.cpp \
+  "if (static_cast<std::uintmax_t>(status.st_size) > kLargestScript) return fail(tooLarge);" \
+  "if (static_cast<std::uintmax_t>(status.st_size) >= kLargestScript) return fail(tooLarge);" \
+  "a script of exactly 256 MiB is refused as larger than 256 MiB"
+fault check-script-past-256-mib-read programs/tarvik_replay.cpp \
+  "kLargestScript = std::size_t{256} << 20;" "kLargestScript = (std::size_t{256} << 20) + 1;" \
+  "a script of 256 MiB and a byte is read and run"
+
+# The recorder: its limits and the names it writes, found by the unit tests.
+fault recorder-carries-no-1-mib platform/replay/recorder.cpp \
+  "} else if (bytes.size() > kLargestCarried) {" "} else if (bytes.size() >= kLargestCarried) {" \
+  "a recording with --carry-files leaves out a file of exactly 1 MiB"
+fault recorder-carries-past-1-mib platform/replay/recorder.cpp \
+  "kLargestCarried = 1024 * 1024;" "kLargestCarried = 1024 * 1024 + 1;" \
+  "a recording with --carry-files carries a file of 1 MiB and a byte, which the page's drive refuses"
+fault recorder-carries-cut-short platform/replay/recorder.cpp \
+  "while (bytes.size() <= kLargestCarried &&" "while (bytes.size() < kLargestCarried &&" \
+  "a file of 1 MiB and a byte is carried as its first 1 MiB, and replays as another file"
+fault recorder-sums-no-16-mib platform/replay/drive_files.cpp \
+  "if (file.size <= kLargestSummed) SumFile(file.name, file);" "if (file.size < kLargestSummed) SumFile(file.name, file);" \
+  "a file of exactly 16 MiB is noted as not summed, and a check cannot tell it changed"
+fault recorder-sums-past-16-mib platform/replay/drive_files.cpp \
+  "kLargestSummed = 16u << 20;" "kLargestSummed = (16u << 20) + 1;" \
+  "a file of 16 MiB and a byte is summed as the recording starts, which takes its time"
+fault recorder-quote-first-unquoted platform/replay/quoted_names.cpp \
+  "if (name.empty() || name.front() == '\"') return true;" "if (name.empty()) return true;" \
+  "a file named \"quoted\" is written bare, and replays as the file quoted"
+fault recorder-word-blank-unquoted platform/replay/quoted_names.cpp \
+  "(byte == ' ' && place == NamePlace::Word)" "(byte == ' ' && place == NamePlace::Note)" \
+  "a carried file named two words replays as a file named two"
+fault recorder-line-feed-only platform/replay/quoted_names.cpp \
+  "return byte < 0x20 || byte == 0x7f;" "return byte == '\\n' || byte == 0x7f;" \
+  "a file whose name ends in a carriage return or holds a tab replays under another name"
+fault recorder-backslash-unescaped platform/replay/quoted_names.cpp \
+  "if (byte == '\"' || byte == '\\\\') {" "if (byte == '\"') {" \
+  "a quoted name with a backslash replays as another name, or the script is refused"
+fault recorder-escape-high-digit platform/replay/quoted_names.cpp \
+  "quoted += kHexDigits[byte >> 4];" "quoted += kHexDigits[byte >> 8];" \
+  "a file whose name holds ESC (0x1B) replays as a name with a 0x0B"
+
+# The short aliases' lookup and those a run holds, found by the unit tests.
+fault aliases-counted-short-stems src/files/short_aliases.cpp \
+  "bool counting = alias.kept.size() + alias.digits + 1 == kNamePartChars;" "bool counting = true;" \
+  "an alias such as AB~12.TVK, whose stem is short, opens another file than the folder shows under it"
+fault aliases-taken-numbers-uncounted src/files/short_aliases.cpp \
+  "const std::size_t free = (end - first) - TakenBetween(taken, kept, first, end);" "const std::size_t free = end - first;" \
+  "beside a file named SPACES~3.TVK, an alias of ten or more opens another file than the folder shows"
+fault aliases-rank-past-last src/files/short_aliases.cpp \
+  "if (rank >= numbered.size()) return kNoEntry;" "if (rank > numbered.size()) return kNoEntry;" \
+  "a LOAD of the alias one past the folder's last opens garbage or crashes the editor"
+fault aliases-long-extension-unmatched src/files/short_aliases.cpp \
+  "return same && matched < kExtensionChars;" "return same;" \
+  "an alias of a file named spaceship.tvkx is not found though the folder shows it"
+fault aliases-held-not-first src/files/short_aliases.cpp \
+  "if (hold.alias == component) return hold.entry;" "" \
+  "once a newcomer would take its number, a LOAD through an alias the run used finds no file"
+fault aliases-case-variant-last src/files/short_aliases.cpp \
+  "if (entry.editorName == upper || entry.hostName < held.hostName) place->second = i;" \
+  "if (entry.editorName == upper || entry.hostName > held.hostName) place->second = i;" \
+  "of Face.tvk and face.tvk, FACE.TVK opens the last in byte order"
+fault aliases-used-not-held platform/posix/file_services.cpp \
+  "if (!byOwnName) Hold(*held, component, entries[found].hostName);" "" \
+  "after a LOAD through SPACES~1, a newcomer takes its number and the SAVE through it writes over the newcomer"
+fault aliases-shown-not-held platform/posix/file_services.cpp \
+  "if (alias && held) (*held)[names[i]] = entries[i].hostName;" "" \
+  "after the folder is listed, a newcomer takes a shown alias's number and a SAVE through it writes over the newcomer"
+fault aliases-save-through-gone-held platform/posix/file_services.cpp \
+  "if (purpose == Purpose::Writing && !byOwnName && holding != held->end()) {" "if (false) {" \
+  "a SAVE through an alias whose file went writes over the newcomer that took its number"
+
 # The page's own modules, found by their tests in node.
 fault zip-dates-month-early platform/web/page/zip.js \
   "((date.getMonth() + 1) << 5)" "(date.getMonth() << 5)" \
