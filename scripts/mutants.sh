@@ -302,6 +302,200 @@ fault kept-one-more-announced platform/window/kept_work/work_session.cpp \
   "int more = -1;" "int more = 0;" \
   "a start with two pairs kept says 2 more are kept"
 
+# The undo history, found by the unit tests.
+fault history-still-press-a-step src/editor/history.cpp \
+  "if (changed == 0 && !step.surroundings && !step.files) return;" "" \
+  "a paint of a cell in its own colour is a step: the next Ctrl+Z seems to do nothing"
+fault history-refresh-a-step src/editor/history.cpp \
+  "if (changed == 0 && !step.surroundings && !step.files) return;" \
+  "if (changed == 0 && !step.surroundings && !step.files && step.followedBefore == step.followedAfter) return;" \
+  "after a LOAD, a paint of a cell in its own colour is a step: the Ctrl+Z after it seems to do nothing"
+fault history-presses-merged src/editor/history.cpp \
+  "if (history.pending) Settle();" "" \
+  "one Ctrl+Z takes back every press since the last undo"
+fault history-undo-while-held src/editor/history.cpp \
+  "if (!history.started || history.pressed) return false;" "if (!history.started) return false;" \
+  "Ctrl+Z in the middle of a drag takes back the step before it, and the drag's cells come back as two steps"
+fault history-last-undone-kept src/editor/history.cpp \
+  "if (redo ? history.done == history.steps.size() : history.done == 0) return false;" \
+  "if (redo ? history.done + 1 >= history.steps.size() : history.done == 0) return false;" \
+  "Ctrl+Y never brings back the last step undone"
+fault history-first-step-kept src/editor/history.cpp \
+  "if (redo ? history.done == history.steps.size() : history.done == 0) return false;" \
+  "if (redo ? history.done == history.steps.size() : history.done <= 1) return false;" \
+  "the first press of a run cannot be undone"
+fault history-new-step-drops-one src/editor/history.cpp \
+  "while (history.steps.size() > history.done) {" "if (history.steps.size() > history.done) {" \
+  "after three undos and a new press, Ctrl+Y brings back a step undone, and Ctrl+Z scrambles the picture"
+fault history-budget-overrun src/editor/history.cpp \
+  "while (KeptBytes() > kHistoryBudgetBytes && history.done > 1) DropOldest();" \
+  "if (KeptBytes() > kHistoryBudgetBytes && history.done > 1) DropOldest();" \
+  "a long run's history grows past its 4 MB"
+fault history-budget-3-mb src/editor/history.h \
+  "kHistoryBudgetBytes = 4 << 20;" "kHistoryBudgetBytes = 3 << 20;" \
+  "a long run undoes a quarter fewer steps than its 4 MB hold"
+fault history-budget-5-mb src/editor/history.h \
+  "kHistoryBudgetBytes = 4 << 20;" "kHistoryBudgetBytes = 5 << 20;" \
+  "a long run's history takes 5 MB"
+fault history-oldest-miscounted src/editor/history.cpp \
+  "--history.done;" "" \
+  "once a long run passes the 4 MB, an undo scrambles the picture or the editor crashes"
+fault history-block-freed-early src/editor/step_store.cpp \
+  "if (--block.steps != 0) return;" "if (--block.steps > 1) return;" \
+  "once a long run passes the 4 MB, an undo of its oldest steps puts back garbage or the editor crashes"
+fault history-save-undone src/editor/history.cpp \
+  "if (history.saved) {" "if (false) {" \
+  "Ctrl+Z after SAVE IMAGE takes back the save's prompt, not the paint before it"
+fault history-palette-save-undone src/editor/history.cpp \
+  "history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;" \
+  "history.saved = region.region == Region::SaveImage;" \
+  "Ctrl+Z after SAVE PALETTE takes back the save, not the step before it"
+fault history-load-kept-as-save src/editor/history.cpp \
+  "history.saved = region.region == Region::SaveImage || region.region == Region::SavePalette;" "history.saved = true;" \
+  "the undo of a LOAD of another file takes back its picture, but the title keeps its name and marks the work unsaved"
+fault history-new-keeps-reference src/editor/history.cpp \
+  "if ((history.promptOpened || history.onNew) && !FileFieldsEqual(history.files)) {" \
+  "if (history.promptOpened && !FileFieldsEqual(history.files)) {" \
+  "the undo of NEW after a save marks the saved work unsaved"
+fault history-save-forgotten src/editor/history.cpp \
+  "if (!FileFieldsEqual(history.files)) TakeFileFields(history.files);" "" \
+  "the undo of a LOAD or NEW after a save marks the saved work unsaved"
+fault history-undo-keeps-loaded-name src/editor/history.cpp \
+  "if (step.files) PutFileFields(redo ? step.files->after : step.files->before);" "if (step.files) PutFileFields(step.files->after);" \
+  "after the undo of a LOAD, the next SAVE writes under the loaded name, not the one before"
+fault history-pick-undone-colour-kept src/editor/history.cpp \
+  "state.CurrentColour = s.currentColour;" "" \
+  "after the undo of a strip pick the next paint is in the colour picked"
+fault history-step-undone-colour-shown src/editor/history.cpp \
+  "display.palette = s.palette;" "" \
+  "after the undo of a palette step the screen still shows the colour stepped"
+fault history-undo-trusts-preview src/editor/history.cpp \
+  "follows = PreviewShowsGrid();" "follows = true;" \
+  "after the undo of a paint that followed a LOAD the grid did not follow, the next paint leaves old pixels in the preview"
+fault history-undo-wrong-follow src/editor/history.cpp \
+  "follows = redo ? step.followedAfter : step.followedBefore;" "follows = redo ? step.followedBefore : step.followedAfter;" \
+  "after the undo of the first paint after a LOAD, the next paint leaves old pixels in the preview"
+fault history-lane-half-compared src/editor/picture_changes.cpp \
+  "return ((a0 ^ b0) | (a1 ^ b1)) == 0;" "return (a0 ^ b0) == 0;" \
+  "the undo of a paint leaves some of its pixels painted"
+fault history-kept-picture-stale src/editor/picture_changes.cpp \
+  "std::memcpy(was + lane, now + lane, kLane);" "" \
+  "an undo puts back pixels older than the step's own"
+
+# The checked replay: the paths a script names and the scratch copy, found
+# by the unit tests.
+fault check-absolute-path-taken platform/replay/confined_paths.cpp \
+  "if (path.starts_with('/')) return" "if (path.starts_with(\"//\")) return" \
+  "a stranger's script that dumps to /home/you/.profile writes it"
+fault check-climbs-out-through-middle platform/replay/confined_paths.cpp \
+  'if (part == "..") return' 'if (part == ".." && along.empty()) return' \
+  "a stranger's script that dumps to SUB/../../victim writes outside its folder"
+fault check-link-first-part-only platform/replay/confined_paths.cpp \
+  "if (walking && S_ISLNK(status.st_mode)) return" "if (walking && S_ISLNK(status.st_mode) && along == part) return" \
+  "a stranger's script writes through SUB/INNER/victim, a link in its folder's folder"
+fault check-link-last-part-only platform/replay/confined_paths.cpp \
+  "if (walking && S_ISLNK(status.st_mode)) return" "if (walking && S_ISLNK(status.st_mode) && end == path.size()) return" \
+  "a stranger's script writes through OUTDIR/victim, a linked folder in its folder"
+fault check-links-followed platform/replay/confined_paths.cpp \
+  "walking = walking && lstat(along.c_str(), &status) == 0;" "walking = walking && stat(along.c_str(), &status) == 0;" \
+  "a stranger's script writes through a link in its folder to a file outside"
+fault check-notes-unconfined platform/replay/confined_paths.cpp \
+  "return NamesPath(kind) && (check || !IsNote(kind));" "return NamesPath(kind) && !IsNote(kind);" \
+  "tarvik-replay --check reads a file outside the folder a stranger's note names"
+fault check-start-files-unconfined platform/replay/confined_paths.cpp \
+  "if (!check) return;" "return;" \
+  "tarvik-replay --check opens a recovered image at /anywhere a stranger's script names"
+fault check-recovered-path-unconfined platform/replay/confined_paths.cpp \
+  "if (recovered) return WhyOutside(name);" "if (recovered) return {};" \
+  "tarvik-replay --check opens the recovered palette ../elsewhere/secret a stranger's script names"
+fault check-drive-link-followed platform/replay/confined_paths.cpp \
+  "const std::string link = LinkOnTheWay(FullStartName(name, use));" "const std::string link;" \
+  "tarvik-replay --check opens a start image on drive C: that is a link to a file outside"
+fault check-copy-always-kept platform/replay/check.cpp \
+  "const bool keep = read(kept[0], &said, 1) == 1;" "const bool keep = true;" \
+  "every tarvik-replay --check leaves its scratch copy in /tmp"
+fault check-differing-copy-removed platform/replay/check.cpp \
+  "const bool keep = read(kept[0], &said, 1) == 1;" "const bool keep = false;" \
+  "a check that differs removes its copy: the files to look at are gone"
+fault check-dead-copies-stay platform/replay/check.cpp \
+  "  RemoveDeadScratchFolders();" "" \
+  "the copy of a check killed with SIGKILL stays in /tmp for ever"
+fault check-live-copy-removed platform/replay/scratch_folder.cpp \
+  "if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameEntry(fd, path)) return fd;" "if (SameEntry(fd, path)) return fd;" \
+  "a check started beside a running one removes the running one's copy"
+fault check-ends-as-refused platform/replay/check.cpp \
+  "if (signal != 0) posix::EndWithDefaultAction(signal);" "" \
+  "a check ended by SIGTERM exits 2, as a refused script, not by the signal"
+fault check-script-of-256-mib-refused programs/tarvik_replay.cpp \
+  "if (static_cast<std::uintmax_t>(status.st_size) > kLargestScript) return fail(tooLarge);" \
+  "if (static_cast<std::uintmax_t>(status.st_size) >= kLargestScript) return fail(tooLarge);" \
+  "a script of exactly 256 MiB is refused as larger than 256 MiB"
+fault check-script-past-256-mib-read programs/tarvik_replay.cpp \
+  "kLargestScript = std::size_t{256} << 20;" "kLargestScript = (std::size_t{256} << 20) + 1;" \
+  "a script of 256 MiB and a byte is read and run"
+
+# The recorder: its limits and the names it writes, found by the unit tests.
+fault recorder-carries-no-1-mib platform/replay/recorder.cpp \
+  "} else if (bytes.size() > kLargestCarried) {" "} else if (bytes.size() >= kLargestCarried) {" \
+  "a recording with --carry-files leaves out a file of exactly 1 MiB"
+fault recorder-carries-past-1-mib platform/replay/recorder.cpp \
+  "kLargestCarried = 1024 * 1024;" "kLargestCarried = 1024 * 1024 + 1;" \
+  "a recording with --carry-files carries a file of 1 MiB and a byte, which the page's drive refuses"
+fault recorder-carries-cut-short platform/replay/recorder.cpp \
+  "while (bytes.size() <= kLargestCarried &&" "while (bytes.size() < kLargestCarried &&" \
+  "a file of 1 MiB and a byte is carried as its first 1 MiB, and replays as another file"
+fault recorder-sums-no-16-mib platform/replay/drive_files.cpp \
+  "if (file.size <= kLargestSummed) SumFile(file.name, file);" "if (file.size < kLargestSummed) SumFile(file.name, file);" \
+  "a file of exactly 16 MiB is noted as not summed, and a check cannot tell it changed"
+fault recorder-sums-past-16-mib platform/replay/drive_files.cpp \
+  "kLargestSummed = 16u << 20;" "kLargestSummed = (16u << 20) + 1;" \
+  "a file of 16 MiB and a byte is summed as the recording starts, which takes its time"
+fault recorder-quote-first-unquoted platform/replay/quoted_names.cpp \
+  "if (name.empty() || name.front() == '\"') return true;" "if (name.empty()) return true;" \
+  "a file named \"quoted\" is written bare, and replays as the file quoted"
+fault recorder-word-blank-unquoted platform/replay/quoted_names.cpp \
+  "(byte == ' ' && place == NamePlace::Word)" "(byte == ' ' && place == NamePlace::Note)" \
+  "a carried file named two words replays as a file named two"
+fault recorder-line-feed-only platform/replay/quoted_names.cpp \
+  "return byte < 0x20 || byte == 0x7f;" "return byte == '\\n' || byte == 0x7f;" \
+  "a file whose name ends in a carriage return or holds a tab replays under another name"
+fault recorder-backslash-unescaped platform/replay/quoted_names.cpp \
+  "if (byte == '\"' || byte == '\\\\') {" "if (byte == '\"') {" \
+  "a quoted name with a backslash replays as another name, or the script is refused"
+fault recorder-escape-high-digit platform/replay/quoted_names.cpp \
+  "quoted += kHexDigits[byte >> 4];" "quoted += kHexDigits[byte >> 8];" \
+  "a file whose name holds ESC (0x1B) replays as a name with a 0x0B"
+
+# The short aliases' lookup and those a run holds, found by the unit tests.
+fault aliases-counted-short-stems src/files/short_aliases.cpp \
+  "bool counting = alias.kept.size() + alias.digits + 1 == kNamePartChars;" "bool counting = true;" \
+  "an alias such as AB~12.TVK, whose stem is short, opens another file than the folder shows under it"
+fault aliases-taken-numbers-uncounted src/files/short_aliases.cpp \
+  "const std::size_t free = (end - first) - TakenBetween(taken, kept, first, end);" "const std::size_t free = end - first;" \
+  "beside a file named SPACES~3.TVK, an alias of ten or more opens another file than the folder shows"
+fault aliases-rank-past-last src/files/short_aliases.cpp \
+  "if (rank >= numbered.size()) return kNoEntry;" "if (rank > numbered.size()) return kNoEntry;" \
+  "a LOAD of the alias one past the folder's last opens garbage or crashes the editor"
+fault aliases-long-extension-unmatched src/files/short_aliases.cpp \
+  "return same && matched < kExtensionChars;" "return same;" \
+  "an alias of a file named spaceship.tvkx is not found though the folder shows it"
+fault aliases-held-not-first src/files/short_aliases.cpp \
+  "if (hold.alias == component) return hold.entry;" "" \
+  "once a newcomer would take its number, a LOAD through an alias the run used finds no file"
+fault aliases-case-variant-last src/files/short_aliases.cpp \
+  "if (entry.editorName == upper || entry.hostName < held.hostName) place->second = i;" \
+  "if (entry.editorName == upper || entry.hostName > held.hostName) place->second = i;" \
+  "of Face.tvk and face.tvk, FACE.TVK opens the last in byte order"
+fault aliases-used-not-held platform/posix/file_services.cpp \
+  "if (!byOwnName) Hold(*held, component, entries[found].hostName);" "" \
+  "after a LOAD through SPACES~1, a newcomer takes its number and the SAVE through it writes over the newcomer"
+fault aliases-shown-not-held platform/posix/file_services.cpp \
+  "if (alias && held) (*held)[names[i]] = entries[i].hostName;" "" \
+  "after the folder is listed, a newcomer takes a shown alias's number and a SAVE through it writes over the newcomer"
+fault aliases-save-through-gone-held platform/posix/file_services.cpp \
+  "if (purpose == Purpose::Writing && !byOwnName && holding != held->end()) {" "if (false) {" \
+  "a SAVE through an alias whose file went writes over the newcomer that took its number"
+
 # The page's own modules, found by their tests in node.
 fault zip-dates-month-early platform/web/page/zip.js \
   "((date.getMonth() + 1) << 5)" "(date.getMonth() << 5)" \
@@ -520,11 +714,12 @@ build_web() { NODE_PATH=/usr/share/nodejs ninja -C "$tree/build/web" -j "$jobs" 
 
 # Each runner runs its tests on the copy, their output in $scratch/test.log,
 # and fails when a test failed.
-# The unit tests only: the window scripts, the include check and the
-# pipeline's own checks test no subsystem.
+# The unit tests only: the window scripts, the include check, the documents'
+# paths (which git lists, and the copy is no repository) and the pipeline's
+# own checks test no subsystem.
 run_unit() {
   build || return 2
-  ctest --test-dir "$tree/build" -LE window -E '^(tools\.|scripts\.|data\.desktop_files$)' -j "$jobs" >"$scratch/test.log" 2>&1
+  ctest --test-dir "$tree/build" -LE window -E '^(tools\.|scripts\.|docs\.|data\.desktop_files$)' -j "$jobs" >"$scratch/test.log" 2>&1
 }
 # A fault that makes a script run on for ever fails its runner.
 run_node() {

@@ -13,6 +13,7 @@
 #include "editor/history.h"
 #include "editor/last_save_or_load.h"
 #include "editor/replay_fixture.h"
+#include "editor/step_store.h"
 #include "editor/editor.h"
 #include "mouse/mouse.h"
 #include "support/test_host.h"
@@ -159,6 +160,15 @@ TEST(History, SavesAreNeverUndoneAndTheirFileStays) {
   EXPECT_EQ(ReadFileBytes(run.directory + "/KEPT.TVK"), testing_files::ImageFileModel(painted));
   const Dump undone = ReadDump(run.directory + "/undone.bin");
   EXPECT_TRUE(undone.picture == RunForDump(ClickStripBox(4) + "dump end.bin\n").picture);
+}
+
+TEST(History, ASavedPaletteIsNeverUndoneEither) {
+  const std::string script = ClickStripBox(4) + Increase() + SavePaletteAs("kept") + "undo\n" + Take("undone");
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The undo took back the colour step, not the save, and the file stays.
+  EXPECT_TRUE(std::filesystem::exists(run.directory + "/KEPT"));
+  EXPECT_EQ(ReadDump(run.directory + "/undone.bin").palette, RunForDump(ClickStripBox(4) + "dump end.bin\n").palette);
 }
 
 TEST(History, UndoAndRedoWithNothingToDoAndDuringAPressChangeNothing) {
@@ -442,6 +452,25 @@ TEST(History, PastItsBudgetManyTimesTheHistoryKeepsTheNewestStepsAndUndoesThemAl
   }
   ExpectSwept(SweptAfter(kSteps - kept), "every step undone after the new one");
   EXPECT_LE(editor::HistoryBytes(), editor::kHistoryBudgetBytes);
+}
+
+// The newest steps are kept within 4 MB (4 << 20 bytes, the store's blocks
+// counted whole), and once past it the history keeps as many as fit: it is
+// short of the 4 MB by less than what the oldest block's going frees.
+TEST(History, ItsBudgetIs4MBWhichItFillsToWithinABlock) {
+  Driven driven;
+  constexpr std::size_t kBudget = 4 << 20;
+  std::size_t largest = 0, leastOnceFull = kBudget;
+  bool full = false;
+  for (int step = 0; step < 45 * kStepsASweep; ++step) {
+    CarrySweepStep(step);
+    largest = std::max(largest, editor::HistoryBytes());
+    full = full || editor::HistorySteps() <= static_cast<std::size_t>(step);  // a step was dropped
+    if (full) leastOnceFull = std::min(leastOnceFull, editor::HistoryBytes());
+  }
+  ASSERT_TRUE(full) << "the run never passed the budget";
+  EXPECT_LE(largest, kBudget);
+  EXPECT_GT(leastOnceFull, kBudget - 2 * editor::kStepBlockBytes);
 }
 
 // An undo or redo puts the grid and the preview back together: where the

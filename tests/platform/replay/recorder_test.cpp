@@ -361,11 +361,13 @@ namespace {
 
 // Names a script line would end, cut or take for another: a line end that
 // would make a command of what follows it, a carriage return, quotes, a
-// backslash, blanks, ", " (which ends a note's name), a tab, and bytes
-// beyond ASCII, in UTF-8 and not.
+// backslash, blanks, ", " (which ends a note's name), a tab, control bytes
+// of both hex digits and DEL, a backslash and quotes inside a quoted name,
+// and bytes beyond ASCII, in UTF-8 and not.
 const std::string kAwkwardNames[] = {
     "a\ndelete-file FACE.TVK\n#", "cr\r", "\"quoted\"", "back\\slash", "two words", " leading", "trailing ",
     "comma, 3 bytes, sha256 " + std::string(64, 'a'), "tab\tname", "\xc3\xa9t\xc3\xa9.tvk", "\xff\xfe.bin",
+    "esc\x1b unit\x1f del\x7f", "back\\slash \"and\" blanks",
 };
 
 // The lines of a script, each as it stands.
