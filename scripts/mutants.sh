@@ -477,7 +477,7 @@ fault aliases-rank-past-last src/files/short_aliases.cpp \
   "if (rank >= numbered.size()) return kNoEntry;" "if (rank > numbered.size()) return kNoEntry;" \
   "a LOAD of the alias one past the folder's last opens garbage or crashes the editor"
 fault aliases-long-extension-unmatched src/files/short_aliases.cpp \
-  "return same && matched < kExtensionChars;" "return same;" \
+  "for (std::size_t at = 0; matched < kExtensionChars; ++matched) {" "for (std::size_t at = 0;; ++matched) {" \
   "an alias of a file named spaceship.tvkx is not found though the folder shows it"
 fault aliases-held-not-first src/files/short_aliases.cpp \
   "if (hold.alias == component) return hold.entry;" "" \
