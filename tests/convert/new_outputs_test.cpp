@@ -7,7 +7,6 @@
 #include <png.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 #include "convert/convert_support.h"
@@ -406,6 +405,7 @@ TEST(Batch, SharedNamesAreNumberedInTheByteOrderOfTheInputsNames) {
       {"LONGNA~5.PAL", 3}, {"LONGNA~6.PAL", 4},  {"LONGNA~7.PAL", 5},  {"LONGNA~8.PAL", 6},
       {"LONGNA~9.PAL", 7}, {"LONGN~10.PAL", 8},  {"LONGN~11.PAL", 9}};
   std::vector<std::string> names;
+  names.reserve(expected.size());
   for (const auto& [name, value] : expected) names.push_back(name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Entries(d + "/out"), names);

@@ -17,7 +17,7 @@ using files::EntryKind;
 using files::FolderEntry;
 
 // A host whose names are the editor's bytes as they are.
-FolderEntry File(std::string name, EntryKind kind = EntryKind::RegularFile) { return {name, name, kind}; }
+FolderEntry File(const std::string& name, EntryKind kind = EntryKind::RegularFile) { return {name, name, kind}; }
 
 // The drive names of a folder, in the order of its entries.
 std::vector<std::string> ShownNames(const std::vector<FolderEntry>& folder) { return files::DriveNamesOf(folder); }
@@ -160,6 +160,7 @@ bool SomeEntrysOwnName(const std::vector<FolderEntry>& folder, const std::string
 // its numbers.
 std::vector<FolderEntry> LongSeries() {
   std::vector<FolderEntry> folder;
+  folder.reserve(1150 + 4);
   for (int k = 0; k < 1150; ++k) folder.push_back(File("iconset-" + std::to_string(10000 + k) + ".tvk"));
   for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"}) folder.push_back(File(name));
   return folder;

@@ -27,6 +27,7 @@ struct Expected {
     if (side < 20) return {at * side / 20};
     const int factor = side / 20, offset = (side - 20 * factor) / 2;
     std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(factor));
     for (int k = 0; k < factor; ++k) rows.push_back(offset + at * factor + k);
     return rows;
   }

@@ -28,7 +28,6 @@ namespace {
 
 using files::FileMode;
 using files_testing::Bytes;
-using files_testing::BytesOf;
 using runtime::ErrorCode;
 using testing_end::Code;
 using testing_end::EndStateOf;
