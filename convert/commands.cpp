@@ -75,7 +75,7 @@ void FromPng(const std::string& in, const std::string& out, const Options& optio
 
 std::string ChosenPaletteFile(const std::string& in, const std::string& out, const Options& options) {
   if (!options.choosePalette) return {};
-  const std::string paletteOut = ChosenPaletteName(out, options);
+  std::string paletteOut = ChosenPaletteName(out, options);
   for (const std::string& other : {in, out, options.palette})
     if (!other.empty() && SameFile(paletteOut, other))
       throw Failure{paletteOut, "is the same file as " + Printable(other) + "; the chosen palette would replace it"};

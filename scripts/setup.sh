@@ -5,7 +5,7 @@
 #            where no display is open, build only, and exit 1
 #   install  build and install the programs and the desktop files (~/.local, or
 #            /usr/local for root; PREFIX=DIR names another)
-#   test     build and run every test: scripts/test.sh, with its stages (release, sanitizers,
+#   test     build and run every test: scripts/test.sh, with its stages (release, clang-tidy, sanitizers,
 #            fuzz smoke runs, window under Xvfb, the browser edition in headless chromium, the
 #            Debian package built twice, installed and purged);
 #            further arguments name the stages to run

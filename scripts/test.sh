@@ -3,11 +3,12 @@
 # its tests passed and failed, as its runner counted them, and the last line
 # sums them. A stage that fails does not stop the others; the exit code is 1
 # when any failed.
-#   bash scripts/test.sh [STAGE...]   (all stages but tidy by default, in this order)
+#   bash scripts/test.sh [STAGE...]   (all stages by default, in this order)
 #     includes   the include check
-#     tidy       clang-tidy (.clang-tidy) over every source of the release build and the fuzz
-#                targets, one test a file; run only when named, for now
 #     release    the release build and its tests (ctest)
+#     tidy       clang-tidy (.clang-tidy) over every source of the release build and the fuzz
+#                targets, one test a file, failing on any finding; a file whose inputs are
+#                those of a clean check in the same build folder is not checked again
 #     sanitize   the AddressSanitizer and UndefinedBehaviorSanitizer build and its tests (ctest)
 #     fuzz       every fuzz target: its past crashes once each, then 5 seconds of fuzzing
 #     browser    the page's pure modules in node, then the browser edition in headless
@@ -24,9 +25,8 @@ cd "$here" || exit 2
 source scripts/build.bash
 source scripts/test_counts.bash
 
-all_stages=(includes tidy release sanitize fuzz browser package)
-# The static check runs when it is named: parts of the tree do not pass it yet.
-default_stages=(includes release sanitize fuzz browser package)
+all_stages=(includes release tidy sanitize fuzz browser package)
+default_stages=("${all_stages[@]}")
 stages=("$@")
 ((${#stages[@]})) || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -99,10 +99,34 @@ tidy_sources() {
 # One file's check: its findings, in the project's headers too, go to LOG;
 # LOG.failed marks a file with any, or one clang-tidy could not read. The
 # configuration is named, so that one clang-tidy cannot read fails every
-# file instead of falling back to the defaults.
-tidy_file() {  # BUILD_DIR FILE LOG
-  clang-tidy -p "$1" --config-file=.clang-tidy --quiet --warnings-as-errors='*' \
-    --extra-arg=-Wno-unknown-warning-option "$2" >"$3" 2>&1 || touch "$3.failed"
+# file instead of falling back to the defaults. A clean check leaves its key
+# (scripts/tidy_key.py) in CLEAN; a key found there is a check already clean
+# on the same inputs, and the file is not checked again. A file with findings
+# leaves none, and is checked on every run.
+tidy_file() {  # COMMANDS_DIR FILE LOG CLEAN
+  local key
+  key=$(python3 scripts/tidy_key.py "$1" "$2") || key=""
+  if [[ -n $key && -e $4/$key ]]; then
+    echo "clean before" >"$3.clean"
+    return
+  fi
+  if clang-tidy -p "$1" --config-file=.clang-tidy --quiet --warnings-as-errors='*' \
+    --extra-arg=-Wno-unknown-warning-option "$2" >"$3" 2>&1; then
+    [[ -z $key ]] || touch "$4/$key"
+  else
+    touch "$3.failed"
+  fi
+}
+
+# What every file's key holds besides the file's own inputs: the checker,
+# its configuration, how tidy_file calls it, and the names of the tree's
+# sources, so that a header put where an include would find it first is
+# seen.
+tidy_salt() {
+  clang-tidy --version
+  cat .clang-tidy
+  declare -f tidy_file
+  find src platform convert programs tools bench fuzz tests -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.inc' -o -name '*.cpp' \) | sort
 }
 
 run_ctest() {  # STAGE BUILD_DIR, then environment assignments
@@ -123,20 +147,33 @@ stage_tidy() {
     finish_stage tidy 1 ""
     return
   fi
-  local logs checked=0 bad=0 dir file log
+  local logs checked=0 bad=0 again=0 dir file log
   logs=$(mktemp -d)
   tidy_sources >"$logs/files"
-  # The files in parallel, each to a log of its own, numbered in the list's order.
+  # Each build's commands, one a file; its clean checks kept in the build.
+  for dir in build/release build/fuzz; do
+    python3 scripts/tidy_commands.py "$dir" "$logs/$dir" || { rm -rf "$logs"; finish_stage tidy 1 ""; return; }
+    mkdir -p "$dir/tidy-clean"
+  done
+  TARVIK_TIDY_SALT=$(tidy_salt | sha256sum)
+  export TARVIK_TIDY_SALT
+  # The files in parallel, the largest first so that no long one is left to
+  # run alone at the end, each to a log of its own numbered in the list's
+  # order.
   export -f tidy_file
-  awk -v logs="$logs" '{ print $0, logs "/" NR ".log" }' "$logs/files" | xargs -P "$jobs" -L 1 bash -c 'tidy_file "$@"' _
+  awk -v logs="$logs" '{ print $1, $2, logs "/" NR ".log" }' "$logs/files" |
+    while read -r dir file log; do echo "$(stat -c %s "$file") $logs/$dir $file $log $dir/tidy-clean"; done |
+    sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'tidy_file "$@"' _
   while read -r dir file; do
     log="$logs/$((++checked)).log"
+    [[ -e $log.clean ]] && again=$((again + 1))
     [[ -e $log.failed ]] || continue
     bad=$((bad + 1))
     echo "-- $file"
     cat "$log"
   done <"$logs/files"
   rm -rf "$logs"
+  echo "($again of $checked files clean on the same inputs before, not checked again)"
   if ((checked)); then
     finish_stage tidy "$bad" "$((checked - bad)) $bad"
   else

@@ -9,8 +9,6 @@
 namespace convert {
 namespace {
 
-constexpr int kPixels = kImageSide * kImageSide;
-
 // Below this OKLab distance a colour is the attribute's own: far under what
 // an eye tells apart (about 0.02), above the rounding of averaged colours.
 constexpr float kSameColour = 1e-3f;

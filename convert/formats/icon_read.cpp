@@ -107,7 +107,7 @@ bool ReadPixels(std::span<const std::uint8_t> data, const BitmapLayout& layout, 
   for (int y = 0; y < layout.height; ++y) {
     const std::size_t row = layout.pixelsAt + static_cast<std::size_t>(layout.height - 1 - y) * rowBytes;
     for (int x = 0; x < layout.width; ++x) {
-      if (picture.indexed) {
+      if (layout.bits <= 8) {
         ReadIndexed(data, layout, row, x, y, picture);
         continue;
       }

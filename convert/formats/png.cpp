@@ -1,6 +1,6 @@
 #include "png.h"
 
-#include <png.h>
+#include <png.h>  // NOLINT(readability-duplicate-include): libpng's header, not this file's own of the same name
 
 #include <cstring>
 

@@ -124,7 +124,11 @@ struct SignalsBefore {
     std::fprintf(stderr, "tarvik-replay: %s\n", fault.what());
     code = fault.exitCode;
   }
-  if (keep && write(kept, "k", 1) != 1) keep = false;
+  // The parent keeps the copy only when it reads this: should the write
+  // fail, the copy is removed as after a run with nothing to keep.
+  if (keep) {
+    [[maybe_unused]] const ssize_t told = write(kept, "k", 1);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(code);

@@ -45,6 +45,8 @@ bool ParseNumber(std::string_view text, int& value) {
 // Every name a key can be given but `Char N`, for the suggestions.
 std::vector<std::string> AllNames() {
   std::vector<std::string> names;
+  // Ctrl-, Alt- and Alt-digit names, Ctrl-Break and Char 1 beside the tables.
+  names.reserve(kCharacterKeys.size() + kNamedKeys.size() + kFunctionPrefixes.size() * 12 + 26 + 26 + 10 + 2);
   for (auto [name, code] : kCharacterKeys) names.emplace_back(name);
   for (auto [name, named] : kNamedKeys) names.emplace_back(name);
   names.emplace_back("Ctrl-Break");

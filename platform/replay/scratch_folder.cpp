@@ -80,7 +80,7 @@ ScratchFolder MakeScratchFolder() {
 
 std::string KeepScratchFolder(ScratchFolder& folder) {
   // The new name is taken first, as an empty folder, which the rename replaces.
-  const std::string kept = MakeUniqueFolder(fs::path(folder.path).parent_path().string(), kKeptPrefix);
+  std::string kept = MakeUniqueFolder(fs::path(folder.path).parent_path().string(), kKeptPrefix);
   if (kept.empty() || rename(folder.path.c_str(), kept.c_str()) != 0) {
     if (!kept.empty()) rmdir(kept.c_str());
     return folder.path;

@@ -58,6 +58,7 @@ Surroundings TakeSurroundings() {
 bool SurroundingsAsNow(const Surroundings& s) {
   const EditorState& state = State();
   const DisplayState& display = screen::Display();
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the values are meant bit for bit, a -0 not a 0
   return std::memcmp(s.paletteTable.data(), state.PaletteTable.data(), sizeof s.paletteTable) == 0 &&
          s.currentColour == state.CurrentColour &&
          s.clickLatch == state.ClickLatch && s.palette == display.palette && s.border == display.border &&

@@ -181,6 +181,7 @@ TEST(ForeignPng, IndicesAreKeptWhereThePaletteInForceShowsTheEntriesColours) {
   picture[3][4] = 9;
   picture[5][6] = 1;
   std::vector<screen::Rgb> entries;
+  entries.reserve(values.size());
   for (int value : values) entries.push_back(ModelRgb(value));
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/P.PAL", PaletteFileModel(values));

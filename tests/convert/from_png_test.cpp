@@ -30,6 +30,7 @@ Picture Pattern(int count) {
 // Colours of no particular palette: the indices alone count.
 std::vector<screen::Rgb> ArbitraryColours(int count) {
   std::vector<screen::Rgb> colours;
+  colours.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     colours.push_back({static_cast<std::uint8_t>(i * 37 % 256), static_cast<std::uint8_t>(i * 91 % 256),
                        static_cast<std::uint8_t>(255 - i * 13 % 256)});

@@ -7,7 +7,6 @@
 using namespace testing_convert;
 using testing_editor::ClickCell;
 using testing_editor::ClickStripBox;
-using testing_replay::ReadFileBytes;
 using testing_replay::RunScript;
 using testing_replay::WriteFileBytes;
 

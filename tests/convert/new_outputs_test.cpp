@@ -7,7 +7,6 @@
 #include <png.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 #include "convert/convert_support.h"
@@ -44,32 +43,46 @@ int Attribute(const Picture& picture, int x, int y) {
 // output pixel the source pixels whose place scaled down falls in it, and
 // take the attribute most of them have, a tie going to the one less common
 // in the picture, then the lower; -1 where the mask makes it transparent.
-std::vector<int> IconModel(const Picture& picture, int side, int transparent) {
+std::vector<int> EnlargedIconModel(const Picture& picture, int side, int transparent) {
   std::vector<int> pixels;
-  if (side >= 20) {
-    const int factor = side / 20, offset = (side - 20 * factor) / 2;
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) {
-        const int px = x - offset, py = y - offset;
-        const bool inside = px >= 0 && py >= 0 && px < 20 * factor && py < 20 * factor;
-        const int a = inside ? Attribute(picture, px / factor, py / factor) : transparent;
-        pixels.push_back(a == transparent ? -1 : a);
-      }
-    return pixels;
-  }
+  const int factor = side / 20, offset = (side - 20 * factor) / 2;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const int px = x - offset, py = y - offset;
+      const bool inside = px >= 0 && py >= 0 && px < 20 * factor && py < 20 * factor;
+      const int a = inside ? Attribute(picture, px / factor, py / factor) : transparent;
+      pixels.push_back(a == transparent ? -1 : a);
+    }
+  return pixels;
+}
+
+// The attribute most of a block's pixels have, a tie going to the one less
+// used in the whole picture, then the lower.
+int Commonest(const std::map<int, int>& block, std::map<int, int>& uses) {
+  int best = -1;
+  for (const auto& [a, n] : block)
+    if (best < 0 || n > block.at(best) || (n == block.at(best) && uses[a] < uses[best])) best = a;
+  return best;
+}
+
+std::vector<int> ReducedIconModel(const Picture& picture, int side, int transparent) {
   std::map<int, int> uses;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) ++uses[Attribute(picture, x, y)];
   std::vector<std::map<int, int>> cover(static_cast<std::size_t>(side * side));
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) ++cover[static_cast<std::size_t>(y * side / 20 * side + x * side / 20)][Attribute(picture, x, y)];
+  std::vector<int> pixels;
+  pixels.reserve(cover.size());
   for (const auto& block : cover) {
-    int best = -1;
-    for (const auto& [a, n] : block)
-      if (best < 0 || n > block.at(best) || (n == block.at(best) && uses[a] < uses[best])) best = a;
+    const int best = Commonest(block, uses);
     pixels.push_back(best == transparent ? -1 : best);
   }
   return pixels;
+}
+
+std::vector<int> IconModel(const Picture& picture, int side, int transparent) {
+  return side >= 20 ? EnlargedIconModel(picture, side, transparent) : ReducedIconModel(picture, side, transparent);
 }
 
 std::string RgbaText(int attribute) {
@@ -188,6 +201,33 @@ TEST(Gimp, ReadsTheIconThePngAndThePaletteAsTheEditorShowsThem) {
   }
 }
 
+namespace {
+
+// Whether the 3 by 3 block (bx, by) of a PNG is one colour, compared sample
+// by sample whatever its colour type.
+bool OneColour(const PngData& png, int channels, int bx, int by) {
+  const auto sample = [&](int x, int y, int c) {
+    return png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)];
+  };
+  for (int y = 3 * by; y < 3 * by + 3; ++y)
+    for (int x = 3 * bx; x < 3 * bx + 3; ++x)
+      for (int c = 0; c < channels; ++c)
+        if (sample(x, y, c) != sample(3 * bx, 3 * by, c)) return false;
+  return true;
+}
+
+// How many 3 by 3 blocks of a 60 by 60 PNG are not one colour.
+int MixedBlocks(const PngData& png) {
+  EXPECT_EQ(png.width, 60);
+  const int channels = Channels(png.colourType);
+  int mixed = 0;
+  for (int by = 0; by < 20; ++by)
+    for (int bx = 0; bx < 20; ++bx) mixed += OneColour(png, channels, bx, by) ? 0 : 1;
+  return mixed;
+}
+
+}  // namespace
+
 TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   const Picture picture = Pattern();
   const std::string d = Directory(picture);
@@ -195,23 +235,7 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   Shell("convert face.png -scale 300% big.png && convert big.png -fill '#FFFFFF' -draw 'point 31,4' mixed.png", d);
   // Every 3 by 3 block of the enlargement one colour, and one block of the
   // edit not: the samples tell, whatever colour type ImageMagick chose.
-  const auto mixedBlocks = [&](const std::string& file) {
-    const PngData png = ReadPngFile(d + "/" + file);
-    EXPECT_EQ(png.width, 60);
-    const int channels = Channels(png.colourType);
-    int mixed = 0;
-    for (int by = 0; by < 20; ++by)
-      for (int bx = 0; bx < 20; ++bx) {
-        bool one = true;
-        for (int y = 3 * by; y < 3 * by + 3; ++y)
-          for (int x = 3 * bx; x < 3 * bx + 3; ++x)
-            for (int c = 0; c < channels; ++c)
-              one = one && png.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)] ==
-                               png.rows[static_cast<std::size_t>(3 * by)][static_cast<std::size_t>(3 * bx * channels + c)];
-        mixed += one ? 0 : 1;
-      }
-    return mixed;
-  };
+  const auto mixedBlocks = [&](const std::string& file) { return MixedBlocks(ReadPngFile(d + "/" + file)); };
   ASSERT_EQ(mixedBlocks("big.png"), 0) << "ImageMagick's enlargement is not whole blocks; the case is not made";
   ASSERT_EQ(mixedBlocks("mixed.png"), 1);
   RunResult info = RunConvert({"info", "big.png"}, d);
@@ -381,6 +405,7 @@ TEST(Batch, SharedNamesAreNumberedInTheByteOrderOfTheInputsNames) {
       {"LONGNA~5.PAL", 3}, {"LONGNA~6.PAL", 4},  {"LONGNA~7.PAL", 5},  {"LONGNA~8.PAL", 6},
       {"LONGNA~9.PAL", 7}, {"LONGN~10.PAL", 8},  {"LONGN~11.PAL", 9}};
   std::vector<std::string> names;
+  names.reserve(expected.size());
   for (const auto& [name, value] : expected) names.push_back(name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Entries(d + "/out"), names);

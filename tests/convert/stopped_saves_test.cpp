@@ -54,7 +54,7 @@ Outputs Count(const std::string& d) {
 }
 
 std::string Batch() {
-  const std::string d = testing_replay::MakeScratchDirectory();
+  std::string d = testing_replay::MakeScratchDirectory();
   std::filesystem::create_directories(d + "/in");
   std::filesystem::create_directories(d + "/out");
   for (int i = 0; i < kFiles; ++i) {

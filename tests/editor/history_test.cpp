@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,41 +220,99 @@ struct EditorModel {
   }
 };
 
+// A random press of each kind, applied to the model: none when it would
+// change nothing.
+std::optional<std::string> PaintRandomCell(std::mt19937& random, EditorModel& model) {
+  const int i = static_cast<int>(random() % 20), j = static_cast<int>(random() % 20);
+  int& cell = model.cells[static_cast<std::size_t>(i * 20 + j)];
+  if (cell == model.colour) return std::nullopt;
+  cell = model.colour;
+  return ClickCell(i, j);
+}
+
+std::optional<std::string> PickRandomColour(std::mt19937& random, EditorModel& model) {
+  const int k = static_cast<int>(random() % 15);
+  if (StripAttribute(k) == model.colour) return std::nullopt;
+  model.colour = StripAttribute(k);
+  return ClickStripBox(k);
+}
+
+// The value of the current colour one step up or down; 7 is stepped over.
+std::optional<std::string> StepColourValue(bool up, EditorModel& model) {
+  int& value = model.values[static_cast<std::size_t>(model.colour)];
+  if (value == (up ? 63 : 0)) return std::nullopt;
+  if (up) {
+    value = value + 1 == 7 ? 8 : value + 1;
+    return Increase();
+  }
+  value = value - 1 == 7 ? 6 : value - 1;
+  return Decrease();
+}
+
+std::optional<std::string> StartNewPicture(EditorModel& model) {
+  const bool painted = std::any_of(model.cells.begin(), model.cells.end(), [](int cell) { return cell != 0; });
+  if (!painted) return std::nullopt;
+  const int colour = model.colour;
+  model = EditorModel{};
+  model.colour = colour;
+  return Click(kNewX, kNewY);
+}
+
 // One random press that surely changes something, applied to the model.
 std::string RandomStep(std::mt19937& random, EditorModel& model) {
   for (;;) {
     const int kind = static_cast<int>(random() % 20);
+    std::optional<std::string> step;
     if (kind < 10) {
-      const int i = static_cast<int>(random() % 20), j = static_cast<int>(random() % 20);
-      int& cell = model.cells[static_cast<std::size_t>(i * 20 + j)];
-      if (cell == model.colour) continue;
-      cell = model.colour;
-      return ClickCell(i, j);
+      step = PaintRandomCell(random, model);
+    } else if (kind < 14) {
+      step = PickRandomColour(random, model);
+    } else if (kind < 19) {
+      step = StepColourValue(kind < 17, model);
+    } else {
+      step = StartNewPicture(model);
     }
-    if (kind < 14) {
-      const int k = static_cast<int>(random() % 15);
-      if (StripAttribute(k) == model.colour) continue;
-      model.colour = StripAttribute(k);
-      return ClickStripBox(k);
-    }
-    int& value = model.values[static_cast<std::size_t>(model.colour)];
-    if (kind < 17) {
-      if (value == 63) continue;
-      value = value + 1 == 7 ? 8 : value + 1;
-      return Increase();
-    }
-    if (kind < 19) {
-      if (value == 0) continue;
-      value = value - 1 == 7 ? 6 : value - 1;
-      return Decrease();
-    }
-    bool painted = false;
-    for (int cell : model.cells) painted = painted || cell != 0;
-    if (!painted) continue;
-    const int colour = model.colour;
-    model = EditorModel{};
-    model.colour = colour;
-    return Click(kNewX, kNewY);
+    if (step) return *step;
+  }
+}
+
+// The steps done and undone, each with the model after it, as the history
+// must keep them.
+struct ModelHistory {
+  std::vector<std::pair<std::string, EditorModel>> done, undone;
+  static void Move(std::vector<std::pair<std::string, EditorModel>>& from,
+                   std::vector<std::pair<std::string, EditorModel>>& to) {
+    if (from.empty()) return;
+    to.push_back(from.back());
+    from.pop_back();
+  }
+  void Undo() { Move(done, undone); }
+  void Redo() { Move(undone, done); }
+  std::string Step(std::mt19937& random) {
+    EditorModel next = done.empty() ? EditorModel{} : done.back().second;
+    std::string step = RandomStep(random, next);
+    done.emplace_back(step, next);
+    undone.clear();
+    return step;
+  }
+  // The kept steps, which replayed alone make the same picture and palette.
+  std::string Kept() const {
+    std::string kept;
+    for (const auto& [step, after] : done) kept += step;
+    return kept;
+  }
+};
+
+// Checks each checkpoint's dump of the run against the kept steps at that
+// point replayed alone.
+void ExpectCheckpointsAgree(const std::string& script, const std::vector<std::string>& modelScripts) {
+  ReplayResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (std::size_t k = 0; k < modelScripts.size(); ++k) {
+    const Dump found = ReadDump(run.directory + "/at" + std::to_string(k) + ".bin");
+    const Dump expected = RunForDump(modelScripts[k] + "dump end.bin\n");
+    EXPECT_TRUE(found.picture == expected.picture) << "checkpoint " << k;
+    EXPECT_EQ(found.palette, expected.palette) << "checkpoint " << k;
   }
 }
 
@@ -263,47 +322,26 @@ TEST(History, RandomStepsUndosAndRedosAgreeWithReplayingTheKeptSteps) {
   for (unsigned seed : {27u, 2700u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::vector<std::pair<std::string, EditorModel>> done, undone;  // each step with the model after it
-    EditorModel model;
+    ModelHistory history;
     std::string script;
     std::vector<std::string> modelScripts;  // the kept steps at each checkpoint
     for (int n = 0; n < 90; ++n) {
       const int what = static_cast<int>(random() % 10);
       if (what < 2) {
         script += "undo\n";
-        if (!done.empty()) {
-          undone.push_back(done.back());
-          done.pop_back();
-        }
+        history.Undo();
       } else if (what < 3) {
         script += "redo\n";
-        if (!undone.empty()) {
-          done.push_back(undone.back());
-          undone.pop_back();
-        }
+        history.Redo();
       } else {
-        EditorModel next = done.empty() ? EditorModel{} : done.back().second;
-        const std::string step = RandomStep(random, next);
-        script += step;
-        done.emplace_back(step, next);
-        undone.clear();
+        script += history.Step(random);
       }
-      model = done.empty() ? EditorModel{} : done.back().second;
       if (what < 3 || n % 6 == 0) {
-        std::string kept;
-        for (const auto& [step, after] : done) kept += step;
         script += "dump at" + std::to_string(modelScripts.size()) + ".bin\n";
-        modelScripts.push_back(kept);
+        modelScripts.push_back(history.Kept());
       }
     }
-    ReplayResult run = RunScript(script);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (std::size_t k = 0; k < modelScripts.size(); ++k) {
-      const Dump found = ReadDump(run.directory + "/at" + std::to_string(k) + ".bin");
-      const Dump expected = RunForDump(modelScripts[k] + "dump end.bin\n");
-      EXPECT_TRUE(found.picture == expected.picture) << "checkpoint " << k;
-      EXPECT_EQ(found.palette, expected.palette) << "checkpoint " << k;
-    }
+    ExpectCheckpointsAgree(script, modelScripts);
   }
 }
 

@@ -17,7 +17,7 @@ using files::EntryKind;
 using files::FolderEntry;
 
 // A host whose names are the editor's bytes as they are.
-FolderEntry File(std::string name, EntryKind kind = EntryKind::RegularFile) { return {name, name, kind}; }
+FolderEntry File(const std::string& name, EntryKind kind = EntryKind::RegularFile) { return {name, name, kind}; }
 
 // The drive names of a folder, in the order of its entries.
 std::vector<std::string> ShownNames(const std::vector<FolderEntry>& folder) { return files::DriveNamesOf(folder); }
@@ -156,63 +156,85 @@ bool SomeEntrysOwnName(const std::vector<FolderEntry>& folder, const std::string
   });
 }
 
+// One series, numbered on to four digits, around names that take some of
+// its numbers.
+std::vector<FolderEntry> LongSeries() {
+  std::vector<FolderEntry> folder;
+  folder.reserve(1150 + 4);
+  for (int k = 0; k < 1150; ++k) folder.push_back(File("iconset-" + std::to_string(10000 + k) + ".tvk"));
+  for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"}) folder.push_back(File(name));
+  return folder;
+}
+
+// A folder of random entries: stems alike in 6, 5 or 4 characters, short
+// stems, case variants, names that take an alias's place, every kind of
+// entry; no name twice.
+struct RandomFolder {
+  std::mt19937& random;
+  std::vector<FolderEntry> entries;
+  std::set<std::string> names;
+  void Add(std::size_t count, int round) {
+    static const std::vector<std::string> stems = {
+        "spaceship", "spacestation", "spacesuit", "spacex-long", "spa ce", "sp",   "ab.c", "abc.d",
+        "x",         "icons-",       "iconsetter", "SPACES~1",   "spaces~3", "face", "FACE", "Face"};
+    static const std::vector<std::string> endings = {".tvk", ".TVK", ".pal", "", ".tvkx", ".t"};
+    static const std::vector<EntryKind> kinds = {EntryKind::RegularFile, EntryKind::Folder, EntryKind::Other};
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string name = stems[random() % stems.size()];
+      if (random() % 2 == 0) name += std::to_string(random() % (round % 4 == 0 ? 400 : 12));
+      name += endings[random() % endings.size()];
+      if (names.insert(name).second) entries.push_back(File(name, kinds[random() % 8 == 0 ? 1 + random() % 2 : 0]));
+    }
+  }
+};
+
+// Every alias shown, and each numbered one's number just past it.
+std::set<std::string> AliasesAndTheirNextNumbers(const std::vector<std::string>& aliases) {
+  std::set<std::string> probes(aliases.begin(), aliases.end());
+  for (const std::string& alias : aliases) {
+    const std::size_t mark = alias.rfind('~');
+    if (mark == std::string::npos) continue;
+    const std::size_t dot = alias.find('.', mark);
+    const std::string ending = dot == std::string::npos ? "" : alias.substr(dot);
+    const unsigned long number = std::stoul(alias.substr(mark + 1));
+    probes.insert(alias.substr(0, mark + 1) + std::to_string(number + 1) + ending);
+  }
+  return probes;
+}
+
+// Each probe that is no entry's own name finds the entry the whole folder's
+// aliases show under it, or none.
+void ExpectProbesFindTheShownEntry(const std::vector<FolderEntry>& folder, const std::vector<files::HeldAlias>& held,
+                                   const std::vector<std::string>& aliases, int round, int& probed) {
+  for (const std::string& component : AliasesAndTheirNextNumbers(aliases)) {
+    if (component.empty() || SomeEntrysOwnName(folder, component)) continue;
+    const auto shown = std::find(aliases.begin(), aliases.end(), component);
+    const std::size_t expected =
+        shown == aliases.end() ? files::kNoEntry : static_cast<std::size_t>(shown - aliases.begin());
+    ASSERT_EQ(files::FindFolderEntry(folder, component, held), expected)
+        << component << " in round " << round << " of " << folder.size() << " entries";
+    ++probed;
+  }
+}
+
 // Every alias shown, and every number just past them, finds what the whole
 // folder's numbering gives, also with aliases held from before some entries
-// came; in folders of stems alike in 6, 5 or 4 characters, short stems,
-// case variants, names that take an alias's place, and every kind of entry.
+// came; in random folders, and in one long series.
 TEST(ShortAliases, AnAliasFindsTheEntryTheFoldersNumberingGivesIt) {
-  const std::vector<std::string> stems = {"spaceship", "spacestation", "spacesuit", "spacex-long", "spa ce", "sp",
-                                          "ab.c",      "abc.d",        "x",         "icons-",      "iconsetter",
-                                          "SPACES~1",  "spaces~3",     "face",      "FACE",        "Face"};
-  const std::vector<std::string> endings = {".tvk", ".TVK", ".pal", "", ".tvkx", ".t"};
-  const std::vector<EntryKind> kinds = {EntryKind::RegularFile, EntryKind::Folder, EntryKind::Other};
   std::mt19937 random(2718);
   int probed = 0;
   for (int round = 0; round < 402; ++round) {
-    std::vector<FolderEntry> folder;
-    std::set<std::string> names;
-    if (round >= 400) {
-      // One series, numbered on to four digits, around names that take
-      // some of its numbers.
-      for (int k = 0; k < 1150; ++k) folder.push_back(File("iconset-" + std::to_string(10000 + k) + ".tvk"));
-      for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"}) folder.push_back(File(name));
-    }
-    const auto add = [&](std::size_t count) {
-      for (std::size_t k = 0; k < count; ++k) {
-        std::string name = stems[random() % stems.size()];
-        if (random() % 2 == 0) name += std::to_string(random() % (round % 4 == 0 ? 400 : 12));
-        name += endings[random() % endings.size()];
-        if (names.insert(name).second) folder.push_back(File(name, kinds[random() % 8 == 0 ? 1 + random() % 2 : 0]));
-      }
-    };
-    if (round < 400) add(1 + random() % (round % 10 == 0 ? 600 : 40));
+    RandomFolder folder{random, round >= 400 ? LongSeries() : std::vector<FolderEntry>{}, {}};
+    if (round < 400) folder.Add(1 + random() % (round % 10 == 0 ? 600 : 40), round);
     // Some aliases held, then more entries, which may shift the numbering.
     std::vector<files::HeldAlias> held;
-    const std::vector<std::string> before = files::AliasesOf(folder);
-    for (std::size_t i = 0; i < folder.size(); ++i)
+    const std::vector<std::string> before = files::AliasesOf(folder.entries);
+    for (std::size_t i = 0; i < folder.entries.size(); ++i)
       if (!before[i].empty() && random() % 3 == 0) held.push_back({i, before[i]});
-    add(random() % 20);
+    folder.Add(random() % 20, round);
     if (round % 2 == 0) held.clear();
-    const std::vector<std::string> aliases = files::AliasesOf(folder, held);
-    std::set<std::string> probes(aliases.begin(), aliases.end());
-    for (const std::string& alias : aliases) {
-      const std::size_t mark = alias.rfind('~');
-      if (mark == std::string::npos) continue;
-      const std::size_t dot = alias.find('.', mark);
-      const std::string ending = dot == std::string::npos ? "" : alias.substr(dot);
-      const unsigned long number = std::stoul(alias.substr(mark + 1));
-      probes.insert(alias.substr(0, mark + 1) + std::to_string(number + 1) + ending);
-    }
-    for (const std::string& component : probes) {
-      if (component.empty() || SomeEntrysOwnName(folder, component)) continue;
-      // The entry the whole folder's aliases show under it.
-      const auto shown = std::find(aliases.begin(), aliases.end(), component);
-      const std::size_t expected =
-          shown == aliases.end() ? files::kNoEntry : static_cast<std::size_t>(shown - aliases.begin());
-      ASSERT_EQ(files::FindFolderEntry(folder, component, held), expected)
-          << component << " in round " << round << " of " << folder.size() << " entries";
-      ++probed;
-    }
+    const std::vector<std::string> aliases = files::AliasesOf(folder.entries, held);
+    ASSERT_NO_FATAL_FAILURE(ExpectProbesFindTheShownEntry(folder.entries, held, aliases, round, probed));
   }
   EXPECT_GT(probed, 5000);
 }

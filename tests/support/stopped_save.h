@@ -46,6 +46,7 @@ inline StoppedRun RunWithSaveStopped(std::vector<std::string> command, const std
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (std::string& word : command) arguments.push_back(word.data());
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());

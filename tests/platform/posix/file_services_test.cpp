@@ -28,7 +28,6 @@ namespace {
 
 using files::FileMode;
 using files_testing::Bytes;
-using files_testing::BytesOf;
 using runtime::ErrorCode;
 using testing_end::Code;
 using testing_end::EndStateOf;
@@ -91,7 +90,13 @@ int RunInChild(const std::function<int()>& action) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class FileServices : public files_testing::ScratchDirectory {};
+class FileServices : public files_testing::ScratchDirectory {
+ protected:
+  // The access checks of a user without rights: 0, or the number of the
+  // first that fails.
+  static int FirstFailingFileAccessCheck();
+  int FirstFailingDirectoryAccessCheck() const;
+};
 
 TEST_F(FileServices, NamesMatchHostEntriesWithoutRegardToCase) {
   WriteHostFile("face.tvk", ImageFileOf(1));
@@ -359,31 +364,45 @@ TEST_F(FileServices, SavingKeepsTheOldFilesPermissions) {
 // Permissions do not bind the superuser, so the checks run in a child that
 // gives up its rights first; it exits with the number of the first failing
 // check.
+int GiveUpRights(const std::filesystem::path& directory) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() != 0) return 0;
+  for (const char* path : {".", "FACE.TVK", "LOCKED"})
+    if (chown((directory / path).c_str(), kNobody, kNobody) != 0) return 100;
+  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 101;
+  return 0;
+}
+
+int FileServices::FirstFailingFileAccessCheck() {
+  const int kAccess = Code(ErrorCode::PathFileAccessError);
+  chmod("FACE.TVK", 0444);
+  if (SaveImageFilledWith("FACE", 2) != kAccess) return 1;
+  chmod("FACE.TVK", 0222);
+  if (LoadedFill("FACE") != -1000 - kAccess) return 2;
+  chmod("FACE.TVK", 0644);
+  if (ReadHostFile("FACE.TVK") != ImageFileOf(1)) return 3;
+  return 0;
+}
+
+int FileServices::FirstFailingDirectoryAccessCheck() const {
+  const int kAccess = Code(ErrorCode::PathFileAccessError);
+  chmod("LOCKED", 0555);
+  if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 4;
+  chmod("LOCKED", 0);
+  if (LoadedFill("LOCKED\\NEW") != -1000 - kAccess) return 5;
+  if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 6;
+  chmod("LOCKED", 0755);
+  if (Entries("LOCKED") != std::vector<std::string>{}) return 7;
+  return 0;
+}
+
 TEST_F(FileServices, FilesAndDirectoriesTheUserMayNotUseAreAccessErrors) {
   WriteHostFile("FACE.TVK", ImageFileOf(1));
   std::filesystem::create_directory("LOCKED");
   int status = RunInChild([this] {
-    constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0) {
-      for (const char* path : {".", "FACE.TVK", "LOCKED"})
-        if (chown((Directory() / path).c_str(), kNobody, kNobody) != 0) return 100;
-      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 101;
-    }
-    const int kAccess = Code(ErrorCode::PathFileAccessError);
-    chmod("FACE.TVK", 0444);
-    if (SaveImageFilledWith("FACE", 2) != kAccess) return 1;
-    chmod("FACE.TVK", 0222);
-    if (LoadedFill("FACE") != -1000 - kAccess) return 2;
-    chmod("FACE.TVK", 0644);
-    if (ReadHostFile("FACE.TVK") != ImageFileOf(1)) return 3;
-    chmod("LOCKED", 0555);
-    if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 4;
-    chmod("LOCKED", 0);
-    if (LoadedFill("LOCKED\\NEW") != -1000 - kAccess) return 5;
-    if (SaveImageFilledWith("LOCKED\\NEW", 2) != kAccess) return 6;
-    chmod("LOCKED", 0755);
-    if (Entries("LOCKED") != std::vector<std::string>{}) return 7;
-    return 0;
+    if (const int failed = GiveUpRights(Directory())) return failed;
+    if (const int failed = FirstFailingFileAccessCheck()) return failed;
+    return FirstFailingDirectoryAccessCheck();
   });
   EXPECT_EQ(status, 0);
 }

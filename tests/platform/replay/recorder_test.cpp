@@ -214,21 +214,65 @@ std::string WithoutLines(const std::string& script, const std::string& prefix) {
   return kept;
 }
 
+// Where the start files lie, how the window names them to the editor, and
+// the folder the replay runs in: drive C: itself, or the copies.
+struct StartFilesCase {
+  const char* what;
+  std::string image, palette;  // host paths below the drive, or absolute for a recovered pair
+  bool recovered, copies;
+  std::string imageLine, paletteLine;  // the script's lines, "" when not checked
+};
+
+// The case's start files written, named as the window names them to the
+// editor: by the names of the script's lines.
+editor::StartFiles PlaceStartFiles(const StartFilesCase& c, const fs::path& drive) {
+  const fs::path files = c.recovered ? fs::path("/") : drive;
+  fs::create_directories((files / c.image).parent_path());
+  testing_replay::WriteFileBytes((files / c.image).string(), StartImage());
+  if (!c.palette.empty()) testing_replay::WriteFileBytes((files / c.palette).string(), StartPalette());
+  editor::StartFiles start;
+  start.hostPaths = c.recovered;
+  start.image = c.recovered ? c.image : c.imageLine.substr(std::string_view("open-image ").size());
+  start.palette = c.recovered || c.palette.empty() ? c.palette : c.paletteLine.substr(std::string_view("open-palette ").size());
+  return start;
+}
+
+// A cell painted beside the opened one; the image and the palette saved.
+void PaintAndSave(testing_host::TestHost& h) {
+  Click(h, testing_layout::StripX(2), testing_layout::kStripY);
+  Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
+  Click(h, 498, 132);
+  Click(h, kSaveImageX, kSaveImageY);
+  Ahead(h, "out\r");
+  Click(h, kSavePaletteX, kSavePaletteY);
+  Ahead(h, "out.pal\r");
+}
+
+// The script replayed where the run's files are (the drive, or the copies
+// alone) reaches the same end, and without its open- lines another; a pair
+// named by its path outside the folder is refused, as a check keeps to it.
+void ExpectReplaysToTheSameEnd(const StartFilesCase& c, const std::string& script, const std::string& replayFolder) {
+  ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, replayFolder);
+  if (c.recovered && !c.copies) {
+    EXPECT_EQ(checked.exitCode, 2) << checked.err;
+    EXPECT_TRUE(Contains(checked.err, ": " + c.imageLine)) << checked.err;
+    return;
+  }
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
+  EXPECT_TRUE(Contains(checked.err, "same: the screen at the end")) << checked.err;
+  ReplayResult without = RunReplayProgram({"--check", "script.txt"}, WithoutLines(script, "open-"), replayFolder);
+  EXPECT_EQ(without.exitCode, 1) << without.err;
+  EXPECT_TRUE(Contains(without.err, "differs: ")) << without.err;
+}
+
 }  // namespace
 
 TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
-  // Where the start files lie, how the window names them to the editor, and
-  // the folder the replay runs in: drive C: itself, or the copies.
-  struct Case {
-    const char* what;
-    std::string image, palette;  // host paths below the drive, or absolute for a recovered pair
-    bool recovered, copies;
-    std::string imageLine, paletteLine;  // the script's lines, "" when not checked
-  };
   const fs::path kept = fs::path(testing_replay::MakeScratchDirectory()) / "state";
   const std::string keptImage = (kept / "recovered-20261224-080000-00.tvk").string();
   const std::string keptPalette = (kept / "recovered-20261224-080000-00.pal").string();
-  const Case cases[] = {
+  const StartFilesCase cases[] = {
       {"in the drive", "FACE.TVK", "P.PAL", false, false, "open-image face", "open-palette p.pal"},
       {"in the drive, copied", "FACE.TVK", "P.PAL", false, true, "open-image face", "open-palette p.pal"},
       {"below the drive (--drive)", "SUB/FACE.TVK", "", false, false, "open-image sub\\face", ""},
@@ -241,27 +285,12 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
       {"the recovered pair, copied", keptImage, keptPalette, true, true,
        "open-recovered-image recovered-20261224-080000-00.tvk", "open-recovered-palette recovered-20261224-080000-00.pal"},
   };
-  for (const Case& c : cases) {
+  for (const StartFilesCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing_host::TestHost& h = testing_host::InstallTestHost();
     const fs::path drive = testing_replay::MakeScratchDirectory();
-    const fs::path files = c.recovered ? fs::path("/") : drive;
-    fs::create_directories((files / c.image).parent_path());
-    testing_replay::WriteFileBytes((files / c.image).string(), StartImage());
-    if (!c.palette.empty()) testing_replay::WriteFileBytes((files / c.palette).string(), StartPalette());
-    editor::StartFiles start;
-    start.hostPaths = c.recovered;
-    // As the window names them to the editor: the names of the script's lines.
-    start.image = c.recovered ? c.image : c.imageLine.substr(std::string_view("open-image ").size());
-    start.palette = c.recovered || c.palette.empty() ? c.palette : c.paletteLine.substr(std::string_view("open-palette ").size());
-    // A cell painted beside the opened one; the image and the palette saved.
-    Click(h, testing_layout::StripX(2), testing_layout::kStripY);
-    Click(h, testing_layout::CellX(1), testing_layout::CellY(1));
-    Click(h, 498, 132);
-    Click(h, kSaveImageX, kSaveImageY);
-    Ahead(h, "out\r");
-    Click(h, kSavePaletteX, kSavePaletteY);
-    Ahead(h, "out.pal\r");
+    const editor::StartFiles start = PlaceStartFiles(c, drive);
+    PaintAndSave(h);
     host::replay::RecordingRequest request;
     const fs::path copies = fs::path(testing_replay::MakeScratchDirectory()) / "loaded";
     if (c.copies) request.filesFolder = copies.string();
@@ -277,24 +306,8 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
       const fs::path copy = c.recovered ? fs::path(c.image).filename() : fs::path(c.image);
       EXPECT_EQ(testing_replay::ReadFileBytes((copies / copy).string()), StartImage());
     }
-
-    // Replayed where the run's files are (the drive, or the copies alone).
-    const std::string replayFolder = c.copies ? copies.string() : drive.string();
     for (const char* saved : {"OUT.TVK", "OUT.PAL"}) fs::remove(drive / saved);
-    ReplayResult checked = RunReplayProgram({"--check", "script.txt"}, script, replayFolder);
-    if (c.recovered && !c.copies) {
-      // A pair named by its path outside the folder: a check keeps to the folder.
-      EXPECT_EQ(checked.exitCode, 2) << checked.err;
-      EXPECT_TRUE(Contains(checked.err, ": " + c.imageLine)) << checked.err;
-      continue;
-    }
-    EXPECT_EQ(checked.exitCode, 0) << checked.err;
-    EXPECT_TRUE(Contains(checked.err, "same: OUT.TVK")) << checked.err;
-    EXPECT_TRUE(Contains(checked.err, "same: the screen at the end")) << checked.err;
-    // Without its open- lines the script starts on an empty image: another end.
-    ReplayResult without = RunReplayProgram({"--check", "script.txt"}, WithoutLines(script, "open-"), replayFolder);
-    EXPECT_EQ(without.exitCode, 1) << without.err;
-    EXPECT_TRUE(Contains(without.err, "differs: ")) << without.err;
+    ExpectReplaysToTheSameEnd(c, script, c.copies ? copies.string() : drive.string());
   }
 }
 

@@ -192,7 +192,7 @@ TEST(ReplayProgram, ReadsTheScriptFromStandardInputAndAnswersHelpAndVersion) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "tarvik-replay " TARVIK_VERSION "\n");
 
-  for (std::vector<std::string> wrong : {std::vector<std::string>{}, {"--check", "--check", "script.txt"},
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {"--check", "--check", "script.txt"},
                                          {"--nope", "script.txt"}, {"script.txt", "other.txt"}}) {
     ReplayResult result = RunReplayProgram(wrong, "");
     EXPECT_EQ(result.exitCode, 2);
