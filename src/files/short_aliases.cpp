@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace files {
@@ -279,55 +280,65 @@ std::vector<std::size_t> BeyondFreeNumbers(const std::vector<std::size_t>& numbe
   return beyond;
 }
 
-// The entry whose alias the component is, as AliasesOf numbers them. Only
-// the entries whose aliases begin with the component's stem and end with its
-// ending can take it (no other shares a stem kept with them at any length
-// of number), so only they are looked at; and numbered by counting, not by
-// putting them all in order: while every stem they keep is as long as the
-// number's length allows, each stem's numbers of one length go to the first
-// entries that reach it, in alias order, and the rest go on to the next
-// length. Otherwise (short stems share their numbers across lengths) the
-// few entries concerned are numbered as AliasesOf numbers them.
-std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_view component,
-                             std::span<const HeldAlias> held) {
-  AliasParts alias;
-  if (!SplitAlias(component, alias)) return kNoEntry;
+// What a look-up knows of the entries whose aliases could be the
+// component's: which they are, which of them are aliased already (reached by
+// their own names or by an alias held), and the numbers those take.
+struct Candidates {
+  std::vector<std::size_t> concerned;
+  std::vector<char> aliased;
+  TakenNumbers taken;
+  std::vector<HeldAlias> heldHere;
+};
+
+// Only the entries whose aliases begin with the component's stem and end
+// with its ending can take it (no other shares a stem kept with them at any
+// length of number).
+std::vector<std::size_t> ConcernedEntries(std::span<const FolderEntry> entries, const AliasParts& alias) {
   std::vector<std::size_t> concerned;
   for (std::size_t i = 0; i < entries.size(); ++i)
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation): few of the folder's entries are concerned
     if (!IsHidden(entries[i]) && AliasBaseBegins(entries[i].hostName, alias.kept, alias.ending)) concerned.push_back(i);
-  std::vector<char> isConcerned(entries.size(), 0);
-  for (std::size_t i : concerned) isConcerned[i] = 1;
+  return concerned;
+}
 
-  // Which of them are reached under their own names (only names that fit the
-  // rules are, and a spelling's case variants all concern the alias too),
-  // and the numbers those names and the aliases held take.
+// Notes which of the concerned entries are reached under their own names
+// (only names that fit the rules are, and a spelling's case variants all
+// concern the alias too), and the numbers those names and the aliases held
+// take. Returns the entry an alias held as the component names, if one does.
+std::optional<std::size_t> NoteAliased(std::span<const FolderEntry> entries, std::string_view component,
+                                       const AliasParts& alias, std::span<const HeldAlias> held, Candidates& found) {
+  std::vector<char> isConcerned(entries.size(), 0);
+  for (std::size_t i : found.concerned) isConcerned[i] = 1;
   NameMap reached;
-  for (std::size_t i : concerned)
+  for (std::size_t i : found.concerned)
     if (FitsNameRules(entries[i].editorName)) NoteReached(reached, entries, i);
-  std::vector<char> aliased(entries.size(), 0);  // reached by its own name, or by an alias held
-  TakenNumbers taken;
+  found.aliased.assign(entries.size(), 0);
   for (const auto& [upper, entry] : reached) {
-    aliased[entry] = 1;
-    NoteTaken(taken, upper, alias.ending);
+    found.aliased[entry] = 1;
+    NoteTaken(found.taken, upper, alias.ending);
   }
-  std::vector<HeldAlias> heldHere;
   std::set<std::string> heldAliases;
   for (const HeldAlias& hold : held) {
-    if (hold.entry >= entries.size() || !isConcerned[hold.entry] || aliased[hold.entry] ||
+    if (hold.entry >= entries.size() || !isConcerned[hold.entry] || found.aliased[hold.entry] ||
         reached.count(hold.alias) != 0 || !heldAliases.insert(hold.alias).second)
       continue;
     if (hold.alias == component) return hold.entry;
-    aliased[hold.entry] = 1;
-    NoteTaken(taken, hold.alias, alias.ending);
-    heldHere.push_back(hold);
+    found.aliased[hold.entry] = 1;
+    NoteTaken(found.taken, hold.alias, alias.ending);
+    found.heldHere.push_back(hold);
   }
+  return std::nullopt;
+}
 
-  // The entries to number, and each one's stem's first characters.
-  std::vector<std::size_t> numbered;
-  std::vector<StemStart> stemOf(entries.size());
+// The concerned entries not aliased yet, to number, and each one's stem's
+// first characters in `stemOf`. Returns whether they can be numbered by
+// counting: whether every stem they keep is as long as the alias's length
+// of number allows.
+bool CollectNumbered(std::span<const FolderEntry> entries, const AliasParts& alias, const Candidates& found,
+                     std::vector<std::size_t>& numbered, std::vector<StemStart>& stemOf) {
   bool counting = alias.kept.size() + alias.digits + 1 == kNamePartChars;
-  for (std::size_t i : concerned) {
-    if (aliased[i]) continue;
+  for (std::size_t i : found.concerned) {
+    if (found.aliased[i]) continue;
     numbered.push_back(i);
     const std::string_view name = entries[i].hostName;
     std::size_t length = 0;
@@ -338,25 +349,36 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
     }
     counting = counting && length == stemOf[i].size();
   }
-  const InAliasOrder inOrder{entries};
-  if (!counting) {
-    std::vector<FolderEntry> few;
-    for (std::size_t i : concerned) few.push_back(entries[i]);
-    std::vector<HeldAlias> fewHeld;
-    for (const HeldAlias& hold : heldHere)
-      fewHeld.push_back({static_cast<std::size_t>(std::find(concerned.begin(), concerned.end(), hold.entry) -
-                                                  concerned.begin()),
-                         hold.alias});
-    const std::vector<std::string> aliases = AliasesOf(few, fewHeld);
-    const auto found = std::find(aliases.begin(), aliases.end(), component);
-    return found == aliases.end() ? kNoEntry : concerned[static_cast<std::size_t>(found - aliases.begin())];
-  }
-  const auto stemStart = [&](std::size_t entry, std::size_t length) { return StemStartOf(stemOf, entry, length); };
+  return counting;
+}
 
-  // Each length of number in turn: the entries that reach it, grouped by the
-  // stem they keep; each group's free numbers go to its first entries. Once
-  // they all keep one stem they keep one at every shorter length too: the
-  // first `passed` of them, in order, take numbers before the alias's length.
+// Short stems share their numbers across lengths: the few entries concerned
+// are numbered as AliasesOf numbers them.
+std::size_t FindAmongFew(std::span<const FolderEntry> entries, std::string_view component, const Candidates& found) {
+  const std::vector<std::size_t>& concerned = found.concerned;
+  std::vector<FolderEntry> few;
+  few.reserve(concerned.size());
+  for (std::size_t i : concerned) few.push_back(entries[i]);
+  std::vector<HeldAlias> fewHeld;
+  fewHeld.reserve(found.heldHere.size());
+  for (const HeldAlias& hold : found.heldHere)
+    fewHeld.push_back({static_cast<std::size_t>(std::find(concerned.begin(), concerned.end(), hold.entry) -
+                                                concerned.begin()),
+                       hold.alias});
+  const std::vector<std::string> aliases = AliasesOf(few, fewHeld);
+  const auto foundAlias = std::find(aliases.begin(), aliases.end(), component);
+  return foundAlias == aliases.end() ? kNoEntry : concerned[static_cast<std::size_t>(foundAlias - aliases.begin())];
+}
+
+// Numbers by counting, not by putting the entries all in order: each
+// length of number in turn, the entries that reach it grouped by the stem
+// they keep, each group's free numbers going to its first entries in alias
+// order and the rest on to the next length. Once they all keep one stem they
+// keep one at every shorter length too: the first `passed` of them, in
+// order, take numbers before the alias's length.
+std::size_t RankByCounting(std::vector<std::size_t> numbered, const std::vector<StemStart>& stemOf,
+                           const AliasParts& alias, const TakenNumbers& taken, const InAliasOrder& inOrder) {
+  const auto stemStart = [&](std::size_t entry, std::size_t length) { return StemStartOf(stemOf, entry, length); };
   std::size_t passed = 0;
   bool oneStem = false;
   for (std::size_t digits = 1; digits < alias.digits; ++digits) {
@@ -378,6 +400,21 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
   if (rank >= numbered.size()) return kNoEntry;
   std::nth_element(numbered.begin(), numbered.begin() + static_cast<std::ptrdiff_t>(rank), numbered.end(), inOrder);
   return numbered[rank];
+}
+
+// The entry whose alias the component is, as AliasesOf numbers them, looking
+// only at the entries that could take it.
+std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_view component,
+                             std::span<const HeldAlias> held) {
+  AliasParts alias;
+  if (!SplitAlias(component, alias)) return kNoEntry;
+  Candidates found;
+  found.concerned = ConcernedEntries(entries, alias);
+  if (const std::optional<std::size_t> heldEntry = NoteAliased(entries, component, alias, held, found)) return *heldEntry;
+  std::vector<std::size_t> numbered;
+  std::vector<StemStart> stemOf(entries.size());
+  if (!CollectNumbered(entries, alias, found, numbered, stemOf)) return FindAmongFew(entries, component, found);
+  return RankByCounting(std::move(numbered), stemOf, alias, found.taken, InAliasOrder{entries});
 }
 
 }  // namespace
