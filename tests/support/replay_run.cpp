@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace testing_replay {
 
@@ -18,9 +21,35 @@ std::string ReplayProgram() {
                              "tarvik-replay").string();
 }
 
+namespace {
+
+// The scratch directories this test program made. They are removed once its
+// tests are done, so that a run leaves nothing in the temporary directory;
+// TARVIK_KEEP_SCRATCH keeps them to look at.
+std::vector<std::string>& MadeDirectories() {
+  static std::vector<std::string> made;
+  return made;
+}
+
+class ScratchDirectories : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (std::getenv("TARVIK_KEEP_SCRATCH") != nullptr) return;
+    for (const std::string& directory : MadeDirectories()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(directory, ignored);
+    }
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kScratchDirectories =
+    ::testing::AddGlobalTestEnvironment(new ScratchDirectories);
+
+}  // namespace
+
 std::string MakeScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory";
+  MadeDirectories().push_back(pattern);
   return pattern;
 }
 

@@ -20,7 +20,8 @@ struct ReplayResult {
 // The tarvik-replay program the tests run.
 std::string ReplayProgram();
 
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty directory under the system's temporary directory, removed
+// with everything in it once the program's tests are done.
 std::string MakeScratchDirectory();
 
 // Runs the script in the directory (a fresh one when empty).
