@@ -44,7 +44,8 @@ struct IconSeries {
     }
     for (const host::ShownEntry& entry : host::ShownEntriesOf(".")) {
       if (entry.hostName == "icon-000000.tvk") first = entry.driveName;
-      if (entry.hostName == "icon-" + std::string(6 - std::to_string(count - 1).size(), '0') + std::to_string(count - 1) + ".tvk")
+      if (entry.hostName ==
+          "icon-" + std::string(6 - std::to_string(count - 1).size(), '0') + std::to_string(count - 1) + ".tvk")
         last = entry.driveName;
     }
     host::ForgetHeldAliases();  // each load finds the alias as a run's first would

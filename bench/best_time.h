@@ -26,9 +26,10 @@ double BestNanoseconds(int repeats, Call call) {
 template <typename Call>
 double BestBatchNanoseconds(int batches, int callsPerBatch, Call call) {
   int i = 0;
-  return BestNanoseconds(batches, [&](int) {
-           for (int k = 0; k < callsPerBatch; ++k) call(i++);
-         }) /
+  return BestNanoseconds(batches,
+                         [&](int) {
+                           for (int k = 0; k < callsPerBatch; ++k) call(i++);
+                         }) /
          callsPerBatch;
 }
 

@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "screen/drawing/block.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 
 namespace {
 

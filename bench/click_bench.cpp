@@ -34,7 +34,9 @@ void PressCell(int n) {
   host::none::NoneHost& host = host::none::CurrentNoneHost();
   editor::State().CurrentColour = (n / 400) % 2 == 0 ? 4.0f : 9.0f;
   const int i = n % 20, j = (n / 20) % 20;
-  host.readings.push_back({.left = true, .right = false, .x = static_cast<std::int16_t>(15 + 10 * i),
+  host.readings.push_back({.left = true,
+                           .right = false,
+                           .x = static_cast<std::int16_t>(15 + 10 * i),
                            .y = static_cast<std::int16_t>(20 + 10 * j)});
   editor::RunMainLoopPass();
 }
@@ -77,7 +79,8 @@ BENCHMARK(BM_ClickRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 void PressAndReleaseIn(int n, float colour) {
   host::none::NoneHost& host = host::none::CurrentNoneHost();
   editor::State().CurrentColour = colour;
-  const auto x = static_cast<std::int16_t>(15 + 10 * (n % 20)), y = static_cast<std::int16_t>(20 + 10 * ((n / 20) % 20));
+  const auto x = static_cast<std::int16_t>(15 + 10 * (n % 20)),
+             y = static_cast<std::int16_t>(20 + 10 * ((n / 20) % 20));
   host.readings.push_back({.left = true, .right = false, .x = x, .y = y});
   editor::RunMainLoopPass();
   host.readings.push_back({.left = false, .right = false, .x = x, .y = y});

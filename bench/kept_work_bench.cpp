@@ -28,8 +28,10 @@ namespace {
 void PressCell(int n) {
   editor::State().CurrentColour = (n / 400) % 2 == 0 ? 4.0f : 9.0f;
   const int i = n % 20, j = (n / 20) % 20;
-  host::none::CurrentNoneHost().readings.push_back({.left = true, .right = false, .x = static_cast<std::int16_t>(15 + 10 * i),
-                                              .y = static_cast<std::int16_t>(20 + 10 * j)});
+  host::none::CurrentNoneHost().readings.push_back({.left = true,
+                                                    .right = false,
+                                                    .x = static_cast<std::int16_t>(15 + 10 * i),
+                                                    .y = static_cast<std::int16_t>(20 + 10 * j)});
   editor::RunMainLoopPass();
 }
 

@@ -34,7 +34,8 @@ void BM_FitRatio(benchmark::State& state) {
   options.dither = convert::Dither::Diffusion;
   for ([[maybe_unused]] auto _ : state) {
     const double fit = bench::BestNanoseconds(30, [&](int) {
-      benchmark::DoNotOptimize(convert::ImportPicture(picture, screen::kDefaultPalette, options, "the default palette"));
+      benchmark::DoNotOptimize(
+          convert::ImportPicture(picture, screen::kDefaultPalette, options, "the default palette"));
     });
     const double memcpy = bench::BestNanoseconds(30, [&](int) {
       std::memcpy(copy.data(), picture.pixels.data(), picture.pixels.size() * sizeof(convert::Rgba));

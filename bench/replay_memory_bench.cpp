@@ -43,7 +43,8 @@ long PeakResidentBytes(const std::string& program, const std::filesystem::path& 
 
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : TARVIK_REPLAY_PROGRAM;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tarvik-memory-" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarvik-memory-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   std::printf("%9s %12s %12s %16s %22s\n", "clicks", "script", "peak RSS", "RSS / script", "added RSS / added byte");

@@ -6,24 +6,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
-#include <array>
 #include <vector>
 
 #include "best_time.h"
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "mouse/mouse.h"
 #include "scaling/scaler.h"
+#include "screen/display/display.h"
 #include "window/presentation.h"
 #include "window/window.h"
 #include "window/window_host.h"
-#include "mouse/mouse.h"
-#include "screen/display/display.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ struct FrameShare {
   void Count(benchmark::State& state) const {
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (state.iterations() == 0) return;
-    state.counters["frame_percent"] = elapsed.count() / static_cast<double>(state.iterations()) * kFramesPerSecond * 100;
+    state.counters["frame_percent"] =
+        elapsed.count() / static_cast<double>(state.iterations()) * kFramesPerSecond * 100;
   }
 };
 
@@ -175,7 +176,8 @@ void BM_PaletteStepRatios(benchmark::State& state) {
   };
   auto writeSurface = [&](int i) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    std::memset(surface->pixels, i & 0xFF, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    std::memset(surface->pixels, i & 0xFF,
+                static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
     benchmark::ClobberMemory();
   };
   auto bareFrame = [&](int i) {
@@ -211,7 +213,8 @@ void BM_PaletteStepRatios(benchmark::State& state) {
 void BM_DrawWholeWindowRatio(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const int width = host::window::kShapeWidth * scale, height = host::window::kShapeHeight * scale;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), copy(pixels.size());
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+      copy(pixels.size());
   const scaling::Canvas canvas{pixels.data(), width, width, height};
   const scaling::Scaler scaler = scaling::ScalerFor(ModeOf(state), scaling::ShownArea(ModeOf(state), width, height));
   std::vector<screen::Attribute> picture(screen::kPixelCount);
@@ -219,7 +222,8 @@ void BM_DrawWholeWindowRatio(benchmark::State& state) {
   std::array<std::uint32_t, screen::kAttributeCount> colours{};
   auto draw = [&](int i) {
     for (std::size_t a = 0; a < colours.size(); ++a) colours[a] = static_cast<std::uint32_t>(a * 0x010101 + i);
-    scaling::DrawRegion(canvas, scaler, std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
+    scaling::DrawRegion(canvas, scaler,
+                        std::span<const screen::Attribute, screen::kPixelCount>(picture.data(), screen::kPixelCount),
                         colours, scaling::Region{});
     benchmark::ClobberMemory();
   };

@@ -40,8 +40,8 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(side) * side);
   if (options.iconSide > 0) {
     if (options.iconSide < kImageSide && !options.icon.fit)
-      throw Failure{in, "the size " + std::to_string(options.iconSide) +
-                            " is smaller than the picture's 20; --fit reduces it"};
+      throw Failure{
+          in, "the size " + std::to_string(options.iconSide) + " is smaller than the picture's 20; --fit reduces it"};
     side = options.iconSide;
     const FittedPicture fitted =
         FitPicture(picture, side, static_cast<screen::Attribute>(options.transparent.value_or(0)));
@@ -50,9 +50,9 @@ void ToPng(const std::string& in, const std::string& out, const Options& options
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) indices[static_cast<std::size_t>(y) * side + x] = picture[y / scale][x / scale];
   }
-  WriteWholeFile(out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent),
-                           out),
-                 options.cache ? Durability::Cache : Durability::Synced);
+  WriteWholeFile(
+      out, Take(EncodeIndexedPng(side, side, indices, {colours.begin(), colours.end()}, options.transparent), out),
+      options.cache ? Durability::Cache : Durability::Synced);
 }
 
 // Where --palette-from-picture writes the palette: --palette-out, or beside
@@ -86,7 +86,8 @@ void ImportPicture(const PngImage& png, const std::string& in, const std::string
                    const Options& options) {
   RequireTransparentAttribute(options);
   const ShownPalette palette = PaletteFor(options);
-  const ImportedPicture imported = Take(ImportPicture(png, palette, ImportOptionsFor(options), PaletteName(options)), in);
+  const ImportedPicture imported =
+      Take(ImportPicture(png, palette, ImportOptionsFor(options), PaletteName(options)), in);
   if (options.choosePalette) WriteWholeFile(paletteOut, PaletteFileBytes(imported.palette));
   WriteWholeFile(out, ImageFileBytes(imported.picture));
   for (const std::string& remark : imported.remarks) Note(in, remark);

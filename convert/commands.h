@@ -30,10 +30,10 @@ struct Options {
   std::optional<std::pair<int, int>> crop;
   bool choosePalette = false;  // --palette-from-picture
   bool freeOutline = false;
-  std::string paletteOut;      // --palette-out: empty for the image's name with .PAL
-  std::string outDir;          // --out-dir: every file is an input
+  std::string paletteOut;  // --palette-out: empty for the image's name with .PAL
+  std::string outDir;      // --out-dir: every file is an input
   bool quiet = false;
-  bool cache = false;          // --cache: the output is a cache's, not synced
+  bool cache = false;  // --cache: the output is a cache's, not synced
 };
 
 void ToPng(const std::string& in, const std::string& out, const Options& options);
@@ -54,6 +54,5 @@ void ImportPalette(const std::string& in, const std::string& out, const Options&
 // Writes the description to the standard output; `out` is unused.
 void Info(const std::string& file, const std::string& out, const Options& options);
 void Sheet(const std::vector<std::string>& images, const std::string& out, const Options& options);
-
 
 }  // namespace convert

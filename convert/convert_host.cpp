@@ -4,8 +4,8 @@
 
 #include "formats/messages.h"
 
-#include "none/none_host.h"
 #include "files/text_file.h"
+#include "none/none_host.h"
 #include "runtime/errors.h"
 
 namespace convert {

@@ -29,7 +29,8 @@ std::string ImageGloss(int) { return "shorter than its header says, or a length 
 ImageFileContents DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string& path) {
   ImageFileContents contents;
   std::array<std::uint8_t, files::kBlockBufferBytes> buffer{};
-  RunSystem(path, [&] { contents.header = files::LoadImageBytes(bytes, buffer); }, ImageGloss);
+  RunSystem(
+      path, [&] { contents.header = files::LoadImageBytes(bytes, buffer); }, ImageGloss);
   const std::size_t length = contents.header.length;
   contents.block = screen::ReadBlockHeader(buffer);
   contents.isImageBlock = contents.block.width == kImageSide && contents.block.height == kImageSide;
@@ -46,8 +47,8 @@ ImageFileContents DecodeImageFile(std::span<const std::uint8_t> bytes, const std
 
 ImageFileContents LoadImageFile(const std::string& path) {
   // LOAD IMAGE reads no further than the header and the buffer.
-  return DecodeImageFile(
-      ReadWholeFile(path, files::kImageHeaderBytes + files::kBlockBufferBytes, PastLimit::Ignore), path);
+  return DecodeImageFile(ReadWholeFile(path, files::kImageHeaderBytes + files::kBlockBufferBytes, PastLimit::Ignore),
+                         path);
 }
 
 std::vector<std::uint8_t> ImageFileBytes(const Picture& picture) {
@@ -64,9 +65,12 @@ std::vector<std::uint8_t> ImageFileBytes(const Picture& picture) {
 PaletteValues DecodePaletteValues(std::span<const std::uint8_t> bytes, const std::string& path) {
   PaletteValues values{};
   files::TextInMemory text{bytes};
-  RunSystem(path, [&] {
-    for (float& value : values) value = files::ReadNumberItem(text);
-  }, PaletteGloss);
+  RunSystem(
+      path,
+      [&] {
+        for (float& value : values) value = files::ReadNumberItem(text);
+      },
+      PaletteGloss);
   return values;
 }
 
@@ -75,10 +79,11 @@ ShownPalette ShowPaletteValues(const std::string& path, const PaletteValues& val
   screen::ResetPalette();
   for (int i = 0; i < screen::kAttributeCount; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
-    RunSystem(path, [&] { screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(value)); },
-              [&](int) {
-                return "attribute " + std::to_string(i) + ": " + numbers::DataText(value) + " is no colour value 0..63";
-              });
+    RunSystem(
+        path, [&] { screen::SetPaletteEntry(static_cast<std::int16_t>(i), numbers::ToInteger32(value)); },
+        [&](int) {
+          return "attribute " + std::to_string(i) + ": " + numbers::DataText(value) + " is no colour value 0..63";
+        });
   }
   return screen::Display().palette;
 }

@@ -12,8 +12,7 @@ namespace {
 
 std::string EntryList(const IconDirectory& directory) {
   std::string list;
-  for (const IconEntry& entry : directory.entries)
-    list += (list.empty() ? "" : "; ") + IconEntryText(entry, false);
+  for (const IconEntry& entry : directory.entries) list += (list.empty() ? "" : "; ") + IconEntryText(entry, false);
   return list;
 }
 

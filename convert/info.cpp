@@ -55,14 +55,17 @@ std::string DescribeEditorPalette(const std::string& file, std::span<const std::
   screen::ResetPalette();
   for (int a = 0; a < screen::kAttributeCount; ++a) {
     const float value = values[static_cast<std::size_t>(a)];
-    std::string line = "attribute " + std::string(a < 10 ? " " : "") + std::to_string(a) + ": " +
-                       numbers::DataText(value) + " -> ";
+    std::string line =
+        "attribute " + std::string(a < 10 ? " " : "") + std::to_string(a) + ": " + numbers::DataText(value) + " -> ";
     try {
       std::int32_t colour = 0;
-      RunSystem(file, [&] {
-        colour = numbers::ToInteger32(value);
-        screen::SetPaletteEntry(static_cast<std::int16_t>(a), colour);
-      }, [](int) { return std::string("no colour value 0..63"); });
+      RunSystem(
+          file,
+          [&] {
+            colour = numbers::ToInteger32(value);
+            screen::SetPaletteEntry(static_cast<std::int16_t>(a), colour);
+          },
+          [](int) { return std::string("no colour value 0..63"); });
       const screen::ColourValue shown = screen::Display().palette[static_cast<std::size_t>(a)];
       line += (colour == -1 ? "keeps " : "") + ColourValueText(shown);
     } catch (const Failure& refused) {

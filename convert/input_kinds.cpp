@@ -20,9 +20,12 @@ struct Found {
 // Only what a file's first bytes say for certain; the editor's palette
 // file, plain text of numbers, is never told apart from other text.
 bool Identify(std::span<const std::uint8_t> bytes, Found& found) {
-  if (IsPng(bytes)) found = {InputKind::Png, "a PNG", "from-png"};
-  else if (IsIconFile(bytes)) found = {InputKind::Icon, "an icon (ICO)", "from-ico"};
-  else if (IsCursorFile(bytes)) found = {InputKind::Icon, "a cursor (CUR)", "from-cur"};
+  if (IsPng(bytes))
+    found = {InputKind::Png, "a PNG", "from-png"};
+  else if (IsIconFile(bytes))
+    found = {InputKind::Icon, "an icon (ICO)", "from-ico"};
+  else if (IsCursorFile(bytes))
+    found = {InputKind::Icon, "a cursor (CUR)", "from-cur"};
   else if (!bytes.empty() && bytes[0] == files::kImageMarker)
     found = {InputKind::ImageFile, "the editor's image file", "to-png, to-ico or to-cur"};
   else {

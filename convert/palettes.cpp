@@ -25,8 +25,10 @@ LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteCh
   try {
     values = DecodePaletteValues(bytes, path);
   } catch (const Failure& failure) {
-    throw Failure{path, "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's palette "
-                        "file); as the editor's palette file: " + failure.message};
+    throw Failure{path,
+                  "no palette of the formats tried (GIMP palette, JASC palette, hex list, the editor's palette "
+                  "file); as the editor's palette file: " +
+                      failure.message};
   }
   LoadedPalette palette;
   palette.kind = kEditorPaletteKind;

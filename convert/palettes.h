@@ -18,8 +18,7 @@ constexpr std::string_view kEditorPaletteKind = "the editor's palette file";
 // Any palette: the editor's palette file, a GIMP or JASC palette, a hex list.
 // Text beyond kLargestTextFile is refused.
 LoadedPalette LoadPalette(const std::string& path, const PaletteChoice& choice);
-LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteChoice& choice,
-                            const std::string& path);
+LoadedPalette DecodePalette(std::span<const std::uint8_t> bytes, const PaletteChoice& choice, const std::string& path);
 
 // The palette of --palette: the default palette when none is named.
 LoadedPalette PaletteInForce(const std::string& path, const PaletteChoice& choice);

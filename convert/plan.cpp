@@ -112,8 +112,7 @@ std::vector<Planned> SingleJob(const CommandLine& line) {
         throw UsageFault{Name(*line.command) + " takes the images and then the output, not " +
                          std::to_string(line.files.size()) + " files"};
       return {OutputJob(*line.command, {line.files.begin(), line.files.end() - 1}, line.files.back(), line.options)};
-    case Shape::OneToOne:
-      break;
+    case Shape::OneToOne: break;
   }
   RequireFileCount(line, 2);
   if (!line.options.format.empty() && line.files[1] != kStandardStream)

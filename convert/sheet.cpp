@@ -1,8 +1,8 @@
 // The sheet command: the pictures of image files on one PNG.
+#include "formats/sheet.h"
 #include "commands.h"
 #include "conversion_steps.h"
 #include "convert_host.h"
-#include "formats/sheet.h"
 #include "paths.h"
 #include "whole_files.h"
 

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "convert_host.h"
+#include "host/file_services.h"
 #include "paths.h"
 #include "posix/new_files.h"
-#include "host/file_services.h"
 #include "runtime/errors.h"
 
 namespace convert {
@@ -57,9 +57,6 @@ void FinishWritingTogether(const std::string& where) {
   RunSystem(where, [] { host::FinishSetAside(); });
 }
 
-
-
-
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit, PastLimit past,
                                         const std::string& tooLong) {
   std::vector<std::uint8_t> bytes;
@@ -92,9 +89,12 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
   RunSystem(path, [&] {
     host::OutputFile file = host::BeginWritingPath(path);
     host::WriteFileBytes(file, bytes);
-    if (together) host::SetAside(file);
-    else if (durability == Durability::Cache) host::posix::FinishWritingUnsynced(file);
-    else host::FinishWriting(file);
+    if (together)
+      host::SetAside(file);
+    else if (durability == Durability::Cache)
+      host::posix::FinishWritingUnsynced(file);
+    else
+      host::FinishWriting(file);
   });
 }
 

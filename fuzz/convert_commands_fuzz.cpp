@@ -85,9 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   convert::Options withPalette;
   withPalette.palette = kInput;
   // The input as the palette of an image that is surely good.
-  Run([](const std::string&, const std::string& out, const convert::Options& o) {
-        convert::Sheet({kGoodImage}, out, o);
-      },
+  Run([](const std::string&, const std::string& out,
+         const convert::Options& o) { convert::Sheet({kGoodImage}, out, o); },
       "pal.png", withPalette);
   return 0;
 }

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::string_view kPrompt = "Load image as:";
-constexpr int kNamedKeyCount = 28;  // Del .. Keypad5
+constexpr int kNamedKeyCount = 28;   // Del .. Keypad5
 constexpr int kLastCheckedRow = 24;  // row 25 may hold the key labels
 
 // Two bytes a key: the first picks the kind (and a function key's number),
@@ -32,16 +32,13 @@ host::Key DecodeKey(std::uint8_t kindByte, std::uint8_t codeByte) {
     case 0:
     case 1:
     case 2:
-    case 3:
-      return host::CharacterKey(codeByte == 0 ? ' ' : codeByte);
+    case 3: return host::CharacterKey(codeByte == 0 ? ' ' : codeByte);
     case 4:
     case 5:
       return host::NamedKeyOf(static_cast<host::NamedKey>(codeByte % kNamedKeyCount),
                               static_cast<std::uint8_t>(1 + kindByte / 8 % 12));
-    case 6:
-      return {host::KeyKind::AltKeypad, codeByte == 0 ? std::uint8_t{1} : codeByte, 0};
-    default:
-      return codeByte == 0 ? host::Key{host::KeyKind::Break, 0, 0} : host::CharacterKey(codeByte);
+    case 6: return {host::KeyKind::AltKeypad, codeByte == 0 ? std::uint8_t{1} : codeByte, 0};
+    default: return codeByte == 0 ? host::Key{host::KeyKind::Break, 0, 0} : host::CharacterKey(codeByte);
   }
 }
 

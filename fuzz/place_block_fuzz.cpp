@@ -9,8 +9,8 @@
 #include <span>
 
 #include "runtime/errors.h"
-#include "screen/drawing/block.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 #include "support/test_host.h"
 
 namespace {
@@ -25,8 +25,8 @@ bool FitsOnScreen(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> 
   if (buffer.size() < screen::kBlockHeaderBytes) return false;
   const int w = buffer[0] | (buffer[1] << 8);
   const int h = buffer[2] | (buffer[3] << 8);
-  return w >= 1 && h >= 1 && x >= 0 && y >= 0 && x + w <= screen::kPictureWidth &&
-         y + h <= screen::kPictureHeight && screen::BlockSize(w, h) <= buffer.size();
+  return w >= 1 && h >= 1 && x >= 0 && y >= 0 && x + w <= screen::kPictureWidth && y + h <= screen::kPictureHeight &&
+         screen::BlockSize(w, h) <= buffer.size();
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ void GiveBackByte(void* context) {
 bool IsReadingError(int endState) {
   using runtime::ErrorCode;
   return endState == static_cast<int>(ErrorCode::InputPastEndOfFile) ||
-         endState == static_cast<int>(ErrorCode::Overflow) ||
-         endState == static_cast<int>(ErrorCode::TypeMismatch);
+         endState == static_cast<int>(ErrorCode::Overflow) || endState == static_cast<int>(ErrorCode::TypeMismatch);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@
 #include "replay/recorder.h"
 #include "standard_options.h"
 #include "version.h"
-#include "window/kept_work/recovery.h"
 #include "window/events.h"
+#include "window/kept_work/recovery.h"
+#include "window/kept_work/work_session.h"
 #include "window/start_options.h"
 #include "window/window.h"
 #include "window/window_host.h"
 #include "window/window_session.h"
-#include "window/kept_work/work_session.h"
 
 namespace {
 
@@ -105,8 +105,10 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> advice = StartFileAdvice(parsed.options);
   // The recording's names are the user's, from the folder the program started in.
   host::replay::RecordingRequest recording;
-  if (!parsed.options.recordScript.empty()) recording.scriptPath = std::filesystem::absolute(parsed.options.recordScript);
-  if (!parsed.options.recordFiles.empty()) recording.filesFolder = std::filesystem::absolute(parsed.options.recordFiles);
+  if (!parsed.options.recordScript.empty())
+    recording.scriptPath = std::filesystem::absolute(parsed.options.recordScript);
+  if (!parsed.options.recordFiles.empty())
+    recording.filesFolder = std::filesystem::absolute(parsed.options.recordFiles);
   if (!host::replay::OpenRecording(recording)) return 2;
   // The file services take drive C: as the current folder, which they never change.
   if (chdir(plan.driveFolder.c_str()) != 0) return RefuseStart("cannot enter " + plan.driveFolder, 1);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "convert/arguments.h"
-#include "convert/plan.h"
 #include "convert/convert_host.h"
 #include "convert/formats/messages.h"
+#include "convert/plan.h"
 #include "convert/usage.h"
 #include "last_resort.h"
 #include "posix/signals.h"
@@ -37,8 +37,8 @@ int main(int argc, char** argv) try {
     return convert::RunCommandLine(line);
   } catch (const convert::UsageFault& fault) {
     if (fault.unknownWord) return RefuseCommandLine(kProgram, convert::Printable(fault.message).c_str(), usage.c_str());
-    std::fprintf(stderr, "%s: %s (%s --help shows the commands)\n", kProgram,
-                 convert::Printable(fault.message).c_str(), kProgram);
+    std::fprintf(stderr, "%s: %s (%s --help shows the commands)\n", kProgram, convert::Printable(fault.message).c_str(),
+                 kProgram);
     return kUsageExit;
   } catch (const convert::Failure& failure) {
     std::fflush(stdout);

@@ -5,10 +5,10 @@
 
 #include "editor/editor_state.h"
 #include "posix/host_names.h"
-#include "web/recovered_icon.h"
 #include "replay/recorder.h"
 #include "version.h"
 #include "web/presentation.h"
+#include "web/recovered_icon.h"
 #include "web/web_host.h"
 
 namespace {

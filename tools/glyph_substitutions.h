@@ -20,9 +20,9 @@ enum class GlyphSource : unsigned char {
 };
 
 struct GlyphSubstitution {
-  char32_t wanted;     // the character of the PC character set
+  char32_t wanted;  // the character of the PC character set
   GlyphSource source;
-  char32_t drawn;      // the character whose glyph is drawn (unused for Blank)
+  char32_t drawn;  // the character whose glyph is drawn (unused for Blank)
 };
 
 constexpr std::array<GlyphSubstitution, 11> kGlyphSubstitutions = {{
@@ -36,12 +36,12 @@ constexpr std::array<GlyphSubstitution, 11> kGlyphSubstitutions = {{
     // The main font's pilcrow is an empty glyph.
     {0x00B6, GlyphSource::SecondFont, 0x00B6},  // 20, pilcrow
     // Maths and currency signs the main font lacks.
-    {0x20A7, GlyphSource::Blank, 0},            // 158, peseta sign
-    {0x2310, GlyphSource::MainFont, 0x00AC},    // 169, reversed not sign: the not sign
-    {0x221E, GlyphSource::Blank, 0},            // 236, infinity
-    {0x2229, GlyphSource::MainFont, 0x006E},    // 239, intersection: small n
-    {0x2261, GlyphSource::MainFont, 0x039E},    // 240, identical to: capital xi, three bars
-    {0x207F, GlyphSource::MainFont, 0x006E},    // 252, superscript n: small n
+    {0x20A7, GlyphSource::Blank, 0},          // 158, peseta sign
+    {0x2310, GlyphSource::MainFont, 0x00AC},  // 169, reversed not sign: the not sign
+    {0x221E, GlyphSource::Blank, 0},          // 236, infinity
+    {0x2229, GlyphSource::MainFont, 0x006E},  // 239, intersection: small n
+    {0x2261, GlyphSource::MainFont, 0x039E},  // 240, identical to: capital xi, three bars
+    {0x207F, GlyphSource::MainFont, 0x006E},  // 252, superscript n: small n
 }};
 
 }  // namespace tools

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "glyph_substitutions.h"
-#include "screen/text/pc_code_page.h"
 #include "psf_font.h"
+#include "screen/text/pc_code_page.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ bool LoadFont(const std::string& path, tools::PsfFont& font) {
     return false;
   }
   if (font.width != kGlyphWidth || font.height != kGlyphHeight) {
-    std::cerr << "make_character_set: " << path << " is " << font.width << " by " << font.height
-              << ", not 8 by 14\n";
+    std::cerr << "make_character_set: " << path << " is " << font.width << " by " << font.height << ", not 8 by 14\n";
     return false;
   }
   if (font.glyphOfCharacter.empty()) {
@@ -93,8 +92,7 @@ bool GlyphOf(const tools::PsfFont& font, char32_t character, GlyphRows& rows) {
 
 // The glyph rows of each code; false (with the reasons on stderr) when a
 // glyph cannot be found.
-bool PickGlyphs(const tools::PsfFont& mainFont, const tools::PsfFont& secondFont,
-                std::vector<GlyphRows>& rows) {
+bool PickGlyphs(const tools::PsfFont& mainFont, const tools::PsfFont& secondFont, std::vector<GlyphRows>& rows) {
   bool complete = true;
   rows.assign(kCodeCount, GlyphRows(kGlyphHeight, 0));  // code 0 stays blank
   for (int code = 1; code < kCodeCount; ++code) {
@@ -109,9 +107,8 @@ bool PickGlyphs(const tools::PsfFont& mainFont, const tools::PsfFont& secondFont
     } else if (substitution->source != tools::GlyphSource::Blank) {
       const bool second = substitution->source == tools::GlyphSource::SecondFont;
       if (GlyphOf(second ? secondFont : mainFont, substitution->drawn, glyph)) continue;
-      std::cerr << "make_character_set: the " << (second ? "second" : "main")
-                << " font has no usable glyph for " << CodePoint(substitution->drawn)
-                << ", the substitute for code " << code << "\n";
+      std::cerr << "make_character_set: the " << (second ? "second" : "main") << " font has no usable glyph for "
+                << CodePoint(substitution->drawn) << ", the substitute for code " << code << "\n";
       complete = false;
     }
   }
@@ -124,16 +121,15 @@ bool WriteSource(const std::string& path, const std::string& mainPath, const std
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << "// Made at build time by make_character_set from\n// " << mainPath << " and\n// "
-        << secondPath << "; do not edit.\n"
+    out << "// Made at build time by make_character_set from\n// " << mainPath << " and\n// " << secondPath
+        << "; do not edit.\n"
         << "#include \"screen/display/character_set.h\"\n\nnamespace screen {\n\n"
         << "const CharacterSet kCharacterSet = {{\n";
     for (int code = 0; code < kCodeCount; ++code) {
       out << "    {{";
       for (int row = 0; row < kGlyphHeight; ++row) {
         char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X",
-                      rows[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)]);
+        std::snprintf(byte, sizeof byte, "0x%02X", rows[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)]);
         out << byte << (row + 1 < kGlyphHeight ? ", " : "");
       }
       out << "}},  // " << code << "\n";

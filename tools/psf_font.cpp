@@ -20,8 +20,8 @@ void AddCharacter(PsfFont& font, char32_t character, std::size_t glyph) {
   font.glyphOfCharacter.emplace(character, glyph);
 }
 
-bool ReadGlyphs(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count,
-                PsfFont& font, std::string& error) {
+bool ReadGlyphs(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count, PsfFont& font,
+                std::string& error) {
   const std::size_t glyphSize = static_cast<std::size_t>(font.height) * font.bytesPerRow;
   if (count == 0 || glyphSize == 0 || at > bytes.size() || (bytes.size() - at) / glyphSize < count) {
     error = "the font is shorter than its glyphs";

@@ -16,8 +16,8 @@
 
 #include "convert/convert_host.h"
 #include "convert/editor_files.h"
-#include "convert/palettes.h"
 #include "convert/formats/png.h"
+#include "convert/palettes.h"
 #include "convert/whole_files.h"
 #include "scaling/scaler.h"
 #include "screen/display/display.h"
@@ -48,8 +48,8 @@ Placement PlacementFor(int slot) {
 // The picture's pixels at the placement, as colours of the attributes mixed
 // by the share of each that a pixel covers (whole enlargements mix nothing);
 // the margin is nullopt.
-std::vector<std::optional<screen::Rgb>> IconPixels(const convert::Picture& picture, const std::vector<screen::Rgb>& colours,
-                                                   int slot) {
+std::vector<std::optional<screen::Rgb>> IconPixels(const convert::Picture& picture,
+                                                   const std::vector<screen::Rgb>& colours, int slot) {
   const Placement at = PlacementFor(slot);
   const scaling::Axis axis = scaling::AxisFor(scaling::ScaleMode::Sharp, at.side, convert::kImageSide);
   std::vector<std::optional<screen::Rgb>> pixels(static_cast<std::size_t>(slot) * slot);
@@ -57,7 +57,8 @@ std::vector<std::optional<screen::Rgb>> IconPixels(const convert::Picture& pictu
     for (int x = 0; x < at.side; ++x) {
       int sum[3] = {0, 0, 0};
       for (int r = axis.firstTap[static_cast<std::size_t>(y)]; r < axis.firstTap[static_cast<std::size_t>(y) + 1]; ++r)
-        for (int c = axis.firstTap[static_cast<std::size_t>(x)]; c < axis.firstTap[static_cast<std::size_t>(x) + 1]; ++c) {
+        for (int c = axis.firstTap[static_cast<std::size_t>(x)]; c < axis.firstTap[static_cast<std::size_t>(x) + 1];
+             ++c) {
           const scaling::Tap& row = axis.taps[static_cast<std::size_t>(r)];
           const scaling::Tap& column = axis.taps[static_cast<std::size_t>(c)];
           const screen::Rgb& colour = colours[picture[row.source][column.source]];
@@ -86,7 +87,8 @@ std::vector<std::uint8_t> IconPng(const std::vector<std::optional<screen::Rgb>>&
       indices.push_back(0);  // the margin's index, set below
       continue;
     }
-    const auto [at, added] = indexOf.try_emplace({pixel->r, pixel->g, pixel->b}, static_cast<std::uint8_t>(entries.size()));
+    const auto [at, added] =
+        indexOf.try_emplace({pixel->r, pixel->g, pixel->b}, static_cast<std::uint8_t>(entries.size()));
     if (added) entries.push_back(*pixel);
     indices.push_back(at->second);
   }

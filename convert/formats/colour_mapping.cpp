@@ -101,7 +101,9 @@ float SrgbOfLinear(float linear) {
   return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
-LinearColour LinearOf(screen::Rgb colour) { return {LinearOfSrgb(colour.r), LinearOfSrgb(colour.g), LinearOfSrgb(colour.b)}; }
+LinearColour LinearOf(screen::Rgb colour) {
+  return {LinearOfSrgb(colour.r), LinearOfSrgb(colour.g), LinearOfSrgb(colour.b)};
+}
 
 OkLab OkLabOf(LinearColour c) {
   const float l = std::cbrt(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);
@@ -179,7 +181,8 @@ std::string MappingRemark(const Mapping& mapping, const WantedPicture& wanted, c
   if (mapping.largestAt < 0) return remark;
   const int i = mapping.largestAt;
   const LinearColour own = wanted[static_cast<std::size_t>(i)].colour;
-  const screen::Attribute a = mapping.picture[static_cast<std::size_t>(i / kImageSide)][static_cast<std::size_t>(i % kImageSide)];
+  const screen::Attribute a =
+      mapping.picture[static_cast<std::size_t>(i / kImageSide)][static_cast<std::size_t>(i % kImageSide)];
   char error[16];
   std::snprintf(error, sizeof error, "%.3f", static_cast<double>(mapping.largestError));
   return remark + "; the largest error, " + error + ", is at " + PixelText(i) + ": " +

@@ -45,10 +45,10 @@ WantedPixel WantedOf(const Rgba& pixel);  // transparent when alpha is 0
 
 struct Mapping {
   Picture picture{};
-  int changed = 0;          // opaque pixels whose colour their attribute does not show exactly
+  int changed = 0;  // opaque pixels whose colour their attribute does not show exactly
   int opaque = 0;
-  float largestError = 0;   // OKLab distance of a pixel's colour to its attribute's
-  int largestAt = -1;       // the pixel of it (row by row); -1 when none changed
+  float largestError = 0;  // OKLab distance of a pixel's colour to its attribute's
+  int largestAt = -1;      // the pixel of it (row by row); -1 when none changed
 };
 
 // Each opaque pixel becomes the attribute whose colour under the palette is

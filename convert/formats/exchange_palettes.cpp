@@ -25,7 +25,7 @@ constexpr int kLargestGun = 255;
 constexpr std::size_t kLongestFirstLines = 1 << 20;
 
 struct Line {
-  int number;  // from 1
+  int number;             // from 1
   std::string_view text;  // without its line end and the blanks around it
 };
 
@@ -70,8 +70,7 @@ screen::Rgb ColourLine(const Line& line, bool extra) {
   for (int& gun : guns)
     if (!TakeNumber(rest, gun) || gun < 0 || gun > kLargestGun)
       BadLine(line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
-  if (!extra && !rest.empty())
-    BadLine(line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
+  if (!extra && !rest.empty()) BadLine(line, "expected a colour of three numbers 0..255, not " + Quoted(line.text));
   return {static_cast<std::uint8_t>(guns[0]), static_cast<std::uint8_t>(guns[1]), static_cast<std::uint8_t>(guns[2])};
 }
 
@@ -120,7 +119,7 @@ std::vector<screen::Rgb> JascColours(const std::vector<Line>& lines) {
     colours.push_back(ColourLine(lines[i], false));
   if (static_cast<int>(colours.size()) < count)
     throw Refusal{"the JASC palette names " + std::to_string(count) + " colours but holds " +
-                      std::to_string(colours.size())};
+                  std::to_string(colours.size())};
   for (; i < lines.size(); ++i)
     if (!lines[i].text.empty()) BadLine(lines[i], "more colours than the " + std::to_string(count) + " named");
   return colours;
@@ -131,8 +130,7 @@ std::vector<screen::Rgb> HexColours(const std::vector<Line>& lines) {
   for (const Line& line : lines) {
     if (line.text.empty()) continue;
     screen::Rgb colour{};
-    if (!HexColour(line.text, colour))
-      BadLine(line, "expected a colour RRGGBB, not " + Quoted(line.text));
+    if (!HexColour(line.text, colour)) BadLine(line, "expected a colour RRGGBB, not " + Quoted(line.text));
     colours.push_back(colour);
   }
   return colours;
@@ -159,10 +157,14 @@ std::string OneLine(std::string_view name) {
 }  // namespace
 
 bool FormatOfName(std::string_view name, ExchangeFormat& format) {
-  if (HasExtension(name, ".gpl")) format = ExchangeFormat::Gimp;
-  else if (HasExtension(name, ".pal")) format = ExchangeFormat::Jasc;
-  else if (HasExtension(name, ".hex")) format = ExchangeFormat::Hex;
-  else return false;
+  if (HasExtension(name, ".gpl"))
+    format = ExchangeFormat::Gimp;
+  else if (HasExtension(name, ".pal"))
+    format = ExchangeFormat::Jasc;
+  else if (HasExtension(name, ".hex"))
+    format = ExchangeFormat::Hex;
+  else
+    return false;
   return true;
 }
 
@@ -240,7 +242,7 @@ ExchangePalette Parse(std::string_view text) {
   } else {
     if (!HexColour(FirstFilledLine(lines), ignored))
       throw Refusal{"not a GIMP palette, a JASC palette or a hex list: it begins with none of \"" +
-                        std::string(kGimpMagic) + "\", \"" + std::string(kJascMagic) + "\" or a colour RRGGBB"};
+                    std::string(kGimpMagic) + "\", \"" + std::string(kJascMagic) + "\" or a colour RRGGBB"};
     palette.format = ExchangeFormat::Hex;
     palette.colours = HexColours(lines);
   }

@@ -88,7 +88,8 @@ std::span<const std::uint8_t> EntryData(std::span<const std::uint8_t> bytes, con
 // The pixel (x, y) of an indexed bitmap's row, through its colour table.
 void ReadIndexed(std::span<const std::uint8_t> data, const BitmapLayout& layout, std::size_t row, int x, int y,
                  PngImage& picture) {
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x);
+  const std::size_t i =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x);
   const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits);
   const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
   const unsigned index = (data[row + bit / 8] >> shift) & ((1u << layout.bits) - 1);
@@ -112,8 +113,8 @@ bool ReadPixels(std::span<const std::uint8_t> data, const BitmapLayout& layout, 
         continue;
       }
       const std::size_t at = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(layout.bits / 8);
-      Rgba& pixel =
-          picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)];
+      Rgba& pixel = picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) +
+                                   static_cast<std::size_t>(x)];
       pixel = {data[at + 2], data[at + 1], data[at], layout.bits == 32 ? data[at + 3] : std::uint8_t{0xFF}};
       anyAlpha = anyAlpha || (layout.bits == 32 && pixel.a != 0);
     }
@@ -128,7 +129,9 @@ void ReadMask(std::span<const std::uint8_t> data, const BitmapLayout& layout, Pn
     const std::size_t row = layout.maskAt + static_cast<std::size_t>(layout.height - 1 - y) * maskRow;
     for (int x = 0; x < layout.width; ++x)
       if ((data[row + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1)
-        picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)].a = 0;
+        picture
+            .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)]
+            .a = 0;
   }
 }
 
@@ -238,7 +241,8 @@ int ChooseIconEntry(const IconDirectory& directory, int side) {
 
 std::string IconEntryText(const IconEntry& entry, bool cursor) {
   std::string text = std::to_string(entry.width) + " by " + std::to_string(entry.height) + ", ";
-  text += entry.png ? "PNG" : std::to_string(entry.bitsPerPixel) + (entry.bitsPerPixel == 1 ? " bit" : " bits") + " a pixel";
+  text += entry.png ? "PNG"
+                    : std::to_string(entry.bitsPerPixel) + (entry.bitsPerPixel == 1 ? " bit" : " bits") + " a pixel";
   if (cursor) text += ", hot spot (" + std::to_string(entry.hotspotX) + ", " + std::to_string(entry.hotspotY) + ")";
   return text;
 }

@@ -17,7 +17,7 @@ namespace convert {
 struct IconEntry {
   int width = 0, height = 0;  // the picture's own, not the directory's byte
   int bitsPerPixel = 0;
-  bool png = false;            // a PNG-compressed entry
+  bool png = false;                // a PNG-compressed entry
   int hotspotX = 0, hotspotY = 0;  // a cursor's
   std::size_t offset = 0, bytes = 0;
 };

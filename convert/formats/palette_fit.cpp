@@ -39,7 +39,8 @@ std::vector<std::size_t> MostSpread(const std::vector<screen::Rgb>& colours, dou
   std::size_t next = 0;
   for (std::size_t count = 0; count < kAttributes; ++count) {
     picked[next] = true;
-    for (std::size_t i = 0; i < colours.size(); ++i) nearest[i] = std::min(nearest[i], Distance(colours[i], colours[next]));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      nearest[i] = std::min(nearest[i], Distance(colours[i], colours[next]));
     std::size_t farthest = 0;
     for (std::size_t i = 0; i < colours.size(); ++i)
       if (nearest[i] > nearest[farthest]) farthest = i;
@@ -145,10 +146,10 @@ void NoteKept(const std::array<int, kAttributes>& source, std::size_t count, con
       ++keptCount;
     }
   if (!choice.nearestDefault)
-    palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
-                            (count == kAttributes - 1 ? "attribute 15 keeps"
-                                                      : "attributes " + std::to_string(count) + " to 15 keep") +
-                            " the default palette's colour values");
+    palette.notes.push_back(
+        Plural(count, "colour", "colours") + "; " +
+        (count == kAttributes - 1 ? "attribute 15 keeps" : "attributes " + std::to_string(count) + " to 15 keep") +
+        " the default palette's colour values");
   else
     palette.notes.push_back(Plural(count, "colour", "colours") + "; " +
                             (keptCount == 1 ? "attribute " + kept + " keeps" : "attributes " + kept + " keep") +

@@ -18,15 +18,15 @@
 namespace convert {
 
 struct PaletteChoice {
-  int first = 0;        // --first N: take the first N colours; 0 for none
-  bool reduce = false;  // --reduce: take the 16 most spread colours
+  int first = 0;                // --first N: take the first N colours; 0 for none
+  bool reduce = false;          // --reduce: take the 16 most spread colours
   bool nearestDefault = false;  // --order nearest-default: by nearness, not the file's order
 };
 
 struct LoadedPalette {
   ShownPalette values{};
-  std::string kind;                 // "the editor's palette file", "GIMP palette", ...
-  std::vector<std::string> notes;   // what was done to fit the palette to 16 attributes
+  std::string kind;                // "the editor's palette file", "GIMP palette", ...
+  std::vector<std::string> notes;  // what was done to fit the palette to 16 attributes
 };
 
 // The colours as the attributes' colour values, with the notes of what was

@@ -18,7 +18,7 @@ namespace convert {
 
 struct ChosenPalette {
   ShownPalette values{};
-  int chosen = 0;  // values the picture asked for; the other attributes kept theirs
+  int chosen = 0;                // values the picture asked for; the other attributes kept theirs
   bool keptTransparent = false;  // the transparent pixels' attribute kept its value
 };
 

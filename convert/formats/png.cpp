@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 namespace convert {
 namespace {
 
@@ -55,7 +54,8 @@ void FlushNothing(png_structp) {}
 
 // The rows of a picture larger than the converter reads are never read.
 bool CanBePicture(const PngImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= kLargestPictureSide && image.height <= kLargestPictureSide;
+  return image.width > 0 && image.height > 0 && image.width <= kLargestPictureSide &&
+         image.height <= kLargestPictureSide;
 }
 
 void OnHeader(png_structp png, png_infop info) {
@@ -139,7 +139,8 @@ std::size_t NextPiece(std::span<const std::uint8_t> bytes, std::size_t position)
   if (position < kSignatureBytes) return std::min(kSignatureBytes - position, left);
   if (left < kChunkFrame) return left;
   const std::uint8_t* at = bytes.data() + position;
-  const std::size_t length = (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+  const std::size_t length =
+      (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
   if (std::memcmp(at + 4, "IDAT", 4) == 0) return std::min(kRowPiece, left);
   return std::min(length + kChunkFrame, left);
 }
@@ -267,7 +268,8 @@ Decoded<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height, std::
   session.written = &bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && Encode(png, info, session, width, height, indices, colours, transparent, entries, alphas, row);
+  const bool encoded =
+      info != nullptr && Encode(png, info, session, width, height, indices, colours, transparent, entries, alphas, row);
   png_destroy_write_struct(&png, &info);
   if (!encoded) return Refusal{std::string("cannot make the PNG: ") + session.message};
   return bytes;

@@ -27,10 +27,10 @@ struct PngImage {
   int bitDepth = 0;
   int colourType = 0;  // libpng's PNG_COLOR_TYPE_*
   bool interlaced = false;
-  bool indexed = false;                   // colour type 3
-  std::vector<Rgba> palette;              // PLTE with tRNS, when indexed
-  std::vector<std::uint8_t> indices;      // width * height, row by row, when indexed
-  std::vector<Rgba> pixels;               // width * height, row by row: the colours
+  bool indexed = false;               // colour type 3
+  std::vector<Rgba> palette;          // PLTE with tRNS, when indexed
+  std::vector<std::uint8_t> indices;  // width * height, row by row, when indexed
+  std::vector<Rgba> pixels;           // width * height, row by row: the colours
 };
 
 // Whether the bytes begin with the PNG signature.

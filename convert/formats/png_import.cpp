@@ -12,14 +12,17 @@ namespace {
 constexpr int kPixels = kImageSide * kImageSide;
 
 std::string PixelText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-std::string PixelText(std::size_t i) { return PixelText(static_cast<int>(i) % kImageSide, static_cast<int>(i) / kImageSide); }
+std::string PixelText(std::size_t i) {
+  return PixelText(static_cast<int>(i) % kImageSide, static_cast<int>(i) / kImageSide);
+}
 
 bool Transparent(const Rgba& pixel) { return pixel.a == 0; }
 screen::Rgb ColourOf(const Rgba& pixel) { return {pixel.r, pixel.g, pixel.b}; }
 bool Same(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 std::string TransparentRefusal(std::size_t i) {
-  return "pixel " + PixelText(i) + " is transparent; --transparent A names the attribute A that transparent pixels become";
+  return "pixel " + PixelText(i) +
+         " is transparent; --transparent A names the attribute A that transparent pixels become";
 }
 
 std::string Dimensions(int width, int height) { return std::to_string(width) + " by " + std::to_string(height); }
@@ -29,8 +32,7 @@ std::string Dimensions(int width, int height) { return std::to_string(width) + "
 void RequireTransparentAttribute(const PngImage& png, const ImportOptions& options) {
   if (options.transparent) return;
   for (std::size_t i = 0; i < png.pixels.size(); ++i)
-    if (Transparent(png.pixels[i]))
-      throw Refusal{TransparentRefusal(i)};
+    if (Transparent(png.pixels[i])) throw Refusal{TransparentRefusal(i)};
 }
 
 Picture KeepIndices(const PngImage& png, const ImportOptions& options) {
@@ -44,7 +46,7 @@ Picture KeepIndices(const PngImage& png, const ImportOptions& options) {
     const int index = png.indices[i];
     if (index >= screen::kAttributeCount)
       throw Refusal{"pixel " + PixelText(i) + " has the index " + std::to_string(index) +
-                        "; an image has the attributes 0 to 15 only"};
+                    "; an image has the attributes 0 to 15 only"};
     a = static_cast<screen::Attribute>(index);
   }
   return picture;
@@ -70,8 +72,8 @@ void NoteMove(Moves& moves, std::size_t i, screen::Rgb colour, const ColourMatch
 // Said of the moved pixels, or refused under --exact.
 void SayMoves(const Moves& moves, const ImportOptions& options, std::vector<std::string>& remarks) {
   if (moves.count == 0) return;
-  const std::string largest = PixelText(moves.pixel) + ", " + HexColour(moves.from) + " became " +
-                              ColourValueText(moves.to);
+  const std::string largest =
+      PixelText(moves.pixel) + ", " + HexColour(moves.from) + " became " + ColourValueText(moves.to);
   if (options.exact)
     throw Refusal{"the colour " + HexColour(moves.from) + " at " + PixelText(moves.pixel) +
                   " is none of the 64 colour values; the nearest is " + ColourValueText(moves.to)};
@@ -196,8 +198,8 @@ PngImage Shrink(const PngImage& png, int askedScale) {
 // majority takes, at the scale asked for.
 bool IsWholeMultiple(const PngImage& png, int askedScale) {
   const bool read = png.pixels.size() == static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
-  const bool square = read && png.width == png.height && png.width % kImageSide == 0 && png.width > 0 &&
-                      png.width <= kLargestPngSide;
+  const bool square =
+      read && png.width == png.height && png.width % kImageSide == 0 && png.width > 0 && png.width <= kLargestPngSide;
   return square && (askedScale == 0 || png.width == kImageSide * askedScale);
 }
 
@@ -281,8 +283,7 @@ Brought BringTo20(const PngImage& png, const ImportOptions& options, std::vector
                   ", not 20 by 20 or a whole multiple of it up to " + Dimensions(kLargestPngSide, kLargestPngSide) +
                   "; --fit brings any size to 20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"};
   } else {
-    brought.wanted =
-        AreaFitted(png, "; --crop X,Y takes a 20 by 20 part as it is, --exact refuses instead", remarks);
+    brought.wanted = AreaFitted(png, "; --crop X,Y takes a 20 by 20 part as it is, --exact refuses instead", remarks);
   }
   return brought;
 }
@@ -361,7 +362,8 @@ Decoded<PngImage> ScaleDown(const PngImage& png, int askedScale) {
 Decoded<Picture> ImportPng(const PngImage& png, const ShownPalette& palette, const ImportOptions& options,
                            const std::string& paletteName) {
   std::vector<std::string> remarks;
-  return Refusable([&] { return Take(ExactPicture(Shrink(png, options.scale), palette, options, paletteName, remarks)); });
+  return Refusable(
+      [&] { return Take(ExactPicture(Shrink(png, options.scale), palette, options, paletteName, remarks)); });
 }
 
 }  // namespace convert

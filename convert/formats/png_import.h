@@ -34,10 +34,10 @@ struct ImportOptions {
   int scale = 0;                   // --scale N; 0 to find it
   bool exact = false;              // --exact: refuse what the exact path refuses
   Dither dither = Dither::None;
-  bool fit = false;                             // --fit: average any other size to 20 by 20
-  std::optional<std::pair<int, int>> crop;      // --crop X,Y: the 20 by 20 part from (X, Y)
-  bool choosePalette = false;                   // --palette-from-picture
-  bool freeOutline = false;                     // --free-outline: attribute 7 is chosen too
+  bool fit = false;                         // --fit: average any other size to 20 by 20
+  std::optional<std::pair<int, int>> crop;  // --crop X,Y: the 20 by 20 part from (X, Y)
+  bool choosePalette = false;               // --palette-from-picture
+  bool freeOutline = false;                 // --free-outline: attribute 7 is chosen too
 };
 
 struct RuleChoice {

@@ -152,7 +152,8 @@ PngImage Crop(const PngImage& picture, int x, int y) {
     const std::size_t from = static_cast<std::size_t>(row) * picture.width + x;
     part.pixels.insert(part.pixels.end(), picture.pixels.begin() + from, picture.pixels.begin() + from + kImageSide);
     if (picture.indexed)
-      part.indices.insert(part.indices.end(), picture.indices.begin() + from, picture.indices.begin() + from + kImageSide);
+      part.indices.insert(part.indices.end(), picture.indices.begin() + from,
+                          picture.indices.begin() + from + kImageSide);
   }
   return part;
 }

@@ -72,7 +72,8 @@ Decoded<std::vector<std::uint8_t>> EncodeSheet(const std::vector<Picture>& pictu
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x)
         canvas.at(imageLeft + x, top + y) = pictures[static_cast<std::size_t>(i)][y / scale][x / scale];
-    if (layout.labels) DrawLabel(canvas, Shortened(labels[static_cast<std::size_t>(i)], cellWidth), left, top + side + kLabelGap);
+    if (layout.labels)
+      DrawLabel(canvas, Shortened(labels[static_cast<std::size_t>(i)], cellWidth), left, top + side + kLabelGap);
   }
   std::vector<screen::Rgb> entries(colours.begin(), colours.end());
   entries.push_back(screen::ColourValueToRgb(kBorderColourValue));

@@ -43,8 +43,8 @@ void Bell() { current.bells++; }
 
 void NothingAtTheEnd(int) {}
 
-const host::Host kTable{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                        DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, NothingAtTheEnd};
+const host::Host kTable{MouseInstalled,   ReadMouse,    ShowPointer,     WaitKey, KeyWaiting,
+                        DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell,    NothingAtTheEnd};
 
 }  // namespace
 

@@ -63,24 +63,15 @@ struct Descriptor {
 bool CommonRefusal(int error, ErrorCode& code) {
   switch (error) {
     case EMFILE:
-    case ENFILE:
-      code = ErrorCode::TooManyFiles;
-      return true;
-    case EIO:
-      code = ErrorCode::DeviceIoError;
-      return true;
+    case ENFILE: code = ErrorCode::TooManyFiles; return true;
+    case EIO: code = ErrorCode::DeviceIoError; return true;
     case EROFS:        // the write-protected disk
     case EWOULDBLOCK:  // a lock held by another program
-    case ETXTBSY:
-      code = ErrorCode::PermissionDenied;
-      return true;
+    case ETXTBSY: code = ErrorCode::PermissionDenied; return true;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      code = ErrorCode::DiskFull;
-      return true;
-    default:
-      return false;
+    case EFBIG: code = ErrorCode::DiskFull; return true;
+    default: return false;
   }
 }
 
@@ -94,15 +85,12 @@ ErrorCode DirectoryRefusal(int error, Purpose purpose) {
   if (CommonRefusal(error, code)) return code;
   switch (error) {
     case EACCES:
-    case EPERM:
-      return ErrorCode::PathFileAccessError;
+    case EPERM: return ErrorCode::PathFileAccessError;
     case ENOENT:
     case ENOTDIR:
     case ELOOP:  // a link is no directory of the drive
-    case ENAMETOOLONG:
-      return ErrorCode::PathNotFound;
-    default:
-      return OtherFailure(purpose);
+    case ENAMETOOLONG: return ErrorCode::PathNotFound;
+    default: return OtherFailure(purpose);
   }
 }
 
@@ -115,10 +103,8 @@ ErrorCode FileRefusal(int error, Purpose purpose) {
     case EPERM:
     case EISDIR:
     case ELOOP:  // a link is no file of the drive
-    case ENXIO:
-      return ErrorCode::PathFileAccessError;
-    default:
-      return OtherFailure(purpose);
+    case ENXIO: return ErrorCode::PathFileAccessError;
+    default: return OtherFailure(purpose);
   }
 }
 
@@ -131,10 +117,8 @@ ErrorCode StoreRefusal(int error, ErrorCode otherwise) {
     case EPERM:
     case EISDIR:
     case ENOTDIR:
-    case EBUSY:
-      return ErrorCode::PathFileAccessError;
-    default:
-      return otherwise;
+    case EBUSY: return ErrorCode::PathFileAccessError;
+    default: return otherwise;
   }
 }
 
@@ -166,7 +150,9 @@ files::EntryKind KindOf(int directory, const dirent& entry) {
     if (fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
       type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
   }
-  return type == DT_REG ? files::EntryKind::RegularFile : type == DT_DIR ? files::EntryKind::Folder : files::EntryKind::Other;
+  return type == DT_REG   ? files::EntryKind::RegularFile
+         : type == DT_DIR ? files::EntryKind::Folder
+                          : files::EntryKind::Other;
 }
 
 // The directory's entries but "." and "..", as far as they could be read;
@@ -224,7 +210,8 @@ std::vector<files::HeldAlias> HeldAliasesOf(const HeldInFolder& held, const std:
   std::map<std::string, std::size_t> entryNamed;
   for (const auto& [alias, hostName] : held) entryNamed.emplace(hostName, files::kNoEntry);
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (const auto entry = entryNamed.find(entries[i].hostName); entry != entryNamed.end() && entry->second == files::kNoEntry)
+    if (const auto entry = entryNamed.find(entries[i].hostName);
+        entry != entryNamed.end() && entry->second == files::kNoEntry)
       entry->second = i;
   for (const auto& [alias, hostName] : held)
     if (const std::size_t entry = entryNamed.at(hostName); entry != files::kNoEntry) found.push_back({entry, alias});
@@ -260,8 +247,8 @@ Found FindEntry(int directory, const std::string& component, Purpose purpose) {
   const std::vector<files::FolderEntry> entries = ListEntries(directory, error);
   // Only an alias can be held, and a name without the mark is none.
   HeldInFolder* held = component.find('~') == std::string::npos ? nullptr : HeldIn(directory, true);
-  const std::size_t found =
-      files::FindFolderEntry(entries, component, held ? HeldAliasesOf(*held, entries) : std::vector<files::HeldAlias>{});
+  const std::size_t found = files::FindFolderEntry(
+      entries, component, held ? HeldAliasesOf(*held, entries) : std::vector<files::HeldAlias>{});
   // A listing cut short may have hidden the exact spelling.
   if (error != 0 && (found == files::kNoEntry || entries[found].editorName != component))
     Refuse(DirectoryRefusal(error, purpose));
@@ -345,9 +332,7 @@ void CloseIfOpen(int& fd) {
 }
 
 // The handle takes the descriptor over.
-ReadHandle HandleOf(Descriptor& file) {
-  return ReadHandle(new OpenFile{file.Release()});
-}
+ReadHandle HandleOf(Descriptor& file) { return ReadHandle(new OpenFile{file.Release()}); }
 
 }  // namespace
 

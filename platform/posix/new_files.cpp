@@ -144,7 +144,8 @@ int CreateUnnamed(int directory, mode_t mode) {
   if (!unnamedAllowed) return -1;
   int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  struct stat opened {}, linked {};
+  struct stat opened {
+  }, linked{};
   if (fstat(fd, &opened) != 0 || stat(LinkPath(fd).c_str(), &linked) != 0 || opened.st_ino != linked.st_ino ||
       opened.st_dev != linked.st_dev) {
     close(fd);
@@ -202,8 +203,7 @@ int NameNewFile(SaveUnderWay& save) {
   if (save.temporaryName.empty()) {
     if (int error = LinkUnderTemporaryName(save); error != 0) return error;
   }
-  if (renameat(save.directory, save.temporaryName.c_str(), save.directory, save.entryName.c_str()) != 0)
-    return errno;
+  if (renameat(save.directory, save.temporaryName.c_str(), save.directory, save.entryName.c_str()) != 0) return errno;
   DisarmName(save.directory, save.temporaryName);
   save.temporaryName.clear();
   return 0;
@@ -219,9 +219,7 @@ void DropNewFile(SaveUnderWay& save) {
   save.temporary = -1;
 }
 
-int NameTemporarily(SaveUnderWay& save) {
-  return save.temporaryName.empty() ? LinkUnderTemporaryName(save) : 0;
-}
+int NameTemporarily(SaveUnderWay& save) { return save.temporaryName.empty() ? LinkUnderTemporaryName(save) : 0; }
 
 int RenameTemporary(int directory, const std::string& temporaryName, const std::string& entryName) {
   if (renameat(directory, temporaryName.c_str(), directory, entryName.c_str()) != 0) return errno;

@@ -10,8 +10,8 @@
 // refusal, and the file services turn that into the report.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "host/file_services.h"
 
@@ -19,9 +19,9 @@ namespace host {
 
 // What the file services hold for a save under way.
 struct SaveUnderWay {
-  int directory = -1;  // the directory holding the file
-  int existing = -1;   // the old file, held under an exclusive lock, or -1
-  int temporary = -1;  // the new contents, or -1 once closed
+  int directory = -1;         // the directory holding the file
+  int existing = -1;          // the old file, held under an exclusive lock, or -1
+  int temporary = -1;         // the new contents, or -1 once closed
   std::string entryName;      // the host name the finished file takes
   std::string temporaryName;  // the new file's name while it has one, else empty
 };

@@ -1,8 +1,8 @@
 #include "check.h"
 
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,7 +45,8 @@ int CheckInScratch(std::string_view text, const ScriptSettings& settings, const 
   }
   std::fflush(stdout);
   const CheckFindings& findings = Findings();
-  for (const std::string& warning : findings.warnings) std::fprintf(stderr, "tarvik-replay: note: %s\n", warning.c_str());
+  for (const std::string& warning : findings.warnings)
+    std::fprintf(stderr, "tarvik-replay: note: %s\n", warning.c_str());
   for (const std::string& same : findings.same) std::fprintf(stderr, "same: %s\n", same.c_str());
   for (const std::string& differing : findings.differing) std::fprintf(stderr, "differs: %s\n", differing.c_str());
   if (findings.same.empty() && findings.differing.empty())
@@ -61,8 +62,8 @@ int CheckInScratch(std::string_view text, const ScriptSettings& settings, const 
 // no more of its own code: each is passed on to the run, and the first
 // process ends by it once the copy is gone.
 std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
-                              SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                              SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
   for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
   return signals;
 }

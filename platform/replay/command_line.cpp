@@ -78,8 +78,9 @@ std::string ReplayUsage() {
   std::string alone;
   for (const ReplayOption& option : kOptions) {
     if (!option.alone) run += " [" + std::string(option.name) + "]";
-    if (option.alone) alone += (alone.empty() ? "" : " | ") + std::string(option.shortName) +
-                               (option.shortName.empty() ? "" : " | ") + std::string(option.name);
+    if (option.alone)
+      alone += (alone.empty() ? "" : " | ") + std::string(option.shortName) + (option.shortName.empty() ? "" : " | ") +
+               std::string(option.name);
   }
   return run + " SCRIPT\n       " + std::string(kProgram) + " " + alone + "\n";
 }
@@ -101,8 +102,9 @@ std::string ReplayHelp() {
       text.remove_prefix(end);
     }
   }
-  return help + "The script language, what a plain and a checked run may do, and the exit\n"
-                "codes: tarvik-replay(1).\n";
+  return help +
+         "The script language, what a plain and a checked run may do, and the exit\n"
+         "codes: tarvik-replay(1).\n";
 }
 
 }  // namespace host::replay

@@ -15,8 +15,8 @@ struct ReplayOption {
   std::string_view name;       // "--console"
   std::string_view shortName;  // "-h", or empty
   ReplayOptionKind kind;
-  bool alone;                  // the whole command line (the help, the version)
-  std::string_view help;       // what it does, for --help: lines, each ended by '\n'
+  bool alone;             // the whole command line (the help, the version)
+  std::string_view help;  // what it does, for --help: lines, each ended by '\n'
 };
 
 std::span<const ReplayOption> ReplayOptionTable();

@@ -39,7 +39,8 @@ void ConfineLine(std::string_view line, int lineNumber, const LineCommands& comm
   for (auto [was, is, use] : {std::tuple{&before.image, &after.image, files::NameUse::ImageFile},
                               {&before.palette, &after.palette, files::NameUse::PaletteFile}}) {
     if (*was == *is) continue;
-    if (std::string why = WhyStartFileOutside(*is, after.hostPaths, use); !why.empty()) RefuseLine(lineNumber, line, why);
+    if (std::string why = WhyStartFileOutside(*is, after.hostPaths, use); !why.empty())
+      RefuseLine(lineNumber, line, why);
   }
 }
 

@@ -73,8 +73,8 @@ void WriteScreenshot(const std::string& path, int lineNumber) {
     CannotWrite(path, lineNumber, error == 0 ? EIO : error);
   }
   png_init_io(png, out.file);
-  png_set_IHDR(png, info, screen::kPictureWidth, screen::kPictureHeight, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, screen::kPictureWidth, screen::kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < screen::kPictureHeight; ++y)
     png_write_row(png, &rows[static_cast<std::size_t>(y) * screen::kPictureWidth * 3]);

@@ -107,7 +107,8 @@ int MakeFolders(const std::string& folder) {
     }
     if (errno != ENOENT) return errno;
     // Another may make it meanwhile.
-    if (mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (mkdir(part.c_str(), 0777) != 0 &&
+        !(errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
       return errno;
   }
   return 0;
@@ -169,8 +170,10 @@ DriveWalk WalkDrive(std::string_view fullName) {
       walk.link = true;
       return walk;
     }
-    if (rest.empty()) walk.file = S_ISREG(status.st_mode);
-    else if (!S_ISDIR(status.st_mode)) return {};
+    if (rest.empty())
+      walk.file = S_ISREG(status.st_mode);
+    else if (!S_ISDIR(status.st_mode))
+      return {};
   }
   return walk;
 }

@@ -14,8 +14,8 @@ namespace host::replay {
 struct DriveFile {
   std::string name;  // relative to the folder
   std::uintmax_t size = 0;
-  std::string sum;   // SHA-256; empty when the file was too large to sum or could not be read
-  std::string alias; // the short name drive C: shows a long name under; empty for a name of its own
+  std::string sum;    // SHA-256; empty when the file was too large to sum or could not be read
+  std::string alias;  // the short name drive C: shows a long name under; empty for a name of its own
 };
 
 // The names of the entries of `folder` but "." and ".."; nothing when it

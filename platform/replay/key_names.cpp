@@ -3,18 +3,21 @@
 #include <string_view>
 #include <utility>
 
-#include "script.h"
 #include "runtime/whole_numbers.h"
+#include "script.h"
 #include "word_match.h"
 
 namespace host::replay {
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 9> kCharacterKeys = {{
     {"Enter", 13}, {"Backspace", 8}, {"Tab", 9}, {"Esc", 27}, {"Ctrl-\\", 28},
     {"Ctrl-]", 29}, {"Ctrl-^", 30}, {"Ctrl-_", 31}, {"Ctrl-Backspace", 127},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, NamedKey>, 22> kNamedKeys = {{
     {"Del", NamedKey::Del}, {"Ins", NamedKey::Ins}, {"Shift-Tab", NamedKey::ShiftTab},
     {"Left", NamedKey::Left}, {"Right", NamedKey::Right}, {"Up", NamedKey::Up},
@@ -26,10 +29,13 @@ constexpr std::array<std::pair<std::string_view, NamedKey>, 22> kNamedKeys = {{
     {"Ctrl-PrtSc", NamedKey::CtrlPrtSc}, {"Alt--", NamedKey::AltMinus},
     {"Alt-=", NamedKey::AltEquals}, {"Keypad5", NamedKey::Keypad5},
 }};
+// clang-format on
 
 constexpr std::array<std::pair<std::string_view, NamedKey>, 4> kFunctionPrefixes = {{
-    {"F", NamedKey::Function}, {"Shift-F", NamedKey::ShiftFunction},
-    {"Ctrl-F", NamedKey::CtrlFunction}, {"Alt-F", NamedKey::AltFunction},
+    {"F", NamedKey::Function},
+    {"Shift-F", NamedKey::ShiftFunction},
+    {"Ctrl-F", NamedKey::CtrlFunction},
+    {"Alt-F", NamedKey::AltFunction},
 }};
 
 constexpr std::string_view kCharPrefix = "Char ";

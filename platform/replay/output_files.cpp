@@ -76,7 +76,8 @@ int BeginOutput(const std::string& path, OutputFile& out) {
   }
   // The file it replaces is no more readable to others than it was.
   struct stat replaced {};
-  if (fd >= 0 && fstatat(out.folder, out.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode))
+  if (fd >= 0 && fstatat(out.folder, out.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(replaced.st_mode))
     fchmod(fd, replaced.st_mode & 0666);
   if (fd < 0 || (out.file = fdopen(fd, "wb")) == nullptr) {
     const int error = errno;

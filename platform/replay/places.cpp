@@ -23,15 +23,18 @@ struct CommandPlace {
 };
 
 constexpr std::array<CommandPlace, 8> kCommandPlaces = {{
-    {"decrease", Region::DecreaseArrow}, {"increase", Region::IncreaseArrow},
-    {"new", Region::New}, {"exit", Region::Exit},
-    {"save-image", Region::SaveImage}, {"load-image", Region::LoadImage},
-    {"save-palette", Region::SavePalette}, {"load-palette", Region::LoadPalette},
+    {"decrease", Region::DecreaseArrow},
+    {"increase", Region::IncreaseArrow},
+    {"new", Region::New},
+    {"exit", Region::Exit},
+    {"save-image", Region::SaveImage},
+    {"load-image", Region::LoadImage},
+    {"save-palette", Region::SavePalette},
+    {"load-palette", Region::LoadPalette},
 }};
 
 constexpr std::array<std::string_view, 10> kPlaceWords = {
-    "strip", "cell", "decrease", "increase", "new", "exit",
-    "save-image", "load-image", "save-palette", "load-palette"};
+    "strip", "cell", "decrease", "increase", "new", "exit", "save-image", "load-image", "save-palette", "load-palette"};
 
 bool ToInt(std::string_view word, int& value) {
   const std::optional<int> number = runtime::ReadWholeNumber(word, INT_MIN, INT_MAX);
@@ -81,8 +84,7 @@ bool PlaceFromWords(std::span<const std::string_view> words, Point& point, std::
   }
   if (SameIgnoringCase(words[0], "cell")) {
     const int cells = static_cast<int>(editor::kGridCells);
-    if (words.size() < 3 || !ToInt(words[1], a) || !ToInt(words[2], b) || a < 0 || a >= cells || b < 0 ||
-        b >= cells) {
+    if (words.size() < 3 || !ToInt(words[1], a) || !ToInt(words[2], b) || a < 0 || a >= cells || b < 0 || b >= cells) {
       why = "expected cell I J with I and J 0..19";
       return false;
     }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <set>
 
 #include "base64.h"
@@ -33,11 +33,11 @@ struct Output {
   bool inMemory = false;
   bool seekable = false;
   std::string memory;
-  long lastStart = 0;        // where the last line of the file starts
+  long lastStart = 0;  // where the last line of the file starts
   std::size_t memoryLastStart = 0;
-  std::string held;          // the last line, not yet written where nothing can be sought
+  std::string held;  // the last line, not yet written where nothing can be sought
   bool holding = false;
-  int error = 0;             // the first write that failed
+  int error = 0;  // the first write that failed
 };
 
 enum class LastLine { Other, Pass, Type };
@@ -47,18 +47,18 @@ struct Recorder {
   Host inner{};
   RecordingRequest request;
   Output out;
-  std::string scriptPath;   // absolute: the folder listing leaves it out
-  MouseReading written;     // the reading the script's lines give so far
+  std::string scriptPath;  // absolute: the folder listing leaves it out
+  MouseReading written;    // the reading the script's lines give so far
   MouseReading lastReading;
   LastLine last = LastLine::Other;
-  int passes = 0;           // of the last line, when it is a pass
-  std::string typed;        // of the last line, when it is a type line
+  int passes = 0;              // of the last line, when it is a pass
+  std::string typed;           // of the last line, when it is a type line
   bool keyWasWaiting = false;  // the last KeyWaiting said yes, and no key was taken since
   bool anyPass = false;
   bool inPrompt = false;
   Region promptRegion = Region::SaveImage;
   bool ended = false;
-  bool muted = false;       // the recorder's own look at a name writes no report
+  bool muted = false;  // the recorder's own look at a name writes no report
   std::set<std::string> savedByRun;
   std::set<std::string> copied;
 };
@@ -142,7 +142,8 @@ std::string Named(const std::string& name) { return ScriptName(name, NamePlace::
 
 std::string FileLine(const std::string& what, const DriveFile& file) {
   const std::string name = FolderName(file.name).value_or(file.name);
-  std::string line = "# " + what + " " + ScriptName(name, NamePlace::Note) + ", " + std::to_string(file.size) + " bytes, ";
+  std::string line =
+      "# " + what + " " + ScriptName(name, NamePlace::Note) + ", " + std::to_string(file.size) + " bytes, ";
   line += file.sum.empty() ? "not summed (too large)" : "sha256 " + file.sum;
   return file.alias.empty() ? line : line + std::string(kAliasNote) + file.alias;
 }
@@ -168,7 +169,8 @@ void CarryFile(const std::string& hostPath) {
   if (std::FILE* in = std::fopen(hostPath.c_str(), "rb")) {
     char buffer[4096];
     std::size_t got = 0;
-    while (bytes.size() <= kLargestCarried && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, got);
+    while (bytes.size() <= kLargestCarried && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+      bytes.append(buffer, got);
     read = std::ferror(in) == 0;
     std::fclose(in);
   }
@@ -203,7 +205,8 @@ void WriteHeader(const std::string& version, const std::string& windowSize) {
 // The file command whose prompt the last pass opened.
 Region PromptRegion() {
   for (const editor::HitRegion& region : editor::kHitRegions)
-    if (region.latched && editor::Contains(region, recorder.lastReading.x, recorder.lastReading.y)) return region.region;
+    if (region.latched && editor::Contains(region, recorder.lastReading.x, recorder.lastReading.y))
+      return region.region;
   return Region::PaletteStrip;  // no file command: nothing to note
 }
 
@@ -279,8 +282,9 @@ void RecordStartFile(const std::string& name, bool image, bool hostPath) {
     const int error = MakeFolders(recorder.request.filesFolder);
     std::string reason = std::strerror(error);
     const bool copied = error == 0 && CopyFile(name, JoinPath(recorder.request.filesFolder, named), reason);
-    BeginLine(copied ? "# the recovered " + what + " " + Named(name) + " is copied there as " + Named(named)
-                     : "# could not copy " + Named(name) + " to " + Named(recorder.request.filesFolder) + ": " + reason);
+    BeginLine(copied
+                  ? "# the recovered " + what + " " + Named(name) + " is copied there as " + Named(named)
+                  : "# could not copy " + Named(name) + " to " + Named(recorder.request.filesFolder) + ": " + reason);
   }
   BeginLine((hostPath ? "open-recovered-" : "open-") + what + " " + Named(named));
   DriveFile file;
@@ -463,8 +467,9 @@ void EndRecording() {
     if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
     out.file = nullptr;
     if (out.error != 0)
-      std::fputs(("tarvik: the recording " + recorder.request.scriptPath + " is incomplete: " +
-                  std::strerror(out.error) + "\n").c_str(),
+      std::fputs(("tarvik: the recording " + recorder.request.scriptPath +
+                  " is incomplete: " + std::strerror(out.error) + "\n")
+                     .c_str(),
                  stderr);
   }
   recorder.open = false;

@@ -29,7 +29,7 @@ struct ReplayState {
   MouseReading pointer;
   std::deque<Key> typeAhead;
   CheckFindings findings;
-  std::string endScreenSum;        // taken as the run ends, for a check
+  std::string endScreenSum;       // taken as the run ends, for a check
   std::string expectedEndScreen;  // the recording's, from its note
 };
 
@@ -85,7 +85,8 @@ void Expect(const std::string& difference) {
 
 void Note(const std::string& what, const std::string& difference) {
   if (!replay.options.check) return;
-  (difference.empty() ? replay.findings.same : replay.findings.differing).push_back(what + (difference.empty() ? "" : ": " + difference));
+  (difference.empty() ? replay.findings.same : replay.findings.differing)
+      .push_back(what + (difference.empty() ? "" : ": " + difference));
 }
 
 void NoteCommand(const Command& command) {
@@ -218,8 +219,8 @@ void CheckWhatIsLeft() {
   Note("the screen at the end", found == expected ? std::string{} : "sha256 " + found + ", expected " + expected);
 }
 
-const Host kReplayHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, TakeEndScreen};
+const Host kReplayHost{MouseInstalled,   ReadMouse,    ShowPointer,     WaitKey, KeyWaiting,
+                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell,    TakeEndScreen};
 
 }  // namespace
 

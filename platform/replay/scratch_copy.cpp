@@ -24,8 +24,16 @@ namespace fs = std::filesystem;
 
 // Installed while the check looks up a start file's name: a bad name's
 // report is the run's to give, not the look's.
-const Host kQuietHost{[] { return false; }, [] { return MouseReading{}; }, [](bool) {}, [] { return Key{}; },
-                      [] { return false; }, [] {}, [](std::uint8_t) {}, [] { return false; }, [] {}, [](int) {}};
+const Host kQuietHost{[] { return false; },
+                      [] { return MouseReading{}; },
+                      [](bool) {},
+                      [] { return Key{}; },
+                      [] { return false; },
+                      [] {},
+                      [](std::uint8_t) {},
+                      [] { return false; },
+                      [] {},
+                      [](int) {}};
 
 }  // namespace
 
@@ -51,8 +59,8 @@ struct Descriptor {
 };
 
 [[noreturn]] void CannotCopy(const std::string& name, const fs::path& scratch, int error) {
-  throw ScriptFault(kRefused, "cannot copy " + name + " to the scratch folder " + scratch.string() + ": " +
-                                  std::strerror(error));
+  throw ScriptFault(kRefused,
+                    "cannot copy " + name + " to the scratch folder " + scratch.string() + ": " + std::strerror(error));
 }
 
 // Copies the bytes from `start` to `end`.
@@ -148,7 +156,8 @@ void CopyEntriesBeside(const fs::path& folder, const fs::path& scratch) {
 // each folder on the way shows the same names as the folder, so that a long
 // name there has the alias it had: an alias depends on the names beside it.
 void CopyStartFiles(const editor::StartFiles& start, const fs::path& scratch) {
-  for (auto [name, use] : {std::pair{&start.image, files::NameUse::ImageFile}, {&start.palette, files::NameUse::PaletteFile}}) {
+  for (auto [name, use] :
+       {std::pair{&start.image, files::NameUse::ImageFile}, {&start.palette, files::NameUse::PaletteFile}}) {
     const std::string file = StartFileInFolder(*name, start.hostPaths, use);
     if (file.empty() || fs::exists(fs::symlink_status(scratch / file))) continue;
     std::error_code error;

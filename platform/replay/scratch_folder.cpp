@@ -35,7 +35,8 @@ std::string MakeUniqueFolder(const std::string& folder, std::string_view prefix)
 }
 
 bool SameEntry(int fd, const std::string& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }

@@ -180,7 +180,8 @@ void ReadKey(LineParse& parse) {
   std::string_view name = parse.rest.substr(parse.Verb().size());
   const std::size_t start = name.find_first_not_of(" \t");
   name = start == std::string_view::npos ? std::string_view{} : name.substr(start);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);  // blanks a text editor left
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+    name.remove_suffix(1);  // blanks a text editor left
   Key key;
   if (name.empty()) parse.Refuse("expected a key name");
   if (!KeyFromName(name, key)) parse.Refuse("not a key name" + DidYouMean(NearestKeyNames(name)));
@@ -359,8 +360,7 @@ std::vector<std::string> NoteOpenings() {
   return openings;
 }
 
-void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
-               LineCommands& out) {
+void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings, LineCommands& out) {
   out.count = 0;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t first = line.find_first_not_of(" \t");

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,8 +18,20 @@
 namespace host::replay {
 
 enum class CommandKind : std::uint8_t {
-  Move, Down, Up, RightDown, RightUp, Pass, Key, Type, Dump, Screenshot, ExpectFile, ExpectScreen,
-  Undo, Redo,  // between passes, as Ctrl-Z and Ctrl-Y in the main loop
+  Move,
+  Down,
+  Up,
+  RightDown,
+  RightUp,
+  Pass,
+  Key,
+  Type,
+  Dump,
+  Screenshot,
+  ExpectFile,
+  ExpectScreen,
+  Undo,
+  Redo,        // between passes, as Ctrl-Z and Ctrl-Y in the main loop
   CreateFile,  // a file put in the folder at that point of the run, from the bytes the line holds
   DeleteFile,  // a file taken from the folder at that point of the run
   // The recorder's notes, which only --check acts on.
@@ -34,13 +46,13 @@ constexpr bool IsNote(CommandKind kind) {
 
 struct Command {
   CommandKind kind = CommandKind::Pass;
-  int x = 0, y = 0;     // Move
-  int passes = 1;       // Pass
-  Key key{};            // Key
-  std::string text;     // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote, CreateFile, DeleteFile: the file name
-  std::string bytes;    // CreateFile: what the file holds
-  std::string sum;      // ExpectFile, ExpectScreen and the notes: the SHA-256 sum, hexadecimal
-  std::string alias;    // StartNote: the alias drive C: showed the file under; empty for none
+  int x = 0, y = 0;   // Move
+  int passes = 1;     // Pass
+  Key key{};          // Key
+  std::string text;   // Type: the bytes; Dump, Screenshot, ExpectFile, SavedNote, CreateFile, DeleteFile: the file name
+  std::string bytes;  // CreateFile: what the file holds
+  std::string sum;    // ExpectFile, ExpectScreen and the notes: the SHA-256 sum, hexadecimal
+  std::string alias;  // StartNote: the alias drive C: showed the file under; empty for none
 };
 
 // Ends a recorder's file note when drive C: shows the file under an alias.
@@ -84,8 +96,7 @@ constexpr int kCannotWrite = 4;
 // Refuses a bad line with ScriptFault (exit code 2). A line of settings
 // (`nomouse`, `console`, the `open-` lines) goes to `settings`, and is
 // refused after a command.
-void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings,
-               LineCommands& out);
+void ParseLine(std::string_view line, int lineNumber, bool afterCommand, ScriptSettings& settings, LineCommands& out);
 
 // `create-file` and `delete-file` lines, like the notes, may stand among the
 // settings: a script carries the files of the start in front of the `open-`

@@ -77,7 +77,8 @@ std::string FinishHex(Sha256& sum) {
     sum.blockLength = 0;
   }
   std::fill(sum.block.begin() + static_cast<std::ptrdiff_t>(sum.blockLength), sum.block.begin() + 56, 0);
-  for (int i = 0; i < 8; ++i) sum.block[static_cast<std::size_t>(56 + i)] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+  for (int i = 0; i < 8; ++i)
+    sum.block[static_cast<std::size_t>(56 + i)] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
   Compress(sum);
   constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;

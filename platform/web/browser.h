@@ -28,5 +28,4 @@ void tarvik_page_wants_keys(int wanted);
 // What the screen now says in words (UTF-8): the prompt's question, the
 // report of an error; told when it changes.
 void tarvik_page_say(const char* words);
-
 }

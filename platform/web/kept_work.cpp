@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "recovered_icon.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
+#include "recovered_icon.h"
 
 namespace host::web {
 namespace {
@@ -17,7 +17,7 @@ struct Keeping {
   bool there = false;      // the kept files are on the drive
   bool inherited = false;  // started with unsaved work
   bool wrote = false;
-  KeptWork written;  // what this run last wrote
+  KeptWork written;    // what this run last wrote
   ScreenState atPass;  // the table and the colours as the last pass left them
 };
 
@@ -96,8 +96,10 @@ void KeepWorkAtEnd(int endState) {
   if (!keeping.running) return;
   // An error end keeps its screen even with nothing unsaved, but not over
   // another run's unsaved work.
-  if (endState != 0 && (WorkUnsaved() || keeping.owns || !keeping.there)) Write(WorkNow());
-  else KeepWork();
+  if (endState != 0 && (WorkUnsaved() || keeping.owns || !keeping.there))
+    Write(WorkNow());
+  else
+    KeepWork();
   keeping.running = false;
 }
 

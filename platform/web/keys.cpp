@@ -8,20 +8,24 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kModifierKeys = {"Shift"sv, "Control"sv, "Alt"sv, "AltGraph"sv, "Meta"sv, "OS"sv,
-                                      "Super"sv, "Hyper"sv, "CapsLock"sv, "NumLock"sv, "ScrollLock"sv,
-                                      "Fn"sv, "FnLock"sv, "Symbol"sv, "ContextMenu"sv};
+constexpr std::array kModifierKeys = {"Shift"sv,      "Control"sv, "Alt"sv,    "AltGraph"sv, "Meta"sv,
+                                      "OS"sv,         "Super"sv,   "Hyper"sv,  "CapsLock"sv, "NumLock"sv,
+                                      "ScrollLock"sv, "Fn"sv,      "FnLock"sv, "Symbol"sv,   "ContextMenu"sv};
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, screen::PressedKey>, 5> kKeysOfTheirOwn{{
     {"Enter", screen::PressedKey::Enter}, {"Backspace", screen::PressedKey::Backspace}, {"Tab", screen::PressedKey::Tab},
     {"Escape", screen::PressedKey::Escape}, {"PrintScreen", screen::PressedKey::PrintScreen},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, NamedKey>, 10> kCursorBlock{{
     {"Insert", NamedKey::Ins}, {"Delete", NamedKey::Del}, {"ArrowLeft", NamedKey::Left},
     {"ArrowRight", NamedKey::Right}, {"ArrowUp", NamedKey::Up}, {"ArrowDown", NamedKey::Down},
     {"Home", NamedKey::Home}, {"End", NamedKey::End}, {"PageUp", NamedKey::PgUp}, {"PageDown", NamedKey::PgDn},
 }};
+// clang-format on
 
 bool IsModifierKey(std::string_view key) {
   for (std::string_view name : kModifierKeys)
@@ -77,7 +81,12 @@ std::optional<char> LetterOf(std::optional<char32_t> character, std::string_view
 std::optional<char> SignOf(std::string_view code) {
   if (code.size() == 6 && code.starts_with("Digit")) return code[5];
   constexpr std::array<std::pair<std::string_view, char>, 6> kSigns{{
-      {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'}, {"Backslash", '\\'}, {"Space", ' '},
+      {"Minus", '-'},
+      {"Equal", '='},
+      {"BracketLeft", '['},
+      {"BracketRight", ']'},
+      {"Backslash", '\\'},
+      {"Space", ' '},
   }};
   for (const auto& [name, sign] : kSigns)
     if (code == name) return sign;
@@ -107,8 +116,8 @@ screen::KeyPress DescribePress(const BrowserKey& browser) {
   press.shift = browser.shift;
   press.numLock = browser.numLock;
   // Ctrl with Pause reports "Cancel" in most browsers.
-  press.breaks = browser.code == "Pause" || browser.code == "ScrollLock" || browser.key == "Pause" ||
-                 browser.key == "Cancel";
+  press.breaks =
+      browser.code == "Pause" || browser.code == "ScrollLock" || browser.key == "Pause" || browser.key == "Cancel";
   press.clears = browser.key == "Clear";  // the keypad 5 as a cursor key
   // "Dead", "Unidentified" and the like type no character.
   press.character = SingleCharacter(browser.key);

@@ -32,8 +32,12 @@ struct BrowserKey {
 // (KeyboardEvent.getModifierState). The page reads the names from the module
 // (tarvik_modifier_names), so that both sides pack the flags alike.
 inline constexpr std::array<std::pair<std::string_view, bool BrowserKey::*>, 6> kModifiers{{
-    {"Control", &BrowserKey::ctrl}, {"Alt", &BrowserKey::alt}, {"Shift", &BrowserKey::shift},
-    {"Meta", &BrowserKey::meta}, {"AltGraph", &BrowserKey::altGraph}, {"NumLock", &BrowserKey::numLock},
+    {"Control", &BrowserKey::ctrl},
+    {"Alt", &BrowserKey::alt},
+    {"Shift", &BrowserKey::shift},
+    {"Meta", &BrowserKey::meta},
+    {"AltGraph", &BrowserKey::altGraph},
+    {"NumLock", &BrowserKey::numLock},
 }};
 
 // The flag of the modifier of that name; 0 for a name not among them.

@@ -8,18 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "keys.h"
-#include "kept_work.h"
-#include "presentation.h"
-#include "stage.h"
-#include "web_host.h"
 #include "files/file_names.h"
 #include "files/image_file.h"
 #include "files/unicode_names.h"
+#include "kept_work.h"
+#include "keys.h"
+#include "presentation.h"
 #include "runtime/errors.h"
 #include "scaling/scale_mode.h"
 #include "screen/display/display.h"
 #include "screen/drawing/block.h"
+#include "stage.h"
+#include "web_host.h"
 
 namespace {
 
@@ -71,16 +71,12 @@ std::string refusal;  // why tarvik_drive_name refused its name
 std::string RuleBroken(std::string_view name, int refused) {
   using runtime::ErrorCode;
   switch (static_cast<ErrorCode>(refused)) {
-    case ErrorCode::BadFileNameOrNumber:
-      return "the name is empty";
+    case ErrorCode::BadFileNameOrNumber: return "the name is empty";
     case ErrorCode::IllegalFunctionCall:
       return "KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1:, LPT2:, LPT3: and PIPE: name devices, not files";
-    case ErrorCode::DeviceUnavailable:
-      return "the only drive is C:";
-    case ErrorCode::BadFileName:
-      break;
-    default:
-      return "the editor refuses it";
+    case ErrorCode::DeviceUnavailable: return "the only drive is C:";
+    case ErrorCode::BadFileName: break;
+    default: return "the editor refuses it";
   }
   if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // the drive, C:
   if (!name.empty() && name.front() == '.') return "a name cannot begin with a dot";

@@ -70,7 +70,8 @@ void SizeCanvas() {
 // The part of a rectangle on the canvas (a zoomed picture reaches past it).
 scaling::SpaceRect OnCanvas(const scaling::SpaceRect& rect) {
   const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
-  const int right = std::min(rect.x + rect.w, frame.stage.width), bottom = std::min(rect.y + rect.h, frame.stage.height);
+  const int right = std::min(rect.x + rect.w, frame.stage.width),
+            bottom = std::min(rect.y + rect.h, frame.stage.height);
   return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
@@ -80,7 +81,8 @@ void DrawWhole() {
   for (const scaling::SpaceRect& whole : scaling::BorderBars(frame.stage.width, frame.stage.height, frame.stage.area)) {
     const scaling::SpaceRect bar = OnCanvas(whole);
     for (int y = bar.y; y < bar.y + bar.h; ++y)
-      std::fill_n(frame.canvas.get() + static_cast<std::ptrdiff_t>(y) * frame.stage.width + bar.x, bar.w, frame.shownBorder);
+      std::fill_n(frame.canvas.get() + static_cast<std::ptrdiff_t>(y) * frame.stage.width + bar.x, bar.w,
+                  frame.shownBorder);
   }
   scaling::DrawRegionInView(canvas, frame.scaler, frame.shown, frame.shownColours, scaling::Region{});
   Show({0, 0, frame.stage.width, frame.stage.height});
@@ -142,8 +144,6 @@ void FitStage(const Stage& stage) {
 
 const Stage& CurrentStage() { return frame.stage; }
 
-std::string ShownSizeText() {
-  return std::to_string(frame.stage.width) + " by " + std::to_string(frame.stage.height);
-}
+std::string ShownSizeText() { return std::to_string(frame.stage.width) + " by " + std::to_string(frame.stage.height); }
 
 }  // namespace host::web

@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 
-#include "web_host.h"
 #include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "files/text_file.h"
 #include "screen/drawing/block.h"
+#include "web_host.h"
 
 namespace host::web {
 namespace {
@@ -33,7 +33,8 @@ bool Write(const char* path, std::initializer_list<std::span<const char>> pieces
   std::FILE* out = std::fopen(path, "wb");
   if (out == nullptr) return false;
   bool written = true;
-  for (std::span<const char> piece : pieces) written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+  for (std::span<const char> piece : pieces)
+    written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
   return std::fclose(out) == 0 && written;
 }
 
@@ -62,8 +63,7 @@ off_t SizeOf(const char* path) {
 
 std::array<std::uint8_t, files::kImageDataBytes> ShownImage() {
   std::array<std::uint8_t, files::kBlockBufferBytes> block = editor::State().BlockBuffer;
-  screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom,
-                       block);
+  screen::CaptureBlock(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, block);
   std::array<std::uint8_t, files::kImageDataBytes> image{};
   std::copy_n(block.begin(), image.size(), image.begin());
   return image;
@@ -78,7 +78,8 @@ bool WriteKeptWork(const KeptWork& work) {
   std::array<float, screen::kAttributeCount> shown{};
   std::copy(work.beside.screen.shown.begin(), work.beside.screen.shown.end(), shown.begin());
   unlink(kImage);
-  return Write(kTable, {NumberLines(work.beside.screen.table), {&endOfText, 1},
+  return Write(kTable, {NumberLines(work.beside.screen.table),
+                        {&endOfText, 1},
                         {reinterpret_cast<const char*>(&work.beside), sizeof work.beside}}) &&
          WritePair(kImage, kPalette, work.image, shown);
 }
@@ -89,8 +90,8 @@ std::optional<KeptScreen> ReadKeptScreen() {
   KeptScreen kept;
   std::FILE* in = std::fopen(kTable, "rb");
   if (in == nullptr) return std::nullopt;
-  const bool read = std::fseek(in, -static_cast<long>(sizeof kept), SEEK_END) == 0 &&
-                    std::fread(&kept, sizeof kept, 1, in) == 1;
+  const bool read =
+      std::fseek(in, -static_cast<long>(sizeof kept), SEEK_END) == 0 && std::fread(&kept, sizeof kept, 1, in) == 1;
   std::fclose(in);
   if (!read) return std::nullopt;
   return kept;

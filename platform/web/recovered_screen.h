@@ -13,9 +13,9 @@
 namespace host::web {
 
 struct ScreenState {
-  std::array<float, screen::kAttributeCount> table{};  // the editor's PaletteTable
+  std::array<float, screen::kAttributeCount> table{};                // the editor's PaletteTable
   std::array<screen::ColourValue, screen::kAttributeCount> shown{};  // the display's palette
-  float attribute = 0;  // CurrentColour
+  float attribute = 0;                                               // CurrentColour
   friend bool operator==(const ScreenState&, const ScreenState&) = default;
 };
 

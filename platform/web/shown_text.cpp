@@ -20,8 +20,9 @@ std::uint8_t CodeOfCell(const screen::DisplayState& display, int row, int column
     std::uint8_t bits = 0;
     screen::Attribute ink = 0;
     for (int x = 0; x < screen::kCellWidth; ++x) {
-      const screen::Attribute pixel = display.picture[static_cast<std::size_t>(top + y) * screen::kPictureWidth +
-                                                      static_cast<std::size_t>(left + x)];
+      const screen::Attribute pixel =
+          display
+              .picture[static_cast<std::size_t>(top + y) * screen::kPictureWidth + static_cast<std::size_t>(left + x)];
       if (pixel == 0) continue;
       if (ink != 0 && pixel != ink) return kBlankCode;  // two colours: no text cell
       ink = pixel;

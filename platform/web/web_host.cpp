@@ -3,19 +3,19 @@
 #include <string>
 
 #include "browser.h"
-#include "presentation.h"
-#include "shown_text.h"
-#include "kept_work.h"
 #include "editor/editor.h"
+#include "editor/editor_state.h"
 #include "editor/history.h"
 #include "editor/last_save_or_load.h"
-#include "host/mouse_wait.h"
-#include "editor/editor_state.h"
 #include "editor/layout.h"
 #include "files/unicode_names.h"
+#include "host/mouse_wait.h"
+#include "kept_work.h"
+#include "presentation.h"
 #include "runtime/errors.h"
 #include "screen/display/display.h"
 #include "screen/text/text.h"
+#include "shown_text.h"
 
 namespace host::web {
 namespace {
@@ -218,8 +218,8 @@ void RunEnding(int endState) {
   KeepWorkAtEnd(endState);
 }
 
-const Host kWebHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                    DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
+const Host kWebHost{MouseInstalled,   ReadMouse,    ShowPointer,     WaitKey, KeyWaiting,
+                    DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell,    RunEnding};
 
 // A run starts as the program did: a fresh display, editor and input.
 void ResetForNewRun() {

@@ -17,13 +17,13 @@ constexpr double kFadeSeconds = 0.005;  // no click at either end
 constexpr double kLoudness = 0.25;
 
 struct Bell {
-  bool enabled = false;       // between OpenBell and CloseBell
-  bool unavailable = false;   // no device would open: stay silent
+  bool enabled = false;      // between OpenBell and CloseBell
+  bool unavailable = false;  // no device would open: stay silent
   SDL_AudioDeviceID device = 0;
   SDL_TimerID timer = 0;
   std::uint32_t quietEvent = 0;  // the event type the timer posts
   BellClock clock = SDL_GetTicks;
-  std::uint32_t lastRing = 0;    // on the clock
+  std::uint32_t lastRing = 0;  // on the clock
   std::uint32_t quietMilliseconds = kBellQuietMilliseconds;
   std::vector<std::int16_t> tone;
 };

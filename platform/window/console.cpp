@@ -11,7 +11,7 @@ namespace host::window {
 namespace {
 ConsoleKind console = ConsoleKind::Window;
 bool muted = false;
-}
+}  // namespace
 
 ConsoleKind ConsoleKindOf(int descriptor) {
   struct stat status {};

@@ -19,7 +19,9 @@ bool MovePointer(int windowX, int windowY) {
 }
 
 bool SetButton(Uint8 button, bool down) {
-  bool* state = button == SDL_BUTTON_LEFT ? &input.pointer.left : button == SDL_BUTTON_RIGHT ? &input.pointer.right : nullptr;
+  bool* state = button == SDL_BUTTON_LEFT    ? &input.pointer.left
+                : button == SDL_BUTTON_RIGHT ? &input.pointer.right
+                                             : nullptr;
   if (state == nullptr || *state == down) return false;
   *state = down;
   return true;
@@ -28,10 +30,11 @@ bool SetButton(Uint8 button, bool down) {
 void TakeWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: input.quitRequested = true; break;
-    case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
-      RequestRedraw();
-      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: RequestRedraw(); break;
     default: break;
   }
 }

@@ -17,8 +17,8 @@ struct InputState {
   bool quitRequested = false;  // the window was closed: the program ends as EXIT does
   // Ctrl-Z, Ctrl-Y and Ctrl-Shift-Z pressed in the main loop, where the
   // editor reads no key, are undo and redo instead of type-ahead.
-  bool historyKeys = false;  // not with --no-undo
-  bool inMainLoop = false;   // events are being taken for a mouse reading
+  bool historyKeys = false;           // not with --no-undo
+  bool inMainLoop = false;            // events are being taken for a mouse reading
   std::vector<bool> historyRequests;  // in order: true for a redo
 };
 

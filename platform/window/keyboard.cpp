@@ -7,14 +7,20 @@ namespace {
 
 bool IsModifierKey(SDL_Scancode scancode) {
   switch (scancode) {
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_MODE:
-    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
-    case SDL_SCANCODE_APPLICATION:
-      return true;
-    default:
-      return false;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_APPLICATION: return true;
+    default: return false;
   }
 }
 
@@ -45,7 +51,8 @@ std::optional<int> KeypadPlace(SDL_Scancode scancode) {
 
 screen::PressedKey KindOf(SDL_Keycode symbol) {
   switch (symbol) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return screen::PressedKey::Enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return screen::PressedKey::Enter;
     case SDLK_BACKSPACE: return screen::PressedKey::Backspace;
     case SDLK_TAB: return screen::PressedKey::Tab;
     case SDLK_ESCAPE: return screen::PressedKey::Escape;

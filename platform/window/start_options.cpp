@@ -143,10 +143,8 @@ constexpr StartOption kStartOptions[] = {
      [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordScript, "--record", v); }},
     {"--record-files", "", OptionValue::Required, "DIR", "copy the files the run loads or opens at start into DIR",
      [](StartOptions& o, std::string_view v) { return TakeOnce(o.recordFiles, "--record-files", v); }},
-    {"--help", "-h", OptionValue::None, "", "show this text",
-     SetFlag<&StartOptions::help>},
-    {"--version", "", OptionValue::None, "", "show the version",
-     SetFlag<&StartOptions::version>},
+    {"--help", "-h", OptionValue::None, "", "show this text", SetFlag<&StartOptions::help>},
+    {"--version", "", OptionValue::None, "", "show the version", SetFlag<&StartOptions::version>},
 };
 
 // The option a word names: its name or alias, or NAME=VALUE for one that
@@ -160,8 +158,10 @@ const StartOption* OptionOf(std::string_view word) {
 }
 
 constexpr std::string_view kUsage =
-    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [--no-undo] [FILE] [--record FILE [--record-files DIR]]\n"
-    "       tarvik --recover [N] [--drive DIR] [--scale-mode MODE] [--no-undo] | --recover --list | --recover --discard [N]\n"
+    "usage: tarvik [--drive DIR] [--palette FILE] [--scale-mode MODE] [--no-undo] [FILE] [--record FILE "
+    "[--record-files DIR]]\n"
+    "       tarvik --recover [N] [--drive DIR] [--scale-mode MODE] [--no-undo] | --recover --list | --recover "
+    "--discard [N]\n"
     "       tarvik -h | --help | --version\n";
 constexpr std::string_view kAbout =
     "Opens the Tarvik Editor in a window: a 20 by 20 icon in 16 colours and its palette,\n"
@@ -226,7 +226,8 @@ void PlanRecovery(StartPlan& plan, const StartOptions& options, const std::strin
     return;
   }
   if (!pair) {
-    plan.fault = "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
+    plan.fault =
+        "no recovered icon in " + (recoveryFolder.empty() ? std::string("the recovery folder") : recoveryFolder);
     return;
   }
   plan.files = {pair->image, pair->palette, true};

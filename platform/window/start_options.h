@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "editor/editor.h"
 #include "kept_work/recovery.h"
@@ -22,13 +22,13 @@ struct StartOptions {
   bool list = false;     // --recover --list
   bool discard = false;  // --recover --discard
   int pairNumber = 0;    // --recover N, --recover --discard N: pair N of the list; 0 for none named
-  bool noUndo = false;  // --no-undo: Ctrl-Z and Ctrl-Y go to the type-ahead as other keys
-  std::string drive;    // --drive DIR, as given
-  std::string palette;  // --palette FILE, as given
-  std::string image;    // FILE, as given
+  bool noUndo = false;   // --no-undo: Ctrl-Z and Ctrl-Y go to the type-ahead as other keys
+  std::string drive;     // --drive DIR, as given
+  std::string palette;   // --palette FILE, as given
+  std::string image;     // FILE, as given
   scaling::ScaleMode scaleMode = scaling::kDefaultScaleMode;  // --scale-mode NAME
-  std::string recordScript;  // --record FILE, as given
-  std::string recordFiles;   // --record-files DIR, as given
+  std::string recordScript;                                   // --record FILE, as given
+  std::string recordFiles;                                    // --record-files DIR, as given
 };
 
 enum class OptionValue : std::uint8_t {
@@ -38,8 +38,8 @@ enum class OptionValue : std::uint8_t {
 };
 
 struct StartOption {
-  std::string_view name;       // "--drive"
-  std::string_view alias;      // "-h", or empty
+  std::string_view name;   // "--drive"
+  std::string_view alias;  // "-h", or empty
   OptionValue value;
   std::string_view valueName;  // "DIR", as the help shows it
   std::string_view help;       // its lines in the help, a second one after a newline
@@ -68,10 +68,10 @@ struct ParsedStart {
 ParsedStart ParseStartOptions(std::span<const char* const> words);
 
 struct StartPlan {
-  std::string driveFolder;     // the folder to make the current one
-  editor::StartFiles files;    // what the editor opens, as it names them
+  std::string driveFolder;                // the folder to make the current one
+  editor::StartFiles files;               // what the editor opens, as it names them
   std::optional<RecoveryPair> recovered;  // the pair --recover brings back
-  std::string fault;           // why the run cannot start; empty when it can
+  std::string fault;                      // why the run cannot start; empty when it can
 };
 
 // Drive C: is --drive, else the folder of FILE, else that of the palette,

@@ -34,8 +34,7 @@ struct Window {
 Window current;
 
 bool IsHeadlessDriver(const char* name) {
-  return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
-         std::strcmp(name, "evdev") == 0;
+  return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0;
 }
 
 // Whether the SDL_VIDEODRIVER variable names this driver.
@@ -88,8 +87,8 @@ bool OpenWith(const WindowOptions& options, bool acceleratedSurface) {
     return false;
   }
   int scale = InitialScale();
-  current.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kShapeWidth * scale, kShapeHeight * scale, SDL_WINDOW_RESIZABLE);
+  current.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShapeWidth * scale,
+                                    kShapeHeight * scale, SDL_WINDOW_RESIZABLE);
   if (current.window == nullptr || SDL_GetWindowSurface(current.window) == nullptr) {
     Release();
     return false;
@@ -110,8 +109,9 @@ bool FitTo(SDL_Surface* surface) {
   current.height = surface->h;
   current.scaler = scaling::ScalerFor(current.mode, scaling::ShownArea(current.mode, surface->w, surface->h));
   if (current.shadow != nullptr) SDL_FreeSurface(current.shadow);
-  current.shadow = IsPackedRgb(surface) ? nullptr
-               : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+  current.shadow = IsPackedRgb(surface)
+                       ? nullptr
+                       : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
   return true;
 }
 
@@ -125,12 +125,12 @@ Colours ColoursOf(const std::array<screen::ColourValue, screen::kAttributeCount>
 
 // Draws the region, or the whole window with its letterbox; returns the
 // window rectangle to show.
-SDL_Rect Draw(SDL_Surface* canvasSurface, const Picture& picture, const Colours& colours,
-              const scaling::Region& region, bool whole) {
+SDL_Rect Draw(SDL_Surface* canvasSurface, const Picture& picture, const Colours& colours, const scaling::Region& region,
+              bool whole) {
   const screen::DisplayState& display = screen::Display();
   if (SDL_MUSTLOCK(canvasSurface)) SDL_LockSurface(canvasSurface);
-  scaling::Canvas canvas{static_cast<std::uint32_t*>(canvasSurface->pixels), canvasSurface->pitch / 4,
-                         canvasSurface->w, canvasSurface->h};
+  scaling::Canvas canvas{static_cast<std::uint32_t*>(canvasSurface->pixels), canvasSurface->pitch / 4, canvasSurface->w,
+                         canvasSurface->h};
   scaling::SpaceRect drawn = scaling::DrawRegion(canvas, current.scaler, picture, colours, region);
   if (SDL_MUSTLOCK(canvasSurface)) SDL_UnlockSurface(canvasSurface);
   if (!whole) return SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h};

@@ -2,13 +2,13 @@
 
 #include "bell.h"
 #include "console.h"
+#include "editor/history.h"
 #include "events.h"
+#include "host/mouse_wait.h"
 #include "kept_work/unsaved_work.h"
+#include "runtime/errors.h"
 #include "window.h"
 #include "window_title.h"
-#include "editor/history.h"
-#include "host/mouse_wait.h"
-#include "runtime/errors.h"
 
 namespace host::window {
 namespace {
@@ -84,8 +84,8 @@ void RunEnding(int endState) {
   if (runEndingAction != nullptr) runEndingAction(endState);
 }
 
-const Host kWindowHost{MouseInstalled, ReadMouse, ShowPointer, WaitKey, KeyWaiting,
-                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell, RunEnding};
+const Host kWindowHost{MouseInstalled,   ReadMouse,    ShowPointer,     WaitKey, KeyWaiting,
+                       DiscardTypeAhead, ConsoleWrite, ConsoleIsScreen, Bell,    RunEnding};
 
 }  // namespace
 

@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "long_names.h"
-#include "quietly.h"
-#include "kept_work/unsaved_work.h"
-#include "kept_work/work_keeper.h"
-#include "window.h"
 #include "editor/editor_state.h"
 #include "files/file_names.h"
+#include "kept_work/unsaved_work.h"
+#include "kept_work/work_keeper.h"
+#include "long_names.h"
+#include "quietly.h"
+#include "window.h"
 
 namespace host::window {
 namespace {
@@ -24,7 +24,7 @@ struct ShownTitle {
 };
 
 ShownTitle shown;
-std::string keptWorkNotice;  // while it is wanted
+std::string keptWorkNotice;              // while it is wanted
 std::optional<std::string> nameAtStart;  // the notice stays until another name is shown
 
 // The name a title shows for a typed name; empty when it shows none.

@@ -50,8 +50,8 @@ struct FileFields {
 Surroundings TakeSurroundings() {
   const EditorState& state = State();
   const DisplayState& display = screen::Display();
-  return {state.PaletteTable, state.CurrentColour, state.ClickLatch, display.palette, display.border, display.foreground,
-          display.background, display.cursor};
+  return {state.PaletteTable, state.CurrentColour, state.ClickLatch,   display.palette,
+          display.border,     display.foreground,  display.background, display.cursor};
 }
 
 // Compared where they stand, bit for bit: a press seldom changes them.
@@ -60,9 +60,8 @@ bool SurroundingsAsNow(const Surroundings& s) {
   const DisplayState& display = screen::Display();
   // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the values are meant bit for bit, a -0 not a 0
   return std::memcmp(s.paletteTable.data(), state.PaletteTable.data(), sizeof s.paletteTable) == 0 &&
-         s.currentColour == state.CurrentColour &&
-         s.clickLatch == state.ClickLatch && s.palette == display.palette && s.border == display.border &&
-         s.foreground == display.foreground && s.background == display.background &&
+         s.currentColour == state.CurrentColour && s.clickLatch == state.ClickLatch && s.palette == display.palette &&
+         s.border == display.border && s.foreground == display.foreground && s.background == display.background &&
          s.cursor.row == display.cursor.row && s.cursor.column == display.cursor.column;
 }
 
@@ -126,11 +125,11 @@ struct History {
   host::Host inner{};
   host::Host table{};  // installed over inner
   bool started = false;
-  bool pressed = false;   // the last reading had the left button down
-  bool pending = false;   // a press ended; its step is settled at the next reading
-  bool saved = false;     // the press opened a save
+  bool pressed = false;  // the last reading had the left button down
+  bool pending = false;  // a press ended; its step is settled at the next reading
+  bool saved = false;    // the press opened a save
   bool promptOpened = false;
-  bool onNew = false;     // a reading of the press lay on NEW
+  bool onNew = false;  // a reading of the press lay on NEW
   host::MouseReading lastReading{};
   // The state at the last step's end (or the start, or the last undo).
   KeptPicture kept;
@@ -141,7 +140,7 @@ struct History {
   std::size_t done = 0;  // steps[0, done) are done, the rest undone
   StepStore store;
   std::vector<std::uint8_t> moved;  // a new step's changes while the undone steps go
-  std::size_t bytes = 0;  // of the steps, besides the store's blocks
+  std::size_t bytes = 0;            // of the steps, besides the store's blocks
   HistoryListener listener = nullptr;
 };
 

@@ -9,8 +9,16 @@
 namespace editor {
 
 enum class Region : std::uint8_t {
-  PaletteStrip, DecreaseArrow, IncreaseArrow, ImageGrid, Exit, New,
-  SaveImage, LoadImage, SavePalette, LoadPalette,
+  PaletteStrip,
+  DecreaseArrow,
+  IncreaseArrow,
+  ImageGrid,
+  Exit,
+  New,
+  SaveImage,
+  LoadImage,
+  SavePalette,
+  LoadPalette,
 };
 
 struct HitRegion {

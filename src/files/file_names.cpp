@@ -56,8 +56,7 @@ Component NormaliseComponent(std::string_view typed) {
   std::string extension;
   for (char typedChar : typed) {
     auto code = static_cast<unsigned char>(typedChar);
-    if (code < 32 || kForbiddenCharacters.find(typedChar) != std::string_view::npos)
-      RaiseError(ErrorCode::BadFileName);
+    if (code < 32 || kForbiddenCharacters.find(typedChar) != std::string_view::npos) RaiseError(ErrorCode::BadFileName);
     if (typedChar == '.') {
       if (component.hasDot) RaiseError(ErrorCode::BadFileName);
       component.hasDot = true;

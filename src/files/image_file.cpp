@@ -79,8 +79,7 @@ std::array<std::uint8_t, kImageHeaderBytes> ImageHeaderBytes(const ImageHeader& 
 }
 
 std::vector<std::uint8_t> ImageFileBytes(std::span<const std::uint8_t> bytes, std::uint16_t offset) {
-  const auto header =
-      ImageHeaderBytes({kImageMarker, kImageSegment, offset, static_cast<std::uint16_t>(bytes.size())});
+  const auto header = ImageHeaderBytes({kImageMarker, kImageSegment, offset, static_cast<std::uint16_t>(bytes.size())});
   std::vector<std::uint8_t> contents(header.size() + bytes.size());
   std::copy(header.begin(), header.end(), contents.begin());
   std::copy(bytes.begin(), bytes.end(), contents.begin() + static_cast<std::ptrdiff_t>(header.size()));

@@ -37,9 +37,10 @@ bool IsHidden(const FolderEntry& entry) { return entry.hostName.starts_with('.')
 // The bytes of the character that starts at `at` when they are UTF-8, else 1.
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                             : 1;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 1;
   if (at + length > text.size()) return 1;
   for (std::size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
@@ -261,7 +262,8 @@ std::vector<std::size_t> BeyondFreeNumbers(const std::vector<std::size_t>& numbe
   std::vector<std::size_t> groupOfEach;
   groupOfEach.reserve(numbered.size());
   for (std::size_t each : numbered)
-    groupOfEach.push_back(groupOf.try_emplace(std::string(StemStartOf(stemOf, each, length)), groupOf.size()).first->second);
+    groupOfEach.push_back(
+        groupOf.try_emplace(std::string(StemStartOf(stemOf, each, length)), groupOf.size()).first->second);
   std::vector<std::size_t> start(groupOf.size() + 1, 0);
   for (std::size_t group : groupOfEach) ++start[group + 1];
   for (std::size_t group = 0; group < groupOf.size(); ++group) start[group + 1] += start[group];
@@ -362,9 +364,9 @@ std::size_t FindAmongFew(std::span<const FolderEntry> entries, std::string_view 
   std::vector<HeldAlias> fewHeld;
   fewHeld.reserve(found.heldHere.size());
   for (const HeldAlias& hold : found.heldHere)
-    fewHeld.push_back({static_cast<std::size_t>(std::find(concerned.begin(), concerned.end(), hold.entry) -
-                                                concerned.begin()),
-                       hold.alias});
+    fewHeld.push_back(
+        {static_cast<std::size_t>(std::find(concerned.begin(), concerned.end(), hold.entry) - concerned.begin()),
+         hold.alias});
   const std::vector<std::string> aliases = AliasesOf(few, fewHeld);
   const auto foundAlias = std::find(aliases.begin(), aliases.end(), component);
   return foundAlias == aliases.end() ? kNoEntry : concerned[static_cast<std::size_t>(foundAlias - aliases.begin())];
@@ -410,7 +412,8 @@ std::size_t FindAliasedEntry(std::span<const FolderEntry> entries, std::string_v
   if (!SplitAlias(component, alias)) return kNoEntry;
   Candidates found;
   found.concerned = ConcernedEntries(entries, alias);
-  if (const std::optional<std::size_t> heldEntry = NoteAliased(entries, component, alias, held, found)) return *heldEntry;
+  if (const std::optional<std::size_t> heldEntry = NoteAliased(entries, component, alias, held, found))
+    return *heldEntry;
   std::vector<std::size_t> numbered;
   std::vector<StemStart> stemOf(entries.size());
   if (!CollectNumbered(entries, alias, found, numbered, stemOf)) return FindAmongFew(entries, component, found);

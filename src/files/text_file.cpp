@@ -31,16 +31,16 @@ constexpr std::size_t kRunBufferBytes = 64 * 1024;
 struct FileChannel {
   int number = 0;
   FileMode mode = FileMode::Input;
-  host::ReadHandle input;      // input
-  host::OutputFile output;     // output
+  host::ReadHandle input;   // input
+  host::OutputFile output;  // output
   std::array<std::uint8_t, kBufferBytes> buffer{};
   // Input only, while a run is passed over: the bytes read in larger pieces,
   // which the reading takes from until they are used up.
   std::vector<std::uint8_t> runBuffer;
   bool readingRun = false;
-  std::size_t count = 0;       // bytes the buffer holds
-  std::size_t position = 0;    // the next byte to read
-  bool moreData = false;       // input: the end of the file is not yet met
+  std::size_t count = 0;         // bytes the buffer holds
+  std::size_t position = 0;      // the next byte to read
+  bool moreData = false;         // input: the end of the file is not yet met
   bool lastReadWasByte = false;  // input: a byte may be given back
   std::string fullName;
 };
@@ -50,8 +50,7 @@ std::array<std::unique_ptr<FileChannel>, kLastFileNumber + 1> channels;
 bool IsFileNumber(int number) { return number >= kFirstFileNumber && number <= kLastFileNumber; }
 
 FileChannel& OpenChannel(int number, FileMode mode) {
-  if (!IsFileNumber(number) || !channels[static_cast<std::size_t>(number)])
-    RaiseError(ErrorCode::BadFileNameOrNumber);
+  if (!IsFileNumber(number) || !channels[static_cast<std::size_t>(number)]) RaiseError(ErrorCode::BadFileNameOrNumber);
   FileChannel& channel = *channels[static_cast<std::size_t>(number)];
   if (channel.mode != mode) RaiseError(ErrorCode::BadFileMode);
   return channel;

@@ -15,21 +15,40 @@ namespace host {
 
 // Keys as the keyboard delivers them to the line editor.
 enum class KeyKind : std::uint8_t {
-  Character,   // code 1..255 as typed; Enter 13, Backspace 8, Tab 9, Esc 27, Ctrl-A..Ctrl-Z 1..26
-  AltKeypad,   // code 1..255 typed as Alt with keypad digits
-  Named,       // code is a NamedKey: a key that gives no character
-  Break,       // Ctrl-Break
+  Character,  // code 1..255 as typed; Enter 13, Backspace 8, Tab 9, Esc 27, Ctrl-A..Ctrl-Z 1..26
+  AltKeypad,  // code 1..255 typed as Alt with keypad digits
+  Named,      // code is a NamedKey: a key that gives no character
+  Break,      // Ctrl-Break
 };
 
 enum class NamedKey : std::uint8_t {
-  Del, Ins, ShiftTab, Left, Right, Up, Down, Home, End, PgUp, PgDn,
-  CtrlLeft, CtrlRight, CtrlHome, CtrlEnd, CtrlPgUp, CtrlPgDn,
+  Del,
+  Ins,
+  ShiftTab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  CtrlLeft,
+  CtrlRight,
+  CtrlHome,
+  CtrlEnd,
+  CtrlPgUp,
+  CtrlPgDn,
   Function,       // F1..F12
   ShiftFunction,  // Shift-F1.. and likewise below
   CtrlFunction,
   AltFunction,
-  Ctrl2, CtrlPrtSc,
-  AltLetter, AltDigit, AltMinus, AltEquals,
+  Ctrl2,
+  CtrlPrtSc,
+  AltLetter,
+  AltDigit,
+  AltMinus,
+  AltEquals,
   Keypad5,
 };
 

@@ -34,9 +34,7 @@ void MouseCall(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_
     case kShow:
       if (pointerCount < 0) SetPointerCount(pointerCount + 1);
       return;
-    case kHide:
-      SetPointerCount(pointerCount - 1);
-      return;
+    case kHide: SetPointerCount(pointerCount - 1); return;
     case kStatus: {
       host::MouseReading reading = platform.ReadMouse();
       bx = static_cast<std::int16_t>((reading.left ? 1 : 0) | (reading.right ? 2 : 0));
@@ -44,8 +42,7 @@ void MouseCall(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_
       dx = reading.y;
       return;
     }
-    default:
-      return;  // functions the editor never calls
+    default: return;  // functions the editor never calls
   }
 }
 

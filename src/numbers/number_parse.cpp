@@ -62,13 +62,11 @@ struct Cursor {
   std::string_view text;
   std::size_t at = 0;
 
-  int Peek() const {
-    return at < text.size() ? static_cast<unsigned char>(text[at]) : kNoCharacter;
-  }
+  int Peek() const { return at < text.size() ? static_cast<unsigned char>(text[at]) : kNoCharacter; }
   // The decimal form ignores blanks, tabs and line ends anywhere inside it.
   int PeekInsideDecimal() {
-    while (at < text.size() && (text[at] == kBlank || text[at] == kTab || text[at] == kLineFeed ||
-                                text[at] == kCarriageReturn))
+    while (at < text.size() &&
+           (text[at] == kBlank || text[at] == kTab || text[at] == kLineFeed || text[at] == kCarriageReturn))
       ++at;
     return Peek();
   }
@@ -81,8 +79,10 @@ bool IsDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 int RadixDigit(int c, int radix) {
   c = UpperCase(c);
   int digit = -1;
-  if (IsDecimalDigit(c)) digit = c - '0';
-  else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+  if (IsDecimalDigit(c))
+    digit = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    digit = c - 'A' + 10;
   return digit < radix ? digit : -1;
 }
 
@@ -155,9 +155,12 @@ DecimalDigits TakeDecimalDigits(Cursor& cursor) {
   DecimalDigits digits;
   for (;; ++cursor.at) {
     const int c = cursor.PeekInsideDecimal();
-    if (c == '.' && !digits.point) digits.point = true;
-    else if (IsDecimalDigit(c)) AddDigit(digits, c - '0');
-    else break;
+    if (c == '.' && !digits.point)
+      digits.point = true;
+    else if (IsDecimalDigit(c))
+      AddDigit(digits, c - '0');
+    else
+      break;
   }
   return digits;
 }
@@ -179,9 +182,12 @@ std::optional<int> TakeWrittenExponent(Cursor& cursor) {
 double ScaleMantissa(std::uint64_t mantissa, std::int64_t exponent) {
   long double value = static_cast<long double>(mantissa);
   if (exponent >= kPowerRange) runtime::RaiseError(runtime::ErrorCode::Overflow);
-  if (exponent > 0) value *= PowerOfTen(static_cast<int>(exponent));
-  else if (exponent > -kPowerRange) value /= PowerOfTen(static_cast<int>(-exponent));
-  else value = 0;  // below 10^-8174, far under the smallest double
+  if (exponent > 0)
+    value *= PowerOfTen(static_cast<int>(exponent));
+  else if (exponent > -kPowerRange)
+    value /= PowerOfTen(static_cast<int>(-exponent));
+  else
+    value = 0;  // below 10^-8174, far under the smallest double
   if (value >= static_cast<long double>(DBL_MAX)) runtime::RaiseError(runtime::ErrorCode::Overflow);
   const double rounded = static_cast<double>(value);
   if (rounded >= DBL_MAX) runtime::RaiseError(runtime::ErrorCode::Overflow);

@@ -56,7 +56,8 @@ void MultiplyInto(const BigDecimal& number, std::uint32_t factor, BigDecimal& pr
     product.limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(wide % kLimbBase);
     carry = wide / kLimbBase;
   }
-  for (; carry != 0; carry /= kLimbBase) product.limbs[static_cast<std::size_t>(i++)] = static_cast<std::uint32_t>(carry % kLimbBase);
+  for (; carry != 0; carry /= kLimbBase)
+    product.limbs[static_cast<std::size_t>(i++)] = static_cast<std::uint32_t>(carry % kLimbBase);
   product.count = i;
 }
 
@@ -160,7 +161,8 @@ Decimal WideDigitString(float value) {
   const int total = taken + kLimbDigits * top;
   for (int limb = top - 1; limb >= 0 && taken <= kWideDigits; --limb) {
     const int wanted = std::min(kLimbDigits, kWideDigits + 1 - taken);
-    leading = leading * PowerOfTen(wanted) + exact.limbs[static_cast<std::size_t>(limb)] / Power(10, kLimbDigits - wanted);
+    leading =
+        leading * PowerOfTen(wanted) + exact.limbs[static_cast<std::size_t>(limb)] / Power(10, kLimbDigits - wanted);
     taken += wanted;
   }
 

@@ -41,8 +41,10 @@ void TakeLineEnd(CharacterSource& source) {
 void TakeSeparatorAfterBlank(CharacterSource& source) {
   const int c = ReadPast(source, kBlank);
   if (c == kComma || c == kEndOfFile) return;
-  if (c == kCarriageReturn) TakeLineEnd(source);
-  else Unread(source, c);
+  if (c == kCarriageReturn)
+    TakeLineEnd(source);
+  else
+    Unread(source, c);
 }
 
 }  // namespace

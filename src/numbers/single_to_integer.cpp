@@ -27,7 +27,7 @@ double RoundHalfToEven(float value) {
 // The same rule for a magnitude below 2^23, in single precision: truncation
 // and one subtraction, both exact, so just as free of the rounding mode.
 std::int32_t RoundSmall(float value) {
-  const auto whole = static_cast<std::int32_t>(value);  // towards zero
+  const auto whole = static_cast<std::int32_t>(value);       // towards zero
   const float fraction = value - static_cast<float>(whole);  // in (-1, 1)
   const bool odd = (whole & 1) != 0;
   if (fraction > 0.5f || (fraction == 0.5f && odd)) return whole + 1;

@@ -9,26 +9,13 @@ namespace runtime {
 namespace {
 
 constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {13, "Type mismatch"},
-    {25, "Device fault"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+    {5, "Illegal function call"},   {6, "Overflow"},        {7, "Out of memory"},
+    {13, "Type mismatch"},          {25, "Device fault"},   {52, "Bad file name or number"},
+    {53, "File not found"},         {54, "Bad file mode"},  {55, "File already open"},
+    {57, "Device I/O error"},       {61, "Disk full"},      {62, "Input past end of file"},
+    {64, "Bad file name"},          {67, "Too many files"}, {68, "Device unavailable"},
+    {70, "Permission denied"},      {71, "Disk not ready"}, {72, "Disk-media error"},
+    {75, "Path/File access error"}, {76, "Path not found"},
 }};
 
 // The report names the editor's code by this module name, in 8 characters.

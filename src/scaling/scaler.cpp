@@ -97,7 +97,9 @@ bool SameColumns(std::span<const screen::Attribute, screen::kPixelCount> picture
   return differ == 0;
 }
 
-int FirstSource(const Axis& axis, int i) { return axis.taps[static_cast<std::size_t>(axis.firstTap[static_cast<std::size_t>(i)])].source; }
+int FirstSource(const Axis& axis, int i) {
+  return axis.taps[static_cast<std::size_t>(axis.firstTap[static_cast<std::size_t>(i)])].source;
+}
 int LastSource(const Axis& axis, int i) {
   return axis.taps[static_cast<std::size_t>(axis.firstTap[static_cast<std::size_t>(i) + 1]) - 1].source;
 }
@@ -109,13 +111,19 @@ std::pair<int, int> PixelsTaking(const Axis& axis, int first, int last) {
   int low = 0, high = size;
   while (low < high) {
     const int middle = (low + high) / 2;
-    if (LastSource(axis, middle) < first) low = middle + 1; else high = middle;
+    if (LastSource(axis, middle) < first)
+      low = middle + 1;
+    else
+      high = middle;
   }
   int begin = low;
   high = size;
   while (low < high) {
     const int middle = (low + high) / 2;
-    if (FirstSource(axis, middle) <= last) low = middle + 1; else high = middle;
+    if (FirstSource(axis, middle) <= last)
+      low = middle + 1;
+    else
+      high = middle;
   }
   return {begin, low};
 }
@@ -166,9 +174,16 @@ class StretchedRows {
   StretchedRows(const Scaler& scaler, std::span<const screen::Attribute, screen::kPixelCount> picture,
                 std::span<const std::uint32_t, screen::kAttributeCount> colours, const Region& region, int firstColumn,
                 int endColumn)
-      : scaler_(scaler), picture_(picture), colours_(colours), region_(region), firstColumn_(firstColumn),
-        endColumn_(endColumn), width_(static_cast<std::size_t>(endColumn - firstColumn) + 8),
-        slots_(static_cast<std::size_t>(scaler.rows.mostTaps)), sources_(slots_, -1), rows_(slots_ * width_) {
+      : scaler_(scaler),
+        picture_(picture),
+        colours_(colours),
+        region_(region),
+        firstColumn_(firstColumn),
+        endColumn_(endColumn),
+        width_(static_cast<std::size_t>(endColumn - firstColumn) + 8),
+        slots_(static_cast<std::size_t>(scaler.rows.mostTaps)),
+        sources_(slots_, -1),
+        rows_(slots_ * width_) {
     firstSource_ = FirstSource(scaler.columns, firstColumn);
     lastSource_ = LastSource(scaler.columns, endColumn - 1);
     const int factor = scaler.columns.wholeFactor;
@@ -213,8 +228,7 @@ class StretchedRows {
         default: StretchRowByPairs<4>(in, region_, pairs4_, out); return;
       }
     }
-    for (int x = firstSource_; x <= lastSource_; ++x)
-      rowColours_[static_cast<std::size_t>(x)] = colours_[in[x] & 0x0F];
+    for (int x = firstSource_; x <= lastSource_; ++x) rowColours_[static_cast<std::size_t>(x)] = colours_[in[x] & 0x0F];
     const Axis& columns = scaler_.columns;
     for (int column = firstColumn_; column < endColumn_; ++column) {
       const Tap* tap = columns.taps.data() + columns.firstTap[static_cast<std::size_t>(column)];
@@ -299,7 +313,8 @@ SpaceRect DrawPart(const Canvas& canvas, const Scaler& scaler,
   const std::size_t width = static_cast<std::size_t>(drawn.w);
   const Axis& rows = scaler.rows;
   for (int row = firstRow; row < endRow; ++row) {
-    std::uint32_t* out = canvas.pixels + static_cast<std::size_t>(scaler.area.y + row) * static_cast<std::size_t>(canvas.pitch) +
+    std::uint32_t* out = canvas.pixels +
+                         static_cast<std::size_t>(scaler.area.y + row) * static_cast<std::size_t>(canvas.pitch) +
                          static_cast<std::size_t>(drawn.x);
     const Tap* tap = rows.taps.data() + rows.firstTap[static_cast<std::size_t>(row)];
     const Tap* end = rows.taps.data() + rows.firstTap[static_cast<std::size_t>(row) + 1];

@@ -10,8 +10,8 @@
 
 #include "changed_region.h"
 #include "scale_mode.h"
-#include "shown_area.h"
 #include "screen/display/display.h"
+#include "shown_area.h"
 
 namespace scaling {
 

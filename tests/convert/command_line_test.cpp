@@ -40,12 +40,11 @@ TEST(CommandLine, UsageFaultsExitWithTwoAndWriteNothing) {
   EXPECT_EQ(help.exitCode, 0);
   ASSERT_TRUE(help.out.starts_with("usage: ")) << help.out;
   // Those naming a command or an option the converter does not have.
-  const std::vector<std::vector<std::string>> unknownWords = {
-      {},
-      {"frob", "a.tvk", "b.png"},
-      {"to-png", "a.tvk", "b.png", "--colour", "3"},
-      {"from-png", "--sizes", "20", "a.png", "b.tvk"},
-      {"export-palette", "--palette", "p", "a", "b.gpl"}};
+  const std::vector<std::vector<std::string>> unknownWords = {{},
+                                                              {"frob", "a.tvk", "b.png"},
+                                                              {"to-png", "a.tvk", "b.png", "--colour", "3"},
+                                                              {"from-png", "--sizes", "20", "a.png", "b.tvk"},
+                                                              {"export-palette", "--palette", "p", "a", "b.gpl"}};
   faults.push_back({});
   for (const std::vector<std::string>& arguments : faults) {
     RunResult run = RunConvert(arguments, directory);
@@ -106,9 +105,9 @@ TEST(CommandLine, NumberOptionsTakeTheirWholeRangeAndNothingPast) {
       RunResult at = run(option, std::to_string(value));
       EXPECT_EQ(at.exitCode, 0) << option.shownAs << " " << value << ": " << at.err;
     }
-    for (const std::string& value : {std::to_string(option.least - 1), std::to_string(option.most + 1),
-                                     std::string("99999999999999999999"), std::string("4294967297"),
-                                     std::string("-") + std::to_string(option.least)}) {
+    for (const std::string& value :
+         {std::to_string(option.least - 1), std::to_string(option.most + 1), std::string("99999999999999999999"),
+          std::string("4294967297"), std::string("-") + std::to_string(option.least)}) {
       RunResult past = run(option, value);
       EXPECT_EQ(past.exitCode, 2) << option.shownAs << " " << value;
       EXPECT_TRUE(past.err.starts_with("tarvik-convert: " + option.shownAs + " must be a whole number from " +

@@ -52,7 +52,8 @@ bool ReadWithLibpng(std::FILE* file, PngData& png, std::vector<png_byte>& bytes)
   const std::size_t rowBytes = png_get_rowbytes(reader, info);
   bytes.assign(rowBytes * static_cast<std::size_t>(png.height), 0);
   std::vector<png_bytep> rows(static_cast<std::size_t>(png.height));
-  for (int y = 0; y < png.height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + rowBytes * static_cast<std::size_t>(y);
+  for (int y = 0; y < png.height; ++y)
+    rows[static_cast<std::size_t>(y)] = bytes.data() + rowBytes * static_cast<std::size_t>(y);
   png_read_image(reader, rows.data());
   png_read_end(reader, nullptr);
   png_destroy_read_struct(&reader, &info, nullptr);

@@ -60,8 +60,8 @@ struct PngData {
   int bitDepth = 8;
   int colourType = 2;  // libpng's PNG_COLOR_TYPE_*
   bool interlaced = false;
-  std::vector<screen::Rgb> palette;      // PLTE, for colour type 3
-  std::vector<std::vector<int>> rows;    // width * channels samples a row
+  std::vector<screen::Rgb> palette;    // PLTE, for colour type 3
+  std::vector<std::vector<int>> rows;  // width * channels samples a row
 };
 
 int Channels(int colourType);

@@ -131,7 +131,8 @@ TEST(DocumentedOptions, EachCompletionOffersTheCommandsAndEachCommandsOptions) {
     PerCommand options;
     for (const std::string& line : Lines(fish)) {
       std::smatch match;
-      if (std::regex_search(line, match, std::regex(R"re(^complete -c tarvik-convert -n "not [^"]*" -f -a ([a-z-]+))re")))
+      if (std::regex_search(line, match,
+                            std::regex(R"re(^complete -c tarvik-convert -n "not [^"]*" -f -a ([a-z-]+))re")))
         offered.insert(match[1]);
       if (!std::regex_search(line, match, std::regex(R"re(-n "__fish_seen_subcommand_from ([^"]*)".* -l ([a-z-]+))re")))
         continue;

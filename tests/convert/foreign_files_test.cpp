@@ -91,8 +91,8 @@ void AppendChunk(std::string& png, const std::string& type, const std::string& d
   for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((length >> shift) & 0xFF);
   const std::string body = type + data;
   png += body;
-  const auto crc = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  const auto crc =
+      static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
   for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xFF);
 }
 
@@ -140,7 +140,9 @@ TEST(ForeignPng, APilQuantizedPngKeepsItsColoursAndTheConvertersOwnKeepsItsIndic
   }
   Shell(Python("from PIL import Image\n"
                "palette = Image.new('P', (1, 1))\n"
-               "palette.putpalette([" + entries + "] * 16)\n"
+               "palette.putpalette([" +
+               entries +
+               "] * 16)\n"
                "Image.open('face.png').convert('RGB').quantize(palette=palette, dither=Image.Dither.NONE)"
                ".save('quantized.png')"),
         face.directory);
@@ -188,9 +190,9 @@ TEST(ForeignPng, IndicesAreKeptWhereThePaletteInForceShowsTheEntriesColours) {
   WritePngFile(directory + "/in.png", IndexedPng(picture, entries));
   ASSERT_EQ(RunConvert({"from-png", "--palette", "P.PAL", "in.png", "KEPT.TVK"}, directory).exitCode, 0);
   EXPECT_EQ(ReadFileBytes(directory + "/KEPT.TVK"), ImageFileModel(picture));
-  ASSERT_EQ(RunConvert({"from-png", "--palette", "P.PAL", "--match-colours", "in.png", "MATCHED.TVK"}, directory)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunConvert({"from-png", "--palette", "P.PAL", "--match-colours", "in.png", "MATCHED.TVK"}, directory).exitCode,
+      0);
   picture[3][4] = 1;
   EXPECT_EQ(ReadFileBytes(directory + "/MATCHED.TVK"), ImageFileModel(picture));
 }
@@ -203,12 +205,9 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   WriteFileBytes(d + "/P.PAL", PaletteFileModel(kModelDefaultPalette));
   std::filesystem::create_symlink("FACE.TVK", d + "/link.png");
   const std::vector<std::vector<std::string>> cases = {
-      {"to-png", "FACE.TVK", "FACE.TVK"},
-      {"from-png", "a.png", "a.png"},
-      {"export-palette", "Q.pal", "Q.pal"},
-      {"to-png", "FACE.TVK", "--palette", "P.PAL", "P.PAL"},
-      {"to-png", "FACE.TVK", "link.png"},
-      {"to-png", "FACE.TVK", "./FACE.TVK"},
+      {"to-png", "FACE.TVK", "FACE.TVK"},   {"from-png", "a.png", "a.png"},
+      {"export-palette", "Q.pal", "Q.pal"}, {"to-png", "FACE.TVK", "--palette", "P.PAL", "P.PAL"},
+      {"to-png", "FACE.TVK", "link.png"},   {"to-png", "FACE.TVK", "./FACE.TVK"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     std::map<std::string, std::string> before;
@@ -287,8 +286,7 @@ TEST(TextInputs, AreCappedAndQuotedShortAndEscaped) {
     EXPECT_LT(run.err.size(), 200u) << run.err;
     EXPECT_NE(run.err.find("\"\\x1B]0;owned\\x07\\x1B[2JAAAA"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("AAA\"..."), std::string::npos) << run.err;
-    for (char c : run.err.substr(0, run.err.size() - 1))
-      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+    for (char c : run.err.substr(0, run.err.size() - 1)) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
   }
   EXPECT_FALSE(std::filesystem::exists(directory + "/out"));
 }
@@ -351,7 +349,9 @@ TEST(GimpPalettes, ReduceKeepsTheMostSpreadColoursAndSaysItsLargestError) {
   // Black, white and shades of grey near each: the spread picks keep black
   // and white first.
   std::string gimp = "GIMP Palette\n";
-  for (int i = 0; i < 20; ++i) gimp += ColourLine({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)}) + "\n";
+  for (int i = 0; i < 20; ++i)
+    gimp +=
+        ColourLine({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)}) + "\n";
   gimp += "255 255 255\n";
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/greys.gpl", gimp);
@@ -411,7 +411,8 @@ TEST(Transparency, TravelsBothWaysAndBecomesTheBackgroundWithoutTheOption) {
     return count;
   }();
   RunResult info = RunConvert({"info", "t.png"}, d);
-  EXPECT_NE(info.out.find("; " + std::to_string(zeros) + " of its 400 pixels are transparent and become attribute 0 "
+  EXPECT_NE(info.out.find("; " + std::to_string(zeros) +
+                          " of its 400 pixels are transparent and become attribute 0 "
                           "(--transparent A names another)\n"),
             std::string::npos)
       << info.out;
@@ -425,8 +426,9 @@ TEST(Transparency, TravelsBothWaysAndBecomesTheBackgroundWithoutTheOption) {
   // and a remark says so; --exact refuses them.
   RunResult background = RunConvert({"from-png", "rgba.png", "OUT.TVK"}, d);
   ASSERT_EQ(background.exitCode, 0) << background.err;
-  EXPECT_EQ(background.err, "rgba.png: " + std::to_string(zeros) + " pixels are transparent and became attribute 0, "
-                            "the editor's background (--transparent A names another)\n");
+  EXPECT_EQ(background.err, "rgba.png: " + std::to_string(zeros) +
+                                " pixels are transparent and became attribute 0, "
+                                "the editor's background (--transparent A names another)\n");
   EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(face.picture));
   std::filesystem::remove(d + "/OUT.TVK");
   RunResult refused = RunConvert({"from-png", "--exact", "rgba.png", "OUT.TVK"}, d);

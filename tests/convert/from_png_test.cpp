@@ -122,12 +122,14 @@ TEST(FromPng, EachColourBecomesTheAttributeThatShowsItsNearestColourValue) {
   // transparent is not looked at.
   const Picture picture = Pattern(16);
   auto byDefault = [&](int x, int y) {
-    return Near(kModelDefaultPalette[static_cast<std::size_t>(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])], x, y);
+    return Near(kModelDefaultPalette[static_cast<std::size_t>(
+                    picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])],
+                x, y);
   };
   struct Format {
     int colourType, bitDepth;
-  } formats[] = {{PNG_COLOR_TYPE_RGB, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB, 16},
-                 {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+  } formats[] = {
+      {PNG_COLOR_TYPE_RGB, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
   for (const Format& f : formats) {
     std::string directory = testing_replay::MakeScratchDirectory();
     WritePngFile(directory + "/in.png", ColourPng(f.colourType, f.bitDepth, byDefault));
@@ -144,7 +146,8 @@ TEST(FromPng, EachColourBecomesTheAttributeThatShowsItsNearestColourValue) {
   Picture greys{};
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
-      greys[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = greyAttributes[static_cast<std::size_t>((x + y) % 4)];
+      greys[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+          greyAttributes[static_cast<std::size_t>((x + y) % 4)];
   auto grey = [&](int x, int y) {
     const auto level = Clamp(greyLevels[static_cast<std::size_t>((x + y) % 4)] + (x % 5) * 8 - 16);
     return screen::Rgb{level, level, level};
@@ -173,7 +176,9 @@ TEST(FromPng, WithAPaletteFileTheLowestAttributeShowingTheColourIsTaken) {
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/pal.txt", paletteText);
   WritePngFile(directory + "/in.png", ColourPng(PNG_COLOR_TYPE_RGB, 8, [&](int x, int y) {
-                 return Near(shown[static_cast<std::size_t>(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])], x, y);
+                 return Near(
+                     shown[static_cast<std::size_t>(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])],
+                     x, y);
                }));
   RunResult run = RunConvert({"from-png", "--palette", "pal.txt", "in.png", "out.tvk"}, directory);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -215,36 +220,58 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
     std::vector<std::string> options;
     std::string says;
   } cases[] = {
-      {"wide", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(21, 20)); }, {"--exact"},
+      {"wide",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(21, 20)); },
+       {"--exact"},
        "the picture is 21 by 20, not 20 by 20 or a whole multiple of it up to 640 by 640; --fit brings any size to "
        "20 by 20 by averaging, --crop X,Y takes the 20 by 20 part from (X, Y)"},
-      {"short", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); }, {"--exact"},
+      {"short",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 19)); },
+       {"--exact"},
        "the picture is 20 by 19, not 20 by 20"},
-      {"huge crop", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(4097, 20)); }, {"--crop", "0,0"},
+      {"huge crop",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(4097, 20)); },
+       {"--crop", "0,0"},
        "the picture is 4097 by 20, larger than the 4096 by 4096 the converter reads"},
-      {"huge fit", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 4097)); }, {"--fit"},
+      {"huge fit",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(20, 4097)); },
+       {"--fit"},
        "the picture is 20 by 4097, larger than the 4096 by 4096 the converter reads"},
-      {"crop past", [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(30, 25)); }, {"--crop", "5,6"},
+      {"crop past",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", indexedOfSize(30, 25)); },
+       {"--crop", "5,6"},
        "--crop 5,6: the 20 by 20 part from (5, 6) reaches past the picture, which is 30 by 25"},
-      {"index 16", [&](const std::string& d) { WritePngFile(d + "/in.png", index16); }, {"--keep-indices"},
+      {"index 16",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", index16); },
+       {"--keep-indices"},
        "pixel (3, 4) has the index 16"},
-      {"17 colours", [&](const std::string& d) { WritePngFile(d + "/in.png", seventeen); }, {"--exact"},
+      {"17 colours",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", seventeen); },
+       {"--exact"},
        "needs 17 attributes"},
-      {"orange", [&](const std::string& d) { WritePngFile(d + "/in.png", orange); }, {"--exact"},
-       "the colour #FF5500 at (2, 1) becomes colour value 52, #FF5500, which no attribute of the default palette shows"},
+      {"orange",
+       [&](const std::string& d) { WritePngFile(d + "/in.png", orange); },
+       {"--exact"},
+       "the colour #FF5500 at (2, 1) becomes colour value 52, #FF5500, which no attribute of the default palette "
+       "shows"},
       {"orange, palette",
        [&](const std::string& d) {
          WritePngFile(d + "/in.png", orange);
-         WriteFileBytes(d + "/pal", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
+         WriteFileBytes(d + "/pal",
+                        "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
        },
-       {"--palette", "pal", "--exact"}, "which no attribute of pal shows"},
-      {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "Some text\n0 0 0\n"); }, {},
-       "not a PNG file"},
-      {"palette", [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); }, {},
+       {"--palette", "pal", "--exact"},
+       "which no attribute of pal shows"},
+      {"text", [](const std::string& d) { WriteFileBytes(d + "/in.png", "Some text\n0 0 0\n"); }, {}, "not a PNG file"},
+      {"palette",
+       [](const std::string& d) { WriteFileBytes(d + "/in.png", "GIMP Palette\n0 0 0\n"); },
+       {},
        "this is a GIMP palette; use import-palette"},
       {"tiny", [](const std::string& d) { WriteFileBytes(d + "/in.png", "\x89PNG"); }, {}, "not a PNG file"},
       {"empty", [](const std::string& d) { WriteFileBytes(d + "/in.png", ""); }, {}, "not a PNG file"},
-      {"cut", [&](const std::string& d) { WriteFileBytes(d + "/in.png", validPng.substr(0, validPng.size() - 20)); }, {},
+      {"cut",
+       [&](const std::string& d) { WriteFileBytes(d + "/in.png", validPng.substr(0, validPng.size() - 20)); },
+       {},
        "not a readable PNG"},
       {"bad check",
        [&](const std::string& d) {
@@ -252,7 +279,8 @@ TEST(FromPng, RefusesWhatNoImageFileCanHoldAndLeavesTheOutputAlone) {
          damaged[30] = static_cast<char>(damaged[30] ^ 0x55);  // inside the header chunk, under its check sum
          WriteFileBytes(d + "/in.png", damaged);
        },
-       {}, "not a readable PNG"},
+       {},
+       "not a readable PNG"},
       {"missing", [](const std::string&) {}, {}, "File not found"},
   };
   for (const Case& c : cases) {
@@ -288,11 +316,20 @@ TEST(FromPng, EveryColourMovedToTheNearestColourValueIsSaid) {
   } cases[] = {
       // Half of it ochre, the rest dark grey but for one grey pixel: each
       // as far from its nearest value, so the first of them is named.
-      {"three", [&](int x, int y) { return x < 10 ? ochre : x == 15 && y == 5 ? grey : darkGrey; }, 400, 0, 0},
+      {"three", [&](int x, int y) { return x < 10              ? ochre
+                                           : x == 15 && y == 5 ? grey
+                                                               : darkGrey; }, 400, 0, 0},
       // One pixel a step farther than the others is the largest move.
-      {"one farther", [&](int x, int y) { return x == 7 && y == 9 ? darkGrey : x < 3 ? nearer : ModelRgb(0); }, 61, 7, 9},
+      {"one farther", [&](int x, int y) { return x == 7 && y == 9 ? darkGrey
+                                                 : x < 3          ? nearer
+                                                                  : ModelRgb(0); }, 61, 7,
+       9},
       // A colour one step beside a colour value moves too.
-      {"one step", [&](int x, int y) { return x == 19 && y == 19 ? screen::Rgb{0, 0, 1} : ModelRgb(1); }, 1, 19, 19},
+      {"one step",
+       [&](int x, int y) {
+         return x == 19 && y == 19 ? screen::Rgb{0, 0, 1} : ModelRgb(1);
+       },
+       1, 19, 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +343,8 @@ TEST(FromPng, EveryColourMovedToTheNearestColourValueIsSaid) {
     std::snprintf(hex[1], sizeof hex[1], "#%02X%02X%02X", toRgb.r, toRgb.g, toRgb.b);
     RunResult run = RunConvert({"from-png", "in.png", "OUT.TVK"}, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "in.png: " + std::to_string(c.moved) + (c.moved == 1 ? " pixel's colour is" : " pixels' colours are") +
+    EXPECT_EQ(run.err, "in.png: " + std::to_string(c.moved) +
+                           (c.moved == 1 ? " pixel's colour is" : " pixels' colours are") +
                            " none of the 64 colour values and took the nearest; the largest move is at (" +
                            std::to_string(c.x) + ", " + std::to_string(c.y) + "), " + hex[0] + " became colour value " +
                            std::to_string(to) + ", " + hex[1] + " (--exact refuses instead)\n");
@@ -316,7 +354,8 @@ TEST(FromPng, EveryColourMovedToTheNearestColourValueIsSaid) {
         const int value = ModelNearest(c.colourAt(x, y));
         const auto a = std::find(kModelDefaultPalette.begin(), kModelDefaultPalette.end(), value);
         ASSERT_NE(a, kModelDefaultPalette.end());
-        expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = static_cast<int>(a - kModelDefaultPalette.begin());
+        expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+            static_cast<int>(a - kModelDefaultPalette.begin());
       }
     EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(expected));
 
@@ -331,8 +370,8 @@ TEST(FromPng, EveryColourMovedToTheNearestColourValueIsSaid) {
   // The 64 colours as they are: no remark, and --exact takes them.
   const std::string d = testing_replay::MakeScratchDirectory();
   WritePngFile(d + "/in.png", ColourPng(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
-    return ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((x + y) % 16)]);
-  }));
+                 return ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((x + y) % 16)]);
+               }));
   for (const char* option : {"--match-colours", "--exact"}) {
     RunResult run = RunConvert({"from-png", option, "in.png", "OUT.TVK"}, d);
     EXPECT_EQ(run.exitCode, 0) << run.err;

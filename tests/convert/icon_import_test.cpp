@@ -101,7 +101,8 @@ TEST(ForeignIcons, PilsPngCompressedEntriesReadAsPilReadsThem) {
   ASSERT_TRUE(directory) << directory.reason;
   ASSERT_EQ(directory.value->entries.size(), 4u);
   // The test needs PNG-compressed entries; PIL writes every entry so.
-  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(EntryIsPng(bytes, i)) << "PIL wrote entry " << i + 1 << " as a bitmap";
+  for (std::size_t i = 0; i < 4; ++i)
+    ASSERT_TRUE(EntryIsPng(bytes, i)) << "PIL wrote entry " << i + 1 << " as a bitmap";
   for (const convert::IconEntry& entry : directory.value->entries) {
     EXPECT_TRUE(entry.png);
     const convert::Decoded<convert::PngImage> read = convert::ReadIconEntry(bytes, entry);
@@ -145,7 +146,8 @@ TEST(FromIcon, IconsOfEachKindComeInAsTheirPicture) {
       {"1-bit", 2, "convert -size 40x40 -depth 8 rgba:m.rgba -alpha off -type Palette -colors 2 out.ico", {}},
       {"4-bit", 16, "convert -size 40x40 -depth 8 rgba:m.rgba -alpha off -colors 16 out.ico", {}},
       {"32-bit with alpha", 16, "convert -size 40x40 -depth 8 rgba:m.rgba out.ico", {"--transparent", "0"}},
-      {"PIL's PNG among other sizes", 16,
+      {"PIL's PNG among other sizes",
+       16,
        "/usr/bin/python3 -c \"from PIL import Image; Image.frombytes('RGBA', (40, 40), open('m.rgba', 'rb').read())"
        ".save('out.ico', sizes=[(16, 16), (24, 24), (40, 40)])\"",
        {"--transparent", "0"}},
@@ -163,8 +165,9 @@ TEST(FromIcon, IconsOfEachKindComeInAsTheirPicture) {
   }
   // The PIL icon's directory: the 40 by 40 entry is taken before the nearer 24.
   const RunResult info = RunConvert({"info", "out.ico"}, d);
-  EXPECT_EQ(info.out, "icon file out.ico, 3 entries\n  1: 16 by 16, PNG\n  2: 24 by 24, PNG\n  3: 40 by 40, PNG\n"
-                      "from-ico takes entry 3\n");
+  EXPECT_EQ(info.out,
+            "icon file out.ico, 3 entries\n  1: 16 by 16, PNG\n  2: 24 by 24, PNG\n  3: 40 by 40, PNG\n"
+            "from-ico takes entry 3\n");
   const RunResult missing = RunConvert({"from-ico", "out.ico", "--size", "32", "X.TVK"}, d);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.err, "out.ico: has no 32 by 32 entry; its entries: 16 by 16, PNG; 24 by 24, PNG; 40 by 40, PNG\n");
@@ -176,12 +179,13 @@ TEST(FromIcon, IconsOfEachKindComeInAsTheirPicture) {
 // from-png makes a PNG of that entry.
 TEST(FromIcon, AnOrdinaryIconComesInWithNoOptions) {
   const std::string d = testing_replay::MakeScratchDirectory();
-  Shell("convert -size 64x64 xc:none -fill '#AA0000' -draw 'circle 32,32 32,8' -fill '#FFFF55' "
-        "-draw 'rectangle 22,24 28,30' -draw 'rectangle 36,24 42,30' face.png && "
-        "convert face.png -define icon:auto-resize=64,48,32,16 magick.ico && " +
-            Python("from PIL import Image\nImage.open('face.png').save('pil.ico', sizes=[(16, 16), (32, 32), (48, 48), "
-                   "(64, 64)])\nImage.open('face.png').save('small.ico', sizes=[(16, 16)])\n"),
-        d);
+  Shell(
+      "convert -size 64x64 xc:none -fill '#AA0000' -draw 'circle 32,32 32,8' -fill '#FFFF55' "
+      "-draw 'rectangle 22,24 28,30' -draw 'rectangle 36,24 42,30' face.png && "
+      "convert face.png -define icon:auto-resize=64,48,32,16 magick.ico && " +
+          Python("from PIL import Image\nImage.open('face.png').save('pil.ico', sizes=[(16, 16), (32, 32), (48, 48), "
+                 "(64, 64)])\nImage.open('face.png').save('small.ico', sizes=[(16, 16)])\n"),
+      d);
   for (const char* icon : {"magick.ico", "pil.ico"}) {
     SCOPED_TRACE(icon);
     Shell("rm -f entry.png && " + Python(std::string("from PIL import Image\nImage.open('") + icon +
@@ -215,7 +219,8 @@ TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
   picture[0][0] = 5;
   const std::string image = ImageFileModel(picture);
   std::ofstream(d + "/A.TVK", std::ios::binary) << image;
-  ASSERT_EQ(RunConvert({"to-ico", "A.TVK", "--sizes", "16,20,40", "--fit", "--transparent", "5", "a.ico"}, d).exitCode, 0);
+  ASSERT_EQ(RunConvert({"to-ico", "A.TVK", "--sizes", "16,20,40", "--fit", "--transparent", "5", "a.ico"}, d).exitCode,
+            0);
   RunResult back = RunConvert({"from-ico", "a.ico", "--transparent", "5", "B.TVK"}, d);
   ASSERT_EQ(back.exitCode, 0) << back.err;
   EXPECT_EQ(FileText(d + "/B.TVK"), image);
@@ -225,8 +230,9 @@ TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
   back = RunConvert({"from-cur", "a.cur", "C.TVK"}, d);
   ASSERT_EQ(back.exitCode, 0) << back.err;
   EXPECT_EQ(FileText(d + "/C.TVK"), image);
-  EXPECT_EQ(back.err, "a.cur: the hot spot is (6, 34) of the 40 by 40 entry, (3, 17) of the image; to-cur --hotspot "
-                      "X,Y gives it back\n");
+  EXPECT_EQ(back.err,
+            "a.cur: the hot spot is (6, 34) of the 40 by 40 entry, (3, 17) of the image; to-cur --hotspot "
+            "X,Y gives it back\n");
 
   // A cursor another program made: ImageMagick's icon with the cursor's type
   // and a hot spot written in.
@@ -248,7 +254,8 @@ TEST(FromIcon, TheConvertersIconsAndCursorsGiveTheSameImageFileBack) {
         d);
   back = RunConvert({"from-cur", "out.cur", "E.TVK"}, d);
   ASSERT_EQ(back.exitCode, 0) << back.err;
-  EXPECT_EQ(back.err, "out.cur: the hot spot is (40, 1) of the 40 by 40 entry, outside it; the image has no hot spot\n");
+  EXPECT_EQ(back.err,
+            "out.cur: the hot spot is (40, 1) of the 40 by 40 entry, outside it; the image has no hot spot\n");
 }
 
 }  // namespace

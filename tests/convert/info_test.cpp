@@ -30,9 +30,9 @@ std::string Header(const std::string& file, const std::string& segment, const st
 }  // namespace
 
 TEST(Info, ShowsTheHeaderTheBlockAndThePictureOfAnImageTheEditorSaved) {
-  testing_replay::ReplayResult editor = RunScript(ClickStripBox(14) + ClickCell(0, 0) + ClickCell(19, 0) +
-                                                  ClickStripBox(2) + ClickCell(3, 17) + ClickStripBox(10) +
-                                                  ClickCell(19, 19) + SaveImageAs("face"));
+  testing_replay::ReplayResult editor =
+      RunScript(ClickStripBox(14) + ClickCell(0, 0) + ClickCell(19, 0) + ClickStripBox(2) + ClickCell(3, 17) +
+                ClickStripBox(10) + ClickCell(19, 19) + SaveImageAs("face"));
   ASSERT_EQ(editor.exitCode, 0) << editor.err;
   Picture picture{};
   picture[0][0] = picture[0][19] = 15;
@@ -150,9 +150,10 @@ TEST(Info, RefusesFilesTheEditorCannotRead) {
 // the exact rules refuse is mapped, and only --exact refuses it.
 TEST(Info, SaysAPictureFromPngMapsIsMappedAndFittedAndOnlyExactRefusesIt) {
   const std::string directory = testing_replay::MakeScratchDirectory();
-  RunResult made = RunShell("convert -size 40x40 xc:white -fill '#C03030' -draw 'circle 20,20 20,5' round.png && "
-                            "convert -size 33x17 xc:red odd.png",
-                            directory);
+  RunResult made = RunShell(
+      "convert -size 40x40 xc:white -fill '#C03030' -draw 'circle 20,20 20,5' round.png && "
+      "convert -size 33x17 xc:red odd.png",
+      directory);
   ASSERT_EQ(made.exitCode, 0) << made.err;
 
   RunResult round = RunConvert({"info", "round.png"}, directory);
@@ -165,7 +166,8 @@ TEST(Info, SaysAPictureFromPngMapsIsMappedAndFittedAndOnlyExactRefusesIt) {
   // A size that is no whole multiple is fitted by area, unless --exact.
   RunResult odd = RunConvert({"info", "odd.png"}, directory);
   ASSERT_EQ(odd.exitCode, 0) << odd.err;
-  EXPECT_NE(odd.out.find("\nimport   mapped, as from-png maps it; brought from 33 by 17 to 20 by 20"), std::string::npos)
+  EXPECT_NE(odd.out.find("\nimport   mapped, as from-png maps it; brought from 33 by 17 to 20 by 20"),
+            std::string::npos)
       << odd.out;
   EXPECT_EQ(RunConvert({"from-png", "odd.png", "ODD.TVK"}, directory).exitCode, 0);
   RunResult exact = RunConvert({"from-png", "--exact", "odd.png", "EXACT.TVK"}, directory);

@@ -15,7 +15,9 @@ namespace {
 TEST(WrongKind, EachFileIsNamedWithTheCommandThatTakesIt) {
   const std::string d = testing_replay::MakeScratchDirectory();
   WriteFileBytes(d + "/IMAGE.TVK", ImageFileModel({}));
-  ASSERT_EQ(RunShell("convert -size 20x20 xc:'#AA0000' picture.png && convert -size 20x20 xc:'#0000AA' icon.ico", d).exitCode, 0);
+  ASSERT_EQ(
+      RunShell("convert -size 20x20 xc:'#AA0000' picture.png && convert -size 20x20 xc:'#0000AA' icon.ico", d).exitCode,
+      0);
   ASSERT_EQ(RunConvert({"to-cur", "IMAGE.TVK", "--hotspot", "1,1", "pointer.cur"}, d).exitCode, 0);
   WriteFileBytes(d + "/gimp.gpl", "GIMP Palette\nName: two\n0 0 0 black\n255 255 255 white\n");
   WriteFileBytes(d + "/jasc.pal", "JASC-PAL\r\n0100\r\n1\r\n0 0 0\r\n");
@@ -35,7 +37,7 @@ TEST(WrongKind, EachFileIsNamedWithTheCommandThatTakesIt) {
   };
   // Each command, with an output name it takes.
   const std::vector<std::pair<std::string, std::string>> commands = {
-      {"to-png", "out.png"}, {"to-ico", "out.ico"}, {"from-png", "OUT.TVK"}, {"from-ico", "OUT.TVK"},
+      {"to-png", "out.png"},   {"to-ico", "out.ico"},         {"from-png", "OUT.TVK"},      {"from-ico", "OUT.TVK"},
       {"from-cur", "OUT.TVK"}, {"import-palette", "OUT.PAL"}, {"export-palette", "out.gpl"}};
   const auto reads = [](const std::string& command, const std::string& reader) {
     if (reader == "to-png") return command == "to-png" || command == "to-ico";

@@ -3,8 +3,8 @@
 // not write (ImageMagick, Python PIL, GIMP).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <png.h>
+#include <map>
 
 #include <filesystem>
 #include <sstream>
@@ -24,7 +24,8 @@ namespace {
 Picture Pattern() {
   Picture picture{};
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (x + 3 * y + x * y) % 16;
+    for (int x = 0; x < 20; ++x)
+      picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (x + 3 * y + x * y) % 16;
   return picture;
 }
 
@@ -71,7 +72,8 @@ std::vector<int> ReducedIconModel(const Picture& picture, int side, int transpar
     for (int x = 0; x < 20; ++x) ++uses[Attribute(picture, x, y)];
   std::vector<std::map<int, int>> cover(static_cast<std::size_t>(side * side));
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) ++cover[static_cast<std::size_t>(y * side / 20 * side + x * side / 20)][Attribute(picture, x, y)];
+    for (int x = 0; x < 20; ++x)
+      ++cover[static_cast<std::size_t>(y * side / 20 * side + x * side / 20)][Attribute(picture, x, y)];
   std::vector<int> pixels;
   pixels.reserve(cover.size());
   for (const auto& block : cover) {
@@ -102,8 +104,8 @@ unsigned Word(const std::string& bytes, std::size_t at) {
 TEST(Icons, EverySizeReadsBackThroughPilAndImageMagick) {
   const Picture picture = Pattern();
   const std::string d = Directory(picture);
-  RunResult run = RunConvert({"to-ico", "--sizes", "16,20,30,40,48", "--fit", "--transparent", "3", "FACE.TVK",
-                              "face.ico"}, d);
+  RunResult run =
+      RunConvert({"to-ico", "--sizes", "16,20,30,40,48", "--fit", "--transparent", "3", "FACE.TVK", "face.ico"}, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   RunResult pil = Shell(Python("from PIL import Image\n"
                                "ico = Image.open('face.ico').ico\n"
@@ -179,9 +181,8 @@ TEST(Gimp, ReadsTheIconThePngAndThePaletteAsTheEditorShowsThem) {
       "(let loop ((i 0)) (if (< i (vector-length colours)) (let ((c (vector-ref colours i))) "
       "(display (car c) port) (display \" \" port) (display (cadr c) port) (display \" \" port) "
       "(display (caddr c) port) (newline port) (loop (+ i 1))))) (close-output-port port)))";
-  RunShell("HOME=" + ShellWord(d + "/home") + " gimp-console-2.10 -i -f -b " + ShellWord(script) +
-               " -b '(gimp-quit 0)'",
-           d);
+  RunShell(
+      "HOME=" + ShellWord(d + "/home") + " gimp-console-2.10 -i -f -b " + ShellWord(script) + " -b '(gimp-quit 0)'", d);
   std::string colours;
   for (int value : kModelDefaultPalette) {
     const screen::Rgb c = ModelRgb(value);
@@ -241,8 +242,8 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   RunResult info = RunConvert({"info", "big.png"}, d);
   EXPECT_NE(info.out.find("size     60 by 60\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("import   read at scale 3; "), std::string::npos) << info.out;
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"from-png", "big.png", "BIG.TVK"}, {"from-png", "--scale", "3", "big.png", "BIG.TVK"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"from-png", "big.png", "BIG.TVK"},
+                                                    {"from-png", "--scale", "3", "big.png", "BIG.TVK"}}) {
     RunResult run = RunConvert(arguments, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(d + "/BIG.TVK"), ImageFileModel(picture));
@@ -255,7 +256,8 @@ TEST(ScaledPng, AWholeMultipleIsReadAndAMixedBlockIsNamed) {
   RunResult majority = RunConvert({"from-png", "mixed.png", "MAJORITY.TVK"}, d);
   ASSERT_EQ(majority.exitCode, 0) << majority.err;
   EXPECT_EQ(ReadFileBytes(d + "/MAJORITY.TVK"), ImageFileModel(picture));
-  EXPECT_NE(majority.err.find("mixed.png: 1 of its 3 by 3 blocks is not one colour"), std::string::npos) << majority.err;
+  EXPECT_NE(majority.err.find("mixed.png: 1 of its 3 by 3 blocks is not one colour"), std::string::npos)
+      << majority.err;
   RunResult mixed = RunConvert({"from-png", "--exact", "mixed.png", "MIXED.TVK"}, d);
   EXPECT_EQ(mixed.exitCode, 1);
   EXPECT_NE(mixed.err.find("its 3 by 3 block (10, 1) (from pixel (30, 3)) is not one colour: pixel (31, 4) differs"),
@@ -329,7 +331,8 @@ TEST(Streams, ADashIsTheStandardInputOrOutputForOneFileOnly) {
   Shell(c + " to-png - - < FACE.TVK > piped.png", d);
   EXPECT_EQ(ReadFileBytes(d + "/piped.png"), ReadFileBytes(d + "/face.png"));
   Shell("cat face.png | " + c + " from-png - - | " + c + " info - > info.txt", d);
-  EXPECT_TRUE(ReadFileBytes(d + "/info.txt").starts_with("image file -\nmarker   FD\n")) << ReadFileBytes(d + "/info.txt");
+  EXPECT_TRUE(ReadFileBytes(d + "/info.txt").starts_with("image file -\nmarker   FD\n"))
+      << ReadFileBytes(d + "/info.txt");
   RunResult batch = RunConvert({"to-png", "--out-dir", ".", "FACE.TVK", "-"}, d);
   EXPECT_EQ(batch.exitCode, 2);
   EXPECT_TRUE(IsOneLine(batch.err)) << batch.err;
@@ -375,7 +378,8 @@ TEST(Sheet, LaysThePicturesOnTheBorderWithTheirNamesInTheCharacterSet) {
       for (int y = 0; y < 14; ++y) {
         const bool set = column < names[static_cast<std::size_t>(i)].size() &&
                          (screen::kCharacterSet[static_cast<unsigned char>(names[static_cast<std::size_t>(i)][column])]
-                                               [static_cast<std::size_t>(y)] & (0x80 >> (x % 8)));
+                                               [static_cast<std::size_t>(y)] &
+                          (0x80 >> (x % 8)));
         ASSERT_EQ(at(left + x, top + 22 + y), set ? 7 : 16) << i << " at " << x << ", " << y;
       }
     }
@@ -432,7 +436,8 @@ TEST(Batch, PalettesGoOutInTheFormatAskedForAndComeInUnderTheEditorsNames) {
     hex += line;
   }
   EXPECT_EQ(ReadFileBytes(d + "/out/A.hex"), hex);
-  EXPECT_TRUE(ReadFileBytes(d + "/out/two.hex").starts_with("ffffff\n000000\n00aa00\n"));  // attribute 2 keeps its green
+  EXPECT_TRUE(
+      ReadFileBytes(d + "/out/two.hex").starts_with("ffffff\n000000\n00aa00\n"));  // attribute 2 keeps its green
 
   RunResult in = RunConvert({"import-palette", "--out-dir", "out", "--quiet", "two.gpl", "my pal.hex"}, d);
   ASSERT_EQ(in.exitCode, 0) << in.err;

@@ -131,7 +131,8 @@ TEST(ExportPalette, ReadsThePaletteFileAsTheEditorDoes) {
   // -1 keeps attribute 0's colour; 6.5 and 7.5 round half to even; several
   // items may share a line.
   std::string directory = testing_replay::MakeScratchDirectory();
-  WriteFileBytes(directory + "/ODD.PAL", "-1\r\n6.5\r\n7.5\r\n3,4 5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
+  WriteFileBytes(directory + "/ODD.PAL",
+                 "-1\r\n6.5\r\n7.5\r\n3,4 5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n");
   const std::array<int, 16> shown = ShownAfterLoading(directory, "odd.pal");
   ASSERT_EQ(shown, (std::array<int, 16>{0, 6, 8, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   RunResult run = RunConvert({"export-palette", "ODD.PAL", "odd.hex"}, directory);
@@ -152,8 +153,10 @@ TEST(ExportPalette, RefusesAnUnknownFormatAndABadPalette) {
   }
   RunResult ten = RunConvert({"export-palette", "ten", "out.gpl"}, directory);
   EXPECT_EQ(ten.exitCode, 1);
-  EXPECT_TRUE(ten.err.starts_with("ten: no palette of the formats tried (GIMP palette, JASC palette, hex list, the "
-                                  "editor's palette file)")) << ten.err;
+  EXPECT_TRUE(
+      ten.err.starts_with("ten: no palette of the formats tried (GIMP palette, JASC palette, hex list, the "
+                          "editor's palette file)"))
+      << ten.err;
   EXPECT_NE(ten.err.find("Input past end of file (fewer than 16 values)"), std::string::npos) << ten.err;
   RunResult missing = RunConvert({"export-palette", "none", "out.gpl"}, directory);
   EXPECT_EQ(missing.exitCode, 1);
@@ -180,9 +183,9 @@ TEST(ImportPalette, EachFormatBecomesThePaletteFileSavePaletteWrites) {
   // The format is told from the content, never from the name.
   struct Input {
     std::string name, text;
-  } inputs[] = {{"in.gpl", gimp}, {"crlf.gpl", gimpCrLf}, {"in.pal", jasc}, {"in.hex", hex},
-                {"hashes.txt", hexHashes}, {"gimp.pal", gimp}, {"jasc.hex", jasc}, {"hex.gpl", hex},
-                {"marked.gpl", "\xEF\xBB\xBF" + gimp}};
+  } inputs[] = {{"in.gpl", gimp},   {"crlf.gpl", gimpCrLf},    {"in.pal", jasc},
+                {"in.hex", hex},    {"hashes.txt", hexHashes}, {"gimp.pal", gimp},
+                {"jasc.hex", jasc}, {"hex.gpl", hex},          {"marked.gpl", "\xEF\xBB\xBF" + gimp}};
   for (const Input& input : inputs) {
     std::string directory = testing_replay::MakeScratchDirectory();
     WriteFileBytes(directory + "/" + input.name, input.text);
@@ -214,15 +217,17 @@ TEST(ImportPalette, FewerThanSixteenColoursKeepTheDefaultPalettesValuesAndSaySo)
   // The note, and the remark that attribute 7 became blue (colour value 1).
   EXPECT_TRUE(run.err.starts_with("ten.gpl: ")) << run.err;
   EXPECT_NE(run.err.find("10 colours"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("\nten.gpl: attribute 7, which draws the layout's outlines and words, becomes colour value 1,"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("\nten.gpl: attribute 7, which draws the layout's outlines and words, becomes colour value 1,"),
+      std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("attributes 10 to 15 keep the default palette's colour values"), std::string::npos) << run.err;
 }
 
 TEST(ImportPalette, OtherColoursAreMatchedToTheNearestValueAndTheLargestErrorIsReported) {
-  const std::vector<unsigned> colours = {0x000000, 0x1d2b53, 0x7e2553, 0x008751, 0xab5236, 0x5f574f, 0xc2c3c7, 0xfff1e8,
-                                         0xff004d, 0xffa300, 0xffec27, 0x00e436, 0x29adff, 0x83769c, 0xff77a8, 0xffccaa};
+  const std::vector<unsigned> colours = {0x000000, 0x1d2b53, 0x7e2553, 0x008751, 0xab5236, 0x5f574f,
+                                         0xc2c3c7, 0xfff1e8, 0xff004d, 0xffa300, 0xffec27, 0x00e436,
+                                         0x29adff, 0x83769c, 0xff77a8, 0xffccaa};
   std::string hex;
   std::array<int, 16> expected{};
   double largest = 0;
@@ -306,7 +311,9 @@ TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault
   const std::string d = testing_replay::MakeScratchDirectory();
   // The default colours, each a little off, in a shuffled order.
   std::string shuffled = "GIMP Palette\n";
-  for (int k = 0; k < 16; ++k) shuffled += GimpLine(Nudged(ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((k * 7 + 3) % 16)]), k % 2 == 0 ? 4 : -4));
+  for (int k = 0; k < 16; ++k)
+    shuffled += GimpLine(
+        Nudged(ModelRgb(kModelDefaultPalette[static_cast<std::size_t>((k * 7 + 3) % 16)]), k % 2 == 0 ? 4 : -4));
   WriteFileBytes(d + "/shuffled.gpl", shuffled);
   RunResult run = RunConvert({"import-palette", "shuffled.gpl", "--order", "nearest-default", "OUT.PAL"}, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -328,8 +335,8 @@ TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault
 
   // Three colours go to the attributes whose defaults are nearest; the rest
   // keep theirs. More than 16 need neither --first nor --reduce.
-  WriteFileBytes(d + "/three.gpl", "GIMP Palette\n" + GimpLine({10, 10, 190}) + GimpLine({160, 150, 160}) +
-                                       GimpLine({200, 20, 10}));
+  WriteFileBytes(d + "/three.gpl",
+                 "GIMP Palette\n" + GimpLine({10, 10, 190}) + GimpLine({160, 150, 160}) + GimpLine({200, 20, 10}));
   run = RunConvert({"import-palette", "three.gpl", "--order=nearest-default", "THREE.PAL"}, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::array<int, 16> three = kModelDefaultPalette;
@@ -353,8 +360,8 @@ TEST(ImportPalette, NearestDefaultOrderGivesEachAttributeTheColourNearItsDefault
 // the black background, the grey outlines and the white.
 TEST(ImportPalette, TheGuidesTopographicPaletteByNearnessKeepsTheLayoutReadable) {
   const std::string d = testing_replay::MakeScratchDirectory();
-  RunResult run = RunConvert({"import-palette", "/usr/share/gimp/2.0/palettes/Topographic.gpl", "--order",
-                              "nearest-default", "TOPO.PAL"}, d);
+  RunResult run = RunConvert(
+      {"import-palette", "/usr/share/gimp/2.0/palettes/Topographic.gpl", "--order", "nearest-default", "TOPO.PAL"}, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("far from grey"), std::string::npos) << run.err;
   const std::array<int, 16> shown = ShownAfterLoading(d, "TOPO.PAL");

@@ -43,9 +43,10 @@ const char* kGimpScript =
 TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
   const std::string d = testing_replay::MakeScratchDirectory();
   // Eight bits a channel: PIL and libpng bring 16 down to 8 bits differently.
-  Shell("convert -size 40x40 xc:'#FFFFFF' -fill '#C03030' -stroke '#2040A0' -strokewidth 3 "
-        "-draw 'circle 20,20 20,6' -depth 8 circle.png",
-        d);
+  Shell(
+      "convert -size 40x40 xc:'#FFFFFF' -fill '#C03030' -stroke '#2040A0' -strokewidth 3 "
+      "-draw 'circle 20,20 20,6' -depth 8 circle.png",
+      d);
   Shell("convert -size 97x61 gradient:'#203060-#F0C070' -depth 8 gradient.png", d);
   // Pixels too fine for a block's majority to keep: --fit averages them.
   Shell("convert -size 100x100 pattern:gray50 -depth 8 square.png", d);
@@ -96,15 +97,17 @@ TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
     // The remark counts the pixels that changed as the model does.
     const std::string changed = check.out.substr(0, check.out.find('\n'));
     ASSERT_NE(changed, "exact") << "every input here needs the mapping";
-    EXPECT_NE(run.err.find(c.picture + ": " + changed + ", each mapped to the nearest colour of the default palette "
-                                                        "by OKLab distance"),
+    EXPECT_NE(run.err.find(c.picture + ": " + changed +
+                           ", each mapped to the nearest colour of the default palette "
+                           "by OKLab distance"),
               std::string::npos)
         << run.err << "\nmodel: " << changed;
-    EXPECT_NE(run.err.find("(dither " + (c.options.size() > 1 && c.options[c.options.size() - 2] == "--dither"
-                                             ? c.options.back()
-                                             : std::string("none")) +
-                           ")"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("(dither " +
+                     (c.options.size() > 1 && c.options[c.options.size() - 2] == "--dither" ? c.options.back()
+                                                                                            : std::string("none")) +
+                     ")"),
+        std::string::npos)
         << run.err;
     // --exact refuses what the mapping would change.
     arguments = {"from-png", "--exact", c.picture, "EXACT.TVK"};
@@ -119,16 +122,18 @@ TEST(PictureMapping, PicturesOfOtherProgramsComeInAsTheSecondModelMapsThem) {
 TEST(PictureMapping, AnExactPictureKeepsItsBytesAndTheScaledPngComesBack) {
   Picture picture{};
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (x * y + 5 * x + y) % 16;
+    for (int x = 0; x < 20; ++x)
+      picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (x * y + 5 * x + y) % 16;
   const std::string d = testing_replay::MakeScratchDirectory();
   WriteFileBytes(d + "/FACE.TVK", ImageFileModel(picture));
   ASSERT_EQ(RunConvert({"to-png", "--scale", "3", "FACE.TVK", "face.png"}, d).exitCode, 0);
   // An RGB copy, so that the colours, not the indices, are matched.
   Shell("convert face.png -define png:color-type=2 rgb.png", d);
   ASSERT_EQ(ReadPngFile(d + "/rgb.png").colourType, 2) << "ImageMagick wrote no RGB PNG; the case is not made";
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"from-png", "face.png", "BACK.TVK"}, {"from-png", "rgb.png", "BACK.TVK"},
-        {"from-png", "--dither", "diffusion", "rgb.png", "BACK.TVK"}, {"from-png", "--exact", "rgb.png", "BACK.TVK"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"from-png", "face.png", "BACK.TVK"},
+                                                    {"from-png", "rgb.png", "BACK.TVK"},
+                                                    {"from-png", "--dither", "diffusion", "rgb.png", "BACK.TVK"},
+                                                    {"from-png", "--exact", "rgb.png", "BACK.TVK"}}) {
     std::filesystem::remove(d + "/BACK.TVK");
     RunResult run = RunConvert(arguments, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -207,7 +212,8 @@ TEST(PictureMapping, APaletteChosenFromThePictureShowsItsColoursAndIsWrittenBesi
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(d + "/OUT.PAL"), PaletteFileModel(chosen));
   EXPECT_EQ(ReadFileBytes(d + "/OUT.TVK"), ImageFileModel(expected));
-  EXPECT_NE(run.err.find("6 colour values chosen for the picture, attribute 7 kept for the outlines"), std::string::npos)
+  EXPECT_NE(run.err.find("6 colour values chosen for the picture, attribute 7 kept for the outlines"),
+            std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("the palette is written to OUT.PAL"), std::string::npos) << run.err;
 
@@ -221,10 +227,9 @@ TEST(PictureMapping, APaletteChosenFromThePictureShowsItsColoursAndIsWrittenBesi
       row[i + 2] = c.b;
     }
   WritePngFile(d + "/sixteen.png", png);
-  RunResult freed =
-      RunConvert({"from-png", "--palette-from-picture", "--free-outline", "--palette-out", "FREE.PAL", "sixteen.png",
-                  "FREE.TVK"},
-                 d);
+  RunResult freed = RunConvert(
+      {"from-png", "--palette-from-picture", "--free-outline", "--palette-out", "FREE.PAL", "sixteen.png", "FREE.TVK"},
+      d);
   ASSERT_EQ(freed.exitCode, 0) << freed.err;
   // 20 stays with attribute 6, which shows it; the rest in order.
   const std::array<int, 16> all = {8, 9, 10, 11, 12, 13, 20, 14, 15, 16, 17, 18, 19, 21, 22, 23};

@@ -42,10 +42,11 @@ void MakeFiles(const std::string& maker, const std::string& d) {
   WriteFileBytes(d + "/MY.PAL", PaletteFileModel(kModelDefaultPalette));
   std::filesystem::create_directory(d + "/icons");
   if (maker == "ImageMagick") {
-    Shell("convert -size 64x64 xc:none -fill '#AA0000' -draw 'circle 32,32 32,8' -fill '#FFFF55' "
-          "-draw 'rectangle 22,24 28,30' face.png && convert face.png -define icon:auto-resize=64,48,32,16 face.ico && "
-          "convert -seed 3 -size 64x48 plasma:fractal photo.png",
-          d);
+    Shell(
+        "convert -size 64x64 xc:none -fill '#AA0000' -draw 'circle 32,32 32,8' -fill '#FFFF55' "
+        "-draw 'rectangle 22,24 28,30' face.png && convert face.png -define icon:auto-resize=64,48,32,16 face.ico && "
+        "convert -seed 3 -size 64x48 plasma:fractal photo.png",
+        d);
   } else if (maker == "PIL") {
     Shell(Python("from PIL import Image, ImageDraw\n"
                  "im = Image.new('RGBA', (64, 64), (0, 0, 0, 0))\n"
@@ -84,8 +85,9 @@ TEST(ConverterExamples, EachRunsOnTheFilesOfEachProgramWithNoOtherOption) {
   std::vector<std::string> examples = Examples();
   ASSERT_GE(examples.size(), 10u) << "the README's and the manual's converter examples";
   // The first try of an ordinary icon and picture.
-  examples.insert(examples.end(), {"tarvik-convert from-ico face.ico FACE.TVK", "tarvik-convert from-png face.png FACE.TVK",
-                                   "tarvik-convert from-png photo.png PHOTO.TVK"});
+  examples.insert(examples.end(),
+                  {"tarvik-convert from-ico face.ico FACE.TVK", "tarvik-convert from-png face.png FACE.TVK",
+                   "tarvik-convert from-png photo.png PHOTO.TVK"});
   for (const char* maker : {"ImageMagick", "PIL", "GIMP"}) {
     SCOPED_TRACE(maker);
     const std::string d = testing_replay::MakeScratchDirectory();

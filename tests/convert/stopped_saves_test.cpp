@@ -46,9 +46,12 @@ Outputs Count(const std::string& d) {
   Outputs outputs;
   for (const auto& entry : std::filesystem::directory_iterator(d + "/out")) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".tarvik-save-")) ++outputs.temporaries;
-    else if (ReadFileBytes(entry.path().string()) == kOld) ++outputs.old;
-    else ++outputs.fresh;
+    if (name.starts_with(".tarvik-save-"))
+      ++outputs.temporaries;
+    else if (ReadFileBytes(entry.path().string()) == kOld)
+      ++outputs.old;
+    else
+      ++outputs.fresh;
   }
   return outputs;
 }
@@ -121,7 +124,7 @@ TEST(CacheOutput, IsRenamedWholeOverItsNameWithoutASync) {
     const char* step;
     bool killed, fresh;
   } rows[] = {
-      {true, "flush", false, true}, {true, "write", true, false}, {true, "rename", true, true},
+      {true, "flush", false, true},  {true, "write", true, false},  {true, "rename", true, true},
       {false, "flush", true, false}, {false, "rename", true, true},
   };
   for (bool named : {false, true})

@@ -59,9 +59,9 @@ void ExpectShownAsTheEditorShowedIt(const PngData& png, const Picture& picture, 
 
 TEST(ToPng, ShowsTheSavedImageInTheColoursOfThePreview) {
   Picture picture{};
-  std::string script = Paint({{1, 0, 0}, {4, 19, 0}, {6, 5, 7}, {8, 0, 19}, {13, 19, 19}, {14, 10, 10}, {14, 11, 10}},
-                             picture) +
-                       SaveImageAs("FACE") + "screenshot shot.png\n";
+  std::string script =
+      Paint({{1, 0, 0}, {4, 19, 0}, {6, 5, 7}, {8, 0, 19}, {13, 19, 19}, {14, 10, 10}, {14, 11, 10}}, picture) +
+      SaveImageAs("FACE") + "screenshot shot.png\n";
   testing_replay::ReplayResult editor = RunScript(script);
   ASSERT_EQ(editor.exitCode, 0) << editor.err;
 
@@ -127,7 +127,8 @@ TEST(ToPng, SizeFitsThePictureKeepingItsOnePixelLines) {
     std::vector<int> rows, columns;  // where the T's two lines land
     int first, end;                  // the picture's place within the black margin
   };
-  for (const Case& c : std::vector<Case>{{16, {1}, {4}, 0, 16}, {48, {8, 9}, {16, 17}, 4, 44}, {32, {8}, {12}, 6, 26}}) {
+  for (const Case& c :
+       std::vector<Case>{{16, {1}, {4}, 0, 16}, {48, {8, 9}, {16, 17}, 4, 44}, {32, {8}, {12}, 6, 26}}) {
     const std::string out = "t" + std::to_string(c.side) + ".png";
     const RunResult run = RunConvert({"to-png", "T.TVK", "--size", std::to_string(c.side), "--fit", out}, d);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -186,10 +187,16 @@ TEST(ToPng, RefusesBadImagesAndPalettesNamingTheFileAndWritesNothing) {
       {tooLong, "", {}, "in.tvk", "Bad file mode"},
       {tenByTen, "", {}, "in.tvk", "the block is 10 by 10, not 20 by 20"},
       {hundredBytes, "", {}, "in.tvk", "holds only 100 data bytes"},
-      {good, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", {"--palette", "pal"}, "pal",
+      {good,
+       "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n",
+       {"--palette", "pal"},
+       "pal",
        "Input past end of file (fewer than 16 values)"},
-      {good, "0\r\n1\r\n2\r\n64\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n",
-       {"--palette", "pal"}, "pal", "Illegal function call (attribute 3: 64 is no colour value 0..63)"},
+      {good,
+       "0\r\n1\r\n2\r\n64\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n",
+       {"--palette", "pal"},
+       "pal",
+       "Illegal function call (attribute 3: 64 is no colour value 0..63)"},
       {good, "", {"--palette", "nopal"}, "nopal", "File not found"},
       {"", "", {}, "in.tvk", "File not found"},
   };

@@ -8,8 +8,8 @@
 #include "support/image_file_model.h"
 
 using namespace testing_editor;
-using testing_layout::StartupPicture;
 using testing_files::ImageFileModel;
+using testing_layout::StartupPicture;
 using testing_picture::PicturesEqual;
 using testing_replay::ReadFileBytes;
 using testing_replay::RunScript;
@@ -18,9 +18,7 @@ using testing_replay::WriteFileBytes;
 namespace {
 
 // A command word pressed with the name typed ahead of the press.
-std::string Command(int x, int y, const std::string& name) {
-  return "type " + name + "\nkey Enter\n" + Click(x, y);
-}
+std::string Command(int x, int y, const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(x, y); }
 std::string SaveImageAs(const std::string& name) { return Command(kSaveImageX, kSaveImageY, name); }
 std::string LoadImageAs(const std::string& name) { return Command(kLoadImageX, kLoadImageY, name); }
 std::string SavePaletteAs(const std::string& name) { return Command(kSavePaletteX, kSavePaletteY, name); }
@@ -51,15 +49,18 @@ TEST(SaveImage, RightAfterStartWritesTheHeaderAnEmptyBlockAndZeros) {
   std::string expected = ImageFileModel({});
   EXPECT_EQ(ReadFileBytes(result.directory + "/FACE.TVK"), expected);
   // The prompt row is blank again: the screen is the start-up screen.
-  EXPECT_TRUE(PicturesEqual(StartupPicture(), testing_replay::ReadDump(result.directory + "/end.bin").picture,
-                            "after_save"));
+  EXPECT_TRUE(
+      PicturesEqual(StartupPicture(), testing_replay::ReadDump(result.directory + "/end.bin").picture, "after_save"));
 }
 
 TEST(SaveImage, NamesFollowTheFileNameRules) {
   struct Row {
     std::string typed, file;
-  } rows[] = {{"FACE.PIC", "FACE.PIC"}, {"MYIMAGEFILE", "MYIMAGEF.ILE"}, {"face", "FACE.TVK"},
-              {"  spaced  ", "SPACED.TVK"}, {"\"quoted\"", "QUOTED.TVK"}};
+  } rows[] = {{"FACE.PIC", "FACE.PIC"},
+              {"MYIMAGEFILE", "MYIMAGEF.ILE"},
+              {"face", "FACE.TVK"},
+              {"  spaced  ", "SPACED.TVK"},
+              {"\"quoted\"", "QUOTED.TVK"}};
   for (const Row& row : rows) {
     testing_replay::ReplayResult result = RunScript(SaveImageAs(row.typed));
     EXPECT_EQ(result.exitCode, 0) << row.typed << ": " << result.err;
@@ -117,8 +118,7 @@ TEST(LoadImage, AMissingFileOrAnEmptyNameEndsWithItsReport) {
 TEST(LoadImage, AShortFileEndsWithBadFileModeBelowThePrompt) {
   std::string directory = testing_replay::MakeScratchDirectory();
   WriteFileBytes(directory + "/SHORT.TVK", ImageFileModel({}).substr(0, 300));
-  testing_replay::ReplayResult result =
-      RunScript(FailingCommand(kLoadImageX, kLoadImageY, "short"), true, directory);
+  testing_replay::ReplayResult result = RunScript(FailingCommand(kLoadImageX, kLoadImageY, "short"), true, directory);
   EXPECT_EQ(result.out, ConsoleReport("Bad file mode"));
   // The prompt row keeps the prompt and the name.
   testing_layout::Picture expected = StartupPicture();
@@ -135,10 +135,11 @@ TEST(LongNames, LoadAndSaveThroughAnAliasReachTheLongNamedFileAlone) {
   ship[2][3] = 12;
   station[0][0] = 5;
   dotted[19][19] = 9;
-  const std::map<std::string, std::string> folder = {
-      {"spaceship.tvk", ImageFileModel(ship)}, {"spacestation.tvk", ImageFileModel(station)},
-      {"ab.c.tvk", ImageFileModel(dotted)},   {"FACE.TVK", ImageFileModel({})},
-      {"notes about icons.txt", "not an image"}};
+  const std::map<std::string, std::string> folder = {{"spaceship.tvk", ImageFileModel(ship)},
+                                                     {"spacestation.tvk", ImageFileModel(station)},
+                                                     {"ab.c.tvk", ImageFileModel(dotted)},
+                                                     {"FACE.TVK", ImageFileModel({})},
+                                                     {"notes about icons.txt", "not an image"}};
   struct Row {
     std::string alias, file;
     testing_files::ImagePixels pixels;
@@ -150,8 +151,8 @@ TEST(LongNames, LoadAndSaveThroughAnAliasReachTheLongNamedFileAlone) {
     SCOPED_TRACE(row.alias);
     std::string directory = testing_replay::MakeScratchDirectory();
     for (const auto& [name, bytes] : folder) WriteFileBytes(directory + "/" + name, bytes);
-    std::string script = LoadImageAs(row.alias) + "dump loaded.bin\n" + ClickStripBox(3) + ClickCell(10, 11) +
-                         SaveImageAs(row.alias);
+    std::string script =
+        LoadImageAs(row.alias) + "dump loaded.bin\n" + ClickStripBox(3) + ClickCell(10, 11) + SaveImageAs(row.alias);
     testing_replay::ReplayResult result = RunScript(script, false, directory);
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
     testing_layout::Picture expected = StartupPicture();
@@ -162,9 +163,9 @@ TEST(LongNames, LoadAndSaveThroughAnAliasReachTheLongNamedFileAlone) {
     saved[11][10] = 3;
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{"spaceship.tvk", "spacestation.tvk", "ab.c.tvk", "FACE.TVK",
-                                           "notes about icons.txt", "script.txt", "loaded.bin", "stderr.txt",
-                                           "stdout.bin"}));
+    EXPECT_EQ(left,
+              (std::set<std::string>{"spaceship.tvk", "spacestation.tvk", "ab.c.tvk", "FACE.TVK",
+                                     "notes about icons.txt", "script.txt", "loaded.bin", "stderr.txt", "stdout.bin"}));
     for (const auto& [name, bytes] : folder)
       EXPECT_EQ(ReadFileBytes(directory + "/" + name), name == row.file ? ImageFileModel(saved) : bytes) << name;
   }
@@ -226,7 +227,8 @@ TEST(LoadPalette, AShortFileFailsAfterTheValuesBeforeItWereApplied) {
     EXPECT_EQ(result.out, ConsoleReport(row.message)) << row.file;
     testing_replay::Dump dump = testing_replay::ReadDump(directory + "/end.bin");
     for (int i = 0; i < 16; ++i)
-      EXPECT_EQ(dump.palette[static_cast<std::size_t>(i)], i < row.applied ? 63 : screen::kDefaultPalette[static_cast<std::size_t>(i)])
+      EXPECT_EQ(dump.palette[static_cast<std::size_t>(i)],
+                i < row.applied ? 63 : screen::kDefaultPalette[static_cast<std::size_t>(i)])
           << row.file << " " << i;
   }
 }
@@ -261,8 +263,7 @@ TEST(Prompt, ALongNameLeavesItsContinuationOnRowTwenty) {
 }
 
 TEST(Prompt, ARejectedLineLeavesRedoFromStartAndTheRepeatedPrompt) {
-  testing_replay::ReplayResult result =
-      RunScript("type a,b\nkey Enter\n" + SaveImageAs("FACE") + "dump end.bin\n");
+  testing_replay::ReplayResult result = RunScript("type a,b\nkey Enter\n" + SaveImageAs("FACE") + "dump end.bin\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(std::filesystem::exists(result.directory + "/FACE.TVK"));
   testing_layout::Picture expected = StartupPicture();
@@ -283,8 +284,7 @@ TEST(Prompt, CtrlTShowsTheKeyLabelsOverTheStripsBottomEdge) {
 }
 
 TEST(Prompt, CtrlCWritesBreakAfterTheTypedTextAndAsksForAKey) {
-  testing_replay::ReplayResult result =
-      RunScript("type ABC\nkey Ctrl-C\nmove 420 244\ndown\npass\ntype k\n", true);
+  testing_replay::ReplayResult result = RunScript("type ABC\nkey Ctrl-C\nmove 420 244\ndown\npass\ntype k\n", true);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "*Break*\r\nHit any key to return to system\r\n");
 }
@@ -312,8 +312,9 @@ TEST(FileCommands, EachLeavesThePromptRowBlankFromColumnOneToEighty) {
   for (int i = 0; i < 4; ++i) {
     testing_layout::Picture expected = StartupPicture();
     testing_layout::DrawText(expected, 20, 1, rows[i].letters.substr(4), 7);
-    EXPECT_TRUE(PicturesEqual(expected, testing_replay::ReadDump(result.directory + "/after" + std::to_string(i) + ".bin").picture,
-                              "prompt_row_after_" + std::to_string(i)))
+    EXPECT_TRUE(PicturesEqual(
+        expected, testing_replay::ReadDump(result.directory + "/after" + std::to_string(i) + ".bin").picture,
+        "prompt_row_after_" + std::to_string(i)))
         << rows[i].prompt;
   }
 }

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
+#include "editor/editor_state.h"
 #include "editor/history.h"
 #include "editor/last_save_or_load.h"
 #include "editor/replay_fixture.h"
 #include "editor/step_store.h"
-#include "editor/editor.h"
 #include "mouse/mouse.h"
-#include "support/test_host.h"
-#include "support/image_file_model.h"
-#include "editor/editor_state.h"
 #include "screen/display/display.h"
+#include "support/image_file_model.h"
+#include "support/test_host.h"
 
 using namespace testing_editor;
 using testing_layout::CellX;
@@ -34,15 +34,24 @@ using testing_replay::RunScript;
 
 namespace {
 
-std::string SaveImageAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kSaveImageX, kSaveImageY); }
-std::string LoadImageAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kLoadImageX, kLoadImageY); }
-std::string SavePaletteAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kSavePaletteX, kSavePaletteY); }
-std::string LoadPaletteAs(const std::string& name) { return "type " + name + "\nkey Enter\n" + Click(kLoadPaletteX, kLoadPaletteY); }
+std::string SaveImageAs(const std::string& name) {
+  return "type " + name + "\nkey Enter\n" + Click(kSaveImageX, kSaveImageY);
+}
+std::string LoadImageAs(const std::string& name) {
+  return "type " + name + "\nkey Enter\n" + Click(kLoadImageX, kLoadImageY);
+}
+std::string SavePaletteAs(const std::string& name) {
+  return "type " + name + "\nkey Enter\n" + Click(kSavePaletteX, kSavePaletteY);
+}
+std::string LoadPaletteAs(const std::string& name) {
+  return "type " + name + "\nkey Enter\n" + Click(kLoadPaletteX, kLoadPaletteY);
+}
 std::string Increase() { return Click(kIncreaseX, kArrowY); }
 std::string Decrease() { return Click(kDecreaseX, kArrowY); }
 std::string Take(const std::string& name) { return "dump " + name + ".bin\nscreenshot " + name + ".png\n"; }
 
-void ExpectSameTaken(const std::string& directory, const std::string& a, const std::string& b, const std::string& what) {
+void ExpectSameTaken(const std::string& directory, const std::string& a, const std::string& b,
+                     const std::string& what) {
   const Dump first = ReadDump(directory + "/" + a + ".bin"), second = ReadDump(directory + "/" + b + ".bin");
   EXPECT_TRUE(first.picture == second.picture) << what << ": the pictures of " << a << " and " << b << " differ";
   EXPECT_EQ(first.palette, second.palette) << what << ": " << a << " and " << b;
@@ -89,20 +98,21 @@ TEST(History, EachKindOfStepIsUndoneAndRedoneToThePixel) {
   const std::vector<StepCase> cases = {
       {"paint", paintRed + ClickStripBox(2), ClickCell(3, 4), next},
       {"paint over a painted cell", paintRed + ClickStripBox(9), ClickCell(3, 3), next},
-      {"drag over many cells", paintRed, "move 25 30\ndown\npass\nmove 95 30\npass\nmove 95 150\npass\nup\npass\n", next},
+      {"drag over many cells", paintRed, "move 25 30\ndown\npass\nmove 95 30\npass\nmove 95 150\npass\nup\npass\n",
+       next},
       {"strip pick", paintRed, ClickStripBox(12), next},
       {"palette step over 7", ClickStripBox(6) + ClickCell(0, 0), Increase(), Increase() + Decrease() + Decrease()},
-      {"palette step down over 7", ClickStripBox(6) + Increase() + ClickCell(0, 0), Decrease(), Decrease() + Increase()},
+      {"palette step down over 7", ClickStripBox(6) + Increase() + ClickCell(0, 0), Decrease(),
+       Decrease() + Increase()},
       {"NEW", paintRed + Increase() + Increase(), Click(kNewX, kNewY), next},
       {"LOAD IMAGE", paintRed + SaveImageAs("a") + ClickStripBox(1) + ClickCell(9, 9), LoadImageAs("a"), next},
-      {"LOAD PALETTE", ClickStripBox(3) + Increase() + SavePaletteAs("p") + Increase() + Increase(),
-       LoadPaletteAs("p"), Increase() + ClickStripBox(5) + Decrease()},
+      {"LOAD PALETTE", ClickStripBox(3) + Increase() + SavePaletteAs("p") + Increase() + Increase(), LoadPaletteAs("p"),
+       Increase() + ClickStripBox(5) + Decrease()},
       // The second load leaves pixels that cells of attribute 7 (from the
       // first) did not take; the paint brings the whole preview up to date;
       // undone, the next paint must do that again.
       {"paint after a load the grid does not follow", LoadImageAs("every") + LoadImageAs("ones") + ClickStripBox(2),
-       ClickCell(0, 0),
-       ClickStripBox(3) + ClickCell(4, 4)},
+       ClickCell(0, 0), ClickStripBox(3) + ClickCell(4, 4)},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,8 +161,8 @@ TEST(History, APressThatOnlyRefreshesThePreviewIsNoStep) {
 }
 
 TEST(History, SavesAreNeverUndoneAndTheirFileStays) {
-  const std::string script = ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + SaveImageAs("kept") +
-                             "undo\n" + Take("undone");
+  const std::string script =
+      ClickStripBox(4) + ClickCell(1, 1) + Take("painted") + SaveImageAs("kept") + "undo\n" + Take("undone");
   ReplayResult run = RunScript(script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The undo took back the paint, not the save, and the file holds the paint.
@@ -197,7 +207,8 @@ TEST(History, ANewStepAfterUndosDropsEveryStepUndone) {
   ExpectSameTaken(run.directory, "new_step", "no_redo", "redo after a new step");
   ExpectSameTaken(run.directory, "one", "new_undone", "the undo after the new step");
   const Dump d = ReadDump(run.directory + "/new_step.bin");
-  for (int k : {2, 3, 4}) EXPECT_EQ(testing_picture::At(d.picture, 226 + k, 16 + k), 0) << "cell " << k << " stays undone";
+  for (int k : {2, 3, 4})
+    EXPECT_EQ(testing_picture::At(d.picture, 226 + k, 16 + k), 0) << "cell " << k << " stays undone";
   EXPECT_EQ(testing_picture::At(d.picture, 231, 21), 4) << "the new step's cell";
 }
 

@@ -33,16 +33,11 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {"palette strip", 300, 336, 29, 570, false},
-    {"decrease arrow", 127, 137, 398, 407, true},
-    {"increase arrow", 127, 137, 494, 503, true},
-    {"image grid", 15, 215, 9, 210, false},
-    {"EXIT", 154, 165, 286, 319, false},
-    {"NEW", 154, 166, 390, 415, true},
-    {"SAVE IMAGE", 238, 250, 390, 471, true},
-    {"LOAD IMAGE", 266, 277, 390, 471, true},
-    {"SAVE PALETTE", 182, 193, 390, 487, true},
-    {"LOAD PALETTE", 210, 221, 390, 487, true},
+    {"palette strip", 300, 336, 29, 570, false},  {"decrease arrow", 127, 137, 398, 407, true},
+    {"increase arrow", 127, 137, 494, 503, true}, {"image grid", 15, 215, 9, 210, false},
+    {"EXIT", 154, 165, 286, 319, false},          {"NEW", 154, 166, 390, 415, true},
+    {"SAVE IMAGE", 238, 250, 390, 471, true},     {"LOAD IMAGE", 266, 277, 390, 471, true},
+    {"SAVE PALETTE", 182, 193, 390, 487, true},   {"LOAD PALETTE", 210, 221, 390, 487, true},
 };
 
 bool Holds(const Place& place, int x, int y) {
@@ -93,8 +88,8 @@ class HitRegions : public files_testing::ScratchDirectory {
     const editor::EditorState before = editor::State();
     const screen::Attribute pixelBefore = screen::Display().picture[static_cast<std::size_t>(y * 640 + x)];
     const std::size_t keysBefore = testing_host::CurrentTestHost().typeAhead.size();
-    testing_host::CurrentTestHost().readings.push_back({true, false, static_cast<std::int16_t>(x),
-                                                        static_cast<std::int16_t>(y)});
+    testing_host::CurrentTestHost().readings.push_back(
+        {true, false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
     std::optional<int> ended;
     bool restart = false;
     try {
@@ -109,7 +104,8 @@ class HitRegions : public files_testing::ScratchDirectory {
     if (after.CurrentColour == kPlainScreen) marks.push_back("palette strip");
     if (valueAfter == valueBefore - 1) marks.push_back("decrease arrow");
     if (valueAfter == valueBefore + 1) marks.push_back("increase arrow");
-    if (pixelBefore != kChosenColour && screen::Display().picture[static_cast<std::size_t>(y * 640 + x)] == kChosenColour)
+    if (pixelBefore != kChosenColour &&
+        screen::Display().picture[static_cast<std::size_t>(y * 640 + x)] == kChosenColour)
       marks.push_back("image grid");
     if (ended == 0 && !keysTaken) marks.push_back("EXIT");
     if (restart) marks.push_back("NEW");

@@ -48,7 +48,8 @@ TEST(MainLoop, NewRestartsFromTheSecondPixelRowOfItsWord) {
 TEST(MainLoop, NewRestartsOncePerPressAndPaintingGoesOnWithTheOldColour) {
   std::string script = ClickStripBox(4) + ClickCell(0, 0) +
                        // NEW held over several passes, then painting without a release in between:
-                       "move 400 160\ndown\npass 3\ndump after_new.bin\n" + "move 25 30\npass\ndump painted.bin\nup\npass\n";
+                       "move 400 160\ndown\npass 3\ndump after_new.bin\n" +
+                       "move 25 30\npass\ndump painted.bin\nup\npass\n";
   testing_replay::ReplayResult result = testing_replay::RunScript(script);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   testing_replay::Dump afterNew = testing_replay::ReadDump(result.directory + "/after_new.bin");

@@ -26,8 +26,8 @@ TEST(Painting, ACellAnywhereInsideTakesTheColourAndThePreviewFollows) {
 }
 
 TEST(Painting, APressOnAnOutlineDoesNothing) {
-  std::string script = ClickStripBox(3) + Click(10, 20) + Click(20, 20) + Click(15, 25) + Click(210, 214) +
-                       "dump end.bin\n";
+  std::string script =
+      ClickStripBox(3) + Click(10, 20) + Click(20, 20) + Click(15, 25) + Click(210, 214) + "dump end.bin\n";
   EXPECT_TRUE(PicturesEqual(SelectedPicture(3), RunForDump(script).picture, "outline"));
 }
 
@@ -42,8 +42,8 @@ TEST(Painting, ADragPaintsEveryCellCrossedOnePerPass) {
 
 TEST(Painting, ThePreviewKeepsColumnsAndRowsApart) {
   // A cell off the diagonal shows at its own column and row of the preview.
-  std::string script = ClickStripBox(12) + ClickCell(17, 2) + ClickStripBox(2) + ClickCell(2, 17) +
-                       ClickStripBox(0) + ClickCell(2, 17) + "dump end.bin\n";
+  std::string script = ClickStripBox(12) + ClickCell(17, 2) + ClickStripBox(2) + ClickCell(2, 17) + ClickStripBox(0) +
+                       ClickCell(2, 17) + "dump end.bin\n";
   testing_layout::Picture expected = SelectedPicture(0);
   PaintCellModel(expected, 17, 2, 13);
   EXPECT_TRUE(PicturesEqual(expected, RunForDump(script).picture, "preview_order"));

@@ -53,7 +53,8 @@ TEST(PaletteArrows, TheFirstPressStartsFromTheTableNotFromTheColourShown) {
 TEST(PaletteArrows, AtTheEndsNothingHappensAndTheLatchStaysClear) {
   // At 0 the decrease arrow does nothing; moving on to the increase arrow with
   // the button still down steps at once, since no latch was set.
-  std::string atZero = ClickStripBox(0) + "move 402 132\ndown\npass\ndump zero.bin\nmove 498 132\npass\ndump moved.bin\nup\npass\n";
+  std::string atZero =
+      ClickStripBox(0) + "move 402 132\ndown\npass\ndump zero.bin\nmove 498 132\npass\ndump moved.bin\nup\npass\n";
   testing_replay::ReplayResult result = testing_replay::RunScript(atZero);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(testing_replay::ReadDump(result.directory + "/zero.bin").palette[0], 0);
@@ -81,8 +82,8 @@ TEST(PaletteArrows, ATwoDigitValueShrinkingToOneLeavesNoStaleDigit) {
 }
 
 TEST(PaletteArrows, AfterNewTheSwatchIsEmptyAndTheFieldReadsZero) {
-  testing_replay::Dump dump = RunForDump(ClickStripBox(5) + Click(kIncreaseX, kArrowY) + Click(kNewX, kNewY) +
-                                         "dump end.bin\n");
+  testing_replay::Dump dump =
+      RunForDump(ClickStripBox(5) + Click(kIncreaseX, kArrowY) + Click(kNewX, kNewY) + "dump end.bin\n");
   EXPECT_TRUE(PicturesEqual(StartupPicture(), dump.picture, "after_new"));
   EXPECT_EQ(dump.palette[5], 5);  // the palette is reset too
 }

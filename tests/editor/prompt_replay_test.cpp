@@ -77,8 +77,8 @@ TEST(PromptReplay, TheByteAfterTheTwoHundredFiftyFifthRingsAndIsDropped) {
 TEST(PromptReplay, FunctionKeysDoNothingAndUpAndDownOnlyRing) {
   std::string keys;
   for (int n = 1; n <= 12; ++n) keys += "key F" + std::to_string(n) + "\n";
-  testing_replay::ReplayResult result = testing_replay::RunScript(
-      Press(kSaveImageX, kSaveImageY) + "type FA\n" + keys + "key Up\nkey Down\ntype CE\nkey Enter\nup\npass\n");
+  testing_replay::ReplayResult result = testing_replay::RunScript(Press(kSaveImageX, kSaveImageY) + "type FA\n" + keys +
+                                                                  "key Up\nkey Down\ntype CE\nkey Enter\nup\npass\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "bell\nbell\n");
   EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/FACE.TVK").size(), 407u);

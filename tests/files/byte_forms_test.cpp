@@ -87,10 +87,12 @@ TEST_F(TextBytes, NumbersInMemoryAreReadAsAFilesAreAndByte26EndsTheText) {
     std::vector<float> numbers;  // read before the text ends
   };
   const Case cases[] = {
+      // clang-format off
       {"3 4", {3, 4}},
       {"  12\r\n-5,6\r\n", {12, -5, 6}},
       {"7,8\x1A" "9\r\n", {7, 8}},
       {"\x1A" "1", {}},
+      // clang-format on
       {"", {}},
   };
   for (const Case& c : cases) {

@@ -32,30 +32,28 @@ TEST_P(NameRules, MakeTheFullName) {
   EXPECT_EQ(ResolveFileName(c.typed, c.use), c.fullName) << "typed: " << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameRules,
-    ::testing::Values(
-        NameCase{"FACE", NameUse::ImageFile, "C:\\FACE.TVK"},
-        NameCase{"face", NameUse::ImageFile, "C:\\FACE.TVK"},
-        NameCase{"FACE.PIC", NameUse::ImageFile, "C:\\FACE.PIC"},
-        // The 9th character begins the extension, so nothing is appended.
-        NameCase{"MYIMAGEFILE", NameUse::ImageFile, "C:\\MYIMAGEF.ILE"},
-        NameCase{"mypalette", NameUse::PaletteFile, "C:\\MYPALETT.E"},
-        NameCase{"pal", NameUse::PaletteFile, "C:\\PAL"},
-        NameCase{"PAL", NameUse::PaletteFile, "C:\\PAL"},
-        NameCase{"ABCDEFGH.TEXT", NameUse::PaletteFile, "C:\\ABCDEFGH.TEX"},
-        NameCase{"abcdefghijklmnop", NameUse::PaletteFile, "C:\\ABCDEFGH.IJK"},
-        NameCase{"FACE.", NameUse::ImageFile, "C:\\FACE."},
-        NameCase{"c:\\icons\\face", NameUse::ImageFile, "C:\\ICONS\\FACE.TVK"},
-        NameCase{"C:icons/face.tvk", NameUse::ImageFile, "C:\\ICONS\\FACE.TVK"},
-        NameCase{"/icons/./face", NameUse::PaletteFile, "C:\\ICONS\\FACE"},
-        NameCase{"icons\\..\\face", NameUse::ImageFile, "C:\\FACE.TVK"},
-        NameCase{".\\x", NameUse::PaletteFile, "C:\\X"},
-        NameCase{"icons\\", NameUse::PaletteFile, "C:\\ICONS"},
-        // Only letters a to z change; wildcards are refused only in the last part.
-        NameCase{"my file\xE9", NameUse::PaletteFile, "C:\\MY FILE\xE9"},
-        NameCase{"a*b\\file", NameUse::PaletteFile, "C:\\A*B\\FILE"},
-        NameCase{"a\\b*\\..\\c", NameUse::PaletteFile, "C:\\A\\C"}));
+INSTANTIATE_TEST_SUITE_P(Names, NameRules,
+                         ::testing::Values(NameCase{"FACE", NameUse::ImageFile, "C:\\FACE.TVK"},
+                                           NameCase{"face", NameUse::ImageFile, "C:\\FACE.TVK"},
+                                           NameCase{"FACE.PIC", NameUse::ImageFile, "C:\\FACE.PIC"},
+                                           // The 9th character begins the extension, so nothing is appended.
+                                           NameCase{"MYIMAGEFILE", NameUse::ImageFile, "C:\\MYIMAGEF.ILE"},
+                                           NameCase{"mypalette", NameUse::PaletteFile, "C:\\MYPALETT.E"},
+                                           NameCase{"pal", NameUse::PaletteFile, "C:\\PAL"},
+                                           NameCase{"PAL", NameUse::PaletteFile, "C:\\PAL"},
+                                           NameCase{"ABCDEFGH.TEXT", NameUse::PaletteFile, "C:\\ABCDEFGH.TEX"},
+                                           NameCase{"abcdefghijklmnop", NameUse::PaletteFile, "C:\\ABCDEFGH.IJK"},
+                                           NameCase{"FACE.", NameUse::ImageFile, "C:\\FACE."},
+                                           NameCase{"c:\\icons\\face", NameUse::ImageFile, "C:\\ICONS\\FACE.TVK"},
+                                           NameCase{"C:icons/face.tvk", NameUse::ImageFile, "C:\\ICONS\\FACE.TVK"},
+                                           NameCase{"/icons/./face", NameUse::PaletteFile, "C:\\ICONS\\FACE"},
+                                           NameCase{"icons\\..\\face", NameUse::ImageFile, "C:\\FACE.TVK"},
+                                           NameCase{".\\x", NameUse::PaletteFile, "C:\\X"},
+                                           NameCase{"icons\\", NameUse::PaletteFile, "C:\\ICONS"},
+                                           // Only letters a to z change; wildcards are refused only in the last part.
+                                           NameCase{"my file\xE9", NameUse::PaletteFile, "C:\\MY FILE\xE9"},
+                                           NameCase{"a*b\\file", NameUse::PaletteFile, "C:\\A*B\\FILE"},
+                                           NameCase{"a\\b*\\..\\c", NameUse::PaletteFile, "C:\\A\\C"}));
 
 struct RefusedName {
   std::string typed;
@@ -76,46 +74,28 @@ TEST_P(RefusedNames, FailForBothKindsOfFile) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedNames,
     ::testing::Values(
-        RefusedName{"", ErrorCode::BadFileNameOrNumber},
-        RefusedName{"a.b.c", ErrorCode::BadFileName},
-        RefusedName{".pal", ErrorCode::BadFileName},
-        RefusedName{"icons\\...", ErrorCode::BadFileName},
-        RefusedName{"..", ErrorCode::BadFileName},
-        RefusedName{"\\..\\x", ErrorCode::BadFileName},
+        RefusedName{"", ErrorCode::BadFileNameOrNumber}, RefusedName{"a.b.c", ErrorCode::BadFileName},
+        RefusedName{".pal", ErrorCode::BadFileName}, RefusedName{"icons\\...", ErrorCode::BadFileName},
+        RefusedName{"..", ErrorCode::BadFileName}, RefusedName{"\\..\\x", ErrorCode::BadFileName},
         RefusedName{"a\\..\\..\\x", ErrorCode::BadFileName},
         // The implied dot before the 9th character makes the typed one a second dot.
-        RefusedName{"ABCDEFGHIJ.TXT", ErrorCode::BadFileName},
-        RefusedName{"face*", ErrorCode::BadFileName},
-        RefusedName{"icons\\fa?e.pal", ErrorCode::BadFileName},
-        RefusedName{"x\\a*b\\.", ErrorCode::BadFileName},
-        RefusedName{"a\"b", ErrorCode::BadFileName},
-        RefusedName{"a+b", ErrorCode::BadFileName},
-        RefusedName{"a,b", ErrorCode::BadFileName},
-        RefusedName{"ab:", ErrorCode::BadFileName},
-        RefusedName{"c:a:b", ErrorCode::BadFileName},
-        RefusedName{"1:x", ErrorCode::BadFileName},
-        RefusedName{"a;b", ErrorCode::BadFileName},
-        RefusedName{"a<b", ErrorCode::BadFileName},
-        RefusedName{"a=b", ErrorCode::BadFileName},
-        RefusedName{"a>b", ErrorCode::BadFileName},
-        RefusedName{"a[b", ErrorCode::BadFileName},
-        RefusedName{"a]b", ErrorCode::BadFileName},
-        RefusedName{"a|b", ErrorCode::BadFileName},
-        RefusedName{"a\x1F", ErrorCode::BadFileName},
-        RefusedName{std::string("a\0b", 3), ErrorCode::BadFileName},
-        RefusedName{"LPT4:", ErrorCode::BadFileName},
+        RefusedName{"ABCDEFGHIJ.TXT", ErrorCode::BadFileName}, RefusedName{"face*", ErrorCode::BadFileName},
+        RefusedName{"icons\\fa?e.pal", ErrorCode::BadFileName}, RefusedName{"x\\a*b\\.", ErrorCode::BadFileName},
+        RefusedName{"a\"b", ErrorCode::BadFileName}, RefusedName{"a+b", ErrorCode::BadFileName},
+        RefusedName{"a,b", ErrorCode::BadFileName}, RefusedName{"ab:", ErrorCode::BadFileName},
+        RefusedName{"c:a:b", ErrorCode::BadFileName}, RefusedName{"1:x", ErrorCode::BadFileName},
+        RefusedName{"a;b", ErrorCode::BadFileName}, RefusedName{"a<b", ErrorCode::BadFileName},
+        RefusedName{"a=b", ErrorCode::BadFileName}, RefusedName{"a>b", ErrorCode::BadFileName},
+        RefusedName{"a[b", ErrorCode::BadFileName}, RefusedName{"a]b", ErrorCode::BadFileName},
+        RefusedName{"a|b", ErrorCode::BadFileName}, RefusedName{"a\x1F", ErrorCode::BadFileName},
+        RefusedName{std::string("a\0b", 3), ErrorCode::BadFileName}, RefusedName{"LPT4:", ErrorCode::BadFileName},
         // Other drives are not there.
-        RefusedName{"D:FACE", ErrorCode::DeviceUnavailable},
-        RefusedName{"a:\\face", ErrorCode::DeviceUnavailable},
+        RefusedName{"D:FACE", ErrorCode::DeviceUnavailable}, RefusedName{"a:\\face", ErrorCode::DeviceUnavailable},
         // Device names open nothing on this host.
-        RefusedName{"LPT1:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"com1:x", ErrorCode::IllegalFunctionCall},
-        RefusedName{"Kybd:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"SCRN:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"cons:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"COM2:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"lpt2:", ErrorCode::IllegalFunctionCall},
-        RefusedName{"LPT3:", ErrorCode::IllegalFunctionCall},
+        RefusedName{"LPT1:", ErrorCode::IllegalFunctionCall}, RefusedName{"com1:x", ErrorCode::IllegalFunctionCall},
+        RefusedName{"Kybd:", ErrorCode::IllegalFunctionCall}, RefusedName{"SCRN:", ErrorCode::IllegalFunctionCall},
+        RefusedName{"cons:", ErrorCode::IllegalFunctionCall}, RefusedName{"COM2:", ErrorCode::IllegalFunctionCall},
+        RefusedName{"lpt2:", ErrorCode::IllegalFunctionCall}, RefusedName{"LPT3:", ErrorCode::IllegalFunctionCall},
         RefusedName{"pipe:", ErrorCode::IllegalFunctionCall}));
 
 // A typed name whose full name ("C:\" and the components) has the given

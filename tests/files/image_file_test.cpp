@@ -27,9 +27,12 @@ using Buffer = std::array<std::uint8_t, kBufferBytes>;
 
 Bytes Header(std::uint8_t marker, std::uint16_t segment, std::uint16_t offset, std::uint16_t length) {
   return {marker,
-          static_cast<std::uint8_t>(segment & 0xFF), static_cast<std::uint8_t>(segment >> 8),
-          static_cast<std::uint8_t>(offset & 0xFF), static_cast<std::uint8_t>(offset >> 8),
-          static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
+          static_cast<std::uint8_t>(segment & 0xFF),
+          static_cast<std::uint8_t>(segment >> 8),
+          static_cast<std::uint8_t>(offset & 0xFF),
+          static_cast<std::uint8_t>(offset >> 8),
+          static_cast<std::uint8_t>(length & 0xFF),
+          static_cast<std::uint8_t>(length >> 8)};
 }
 
 Bytes Pattern(std::size_t count, std::uint8_t seed = 3) {

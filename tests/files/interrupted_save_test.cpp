@@ -110,8 +110,8 @@ TEST_F(InterruptedSave, TheNewFileHasItsPermissionsBeforeAnyByteIsWritten) {
       struct stat status {};
       ASSERT_EQ(fstat(file.Save().temporary, &status), 0);
       EXPECT_EQ(status.st_size, 0) << what;
-      EXPECT_EQ(status.st_mode & 07777, row.expected) << what << ": the empty new file has " << std::oct
-                                                      << (status.st_mode & 07777);
+      EXPECT_EQ(status.st_mode & 07777, row.expected)
+          << what << ": the empty new file has " << std::oct << (status.st_mode & 07777);
       const Bytes contents = ImageFileOf(2);
       host::WriteFileBytes(file, contents);
       host::FinishWriting(file);
@@ -199,14 +199,10 @@ TEST_F(InterruptedSave, AKillAfterEachStepOfASaveLeavesThatStepsFiles) {
     bool newTarget;  // FACE.TVK holds the new image; else the old one
     Left afterKill;  // what SIGKILL leaves besides FACE.TVK
   } rows[] = {
-      {false, "create", false, Left::Nothing},
-      {false, "write", false, Left::Nothing},
-      {false, "flush", false, Left::Nothing},
-      {false, "link", false, Left::NewTemporary},
-      {false, "rename", true, Left::Nothing},
-      {true, "create", false, Left::EmptyTemporary},
-      {true, "write", false, Left::NewTemporary},
-      {true, "flush", false, Left::NewTemporary},
+      {false, "create", false, Left::Nothing},    {false, "write", false, Left::Nothing},
+      {false, "flush", false, Left::Nothing},     {false, "link", false, Left::NewTemporary},
+      {false, "rename", true, Left::Nothing},     {true, "create", false, Left::EmptyTemporary},
+      {true, "write", false, Left::NewTemporary}, {true, "flush", false, Left::NewTemporary},
       {true, "rename", true, Left::Nothing},
   };
   const Bytes old(407, 'o');
@@ -215,8 +211,8 @@ TEST_F(InterruptedSave, AKillAfterEachStepOfASaveLeavesThatStepsFiles) {
   for (const Row& row : rows) {
     // A signal that can be handled takes the temporary name with it.
     for (int signal : {SIGKILL, SIGTERM}) {
-      const std::string what = std::string(row.named ? "named" : "unnamed") + ", after " + row.step + ", signal " +
-                               std::to_string(signal);
+      const std::string what =
+          std::string(row.named ? "named" : "unnamed") + ", after " + row.step + ", signal " + std::to_string(signal);
       WriteHostFile("FACE.TVK", old);
       StoppedRun run = RunWithSaveStopped(row.step, signal, row.named);
       EXPECT_EQ(run.killedBy, signal) << what << " (exit code " << run.exitCode << ")";
@@ -254,7 +250,7 @@ std::string ProgramBeside(const char* variable, const char* name) {
 }
 
 LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& command,
-                              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
+                             const std::vector<std::pair<const char*, std::string>>& environment = {}) {
   pid_t child = fork();
   if (child == 0) {
     for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
@@ -293,8 +289,8 @@ TEST_F(InterruptedSave, AFileSizeLimitIsADiskFullInEveryProgram) {
   const Bytes old(1000, 'o');
   WriteHostFile("FACE.TVK", old);
   WriteHostFile("script.txt", "type FACE\nkey Enter\nmove 420 244\ndown\npass\ntype k\n");
-  LimitedRun replay = RunUnderSizeLimit(
-      200, {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"});
+  LimitedRun replay =
+      RunUnderSizeLimit(200, {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"});
   EXPECT_EQ(replay.killedBy, 0);
   EXPECT_EQ(replay.exitCode, 0) << replay.err;
   EXPECT_NE(replay.out.find("Disk full in module TARVIK"), std::string::npos) << replay.out;
@@ -338,11 +334,9 @@ TEST_F(InterruptedSave, WhereUnnamedFilesAreRefusedTheTemporaryIsNeverWiderThanT
     }
     WriteHostFile("script.txt", "type FACE\nkey Enter\nmove 420 244\ndown\npass\n");
     const std::string notes = (Directory() / "notes.txt").string();
-    LimitedRun run = RunUnderSizeLimit(RLIM_INFINITY,
-                                       {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"},
-                                       {{"LD_PRELOAD", TARVIK_UNNAMED_FILES_REFUSED},
-                                        {"TARVIK_NOTES", notes},
-                                        {"ASAN_OPTIONS", sanitizerOptions}});
+    LimitedRun run = RunUnderSizeLimit(
+        RLIM_INFINITY, {ProgramBeside("TARVIK_REPLAY", "tarvik-replay"), "--console", "script.txt"},
+        {{"LD_PRELOAD", TARVIK_UNNAMED_FILES_REFUSED}, {"TARVIK_NOTES", notes}, {"ASAN_OPTIONS", sanitizerOptions}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(testing_replay::ReadFileBytes(notes), row.notes) << "old mode " << std::oct << row.old;
     struct stat status {};

@@ -23,11 +23,10 @@ using testing_end::EndStateOf;
 using testing_end::kReturned;
 
 // The file saved from the start-up table, entry i = i.
-const Bytes kStartUpPaletteFile = {
-    0x30, 0x0D, 0x0A, 0x31, 0x0D, 0x0A, 0x32, 0x0D, 0x0A, 0x33, 0x0D, 0x0A, 0x34, 0x0D, 0x0A, 0x35,
-    0x0D, 0x0A, 0x36, 0x0D, 0x0A, 0x37, 0x0D, 0x0A, 0x38, 0x0D, 0x0A, 0x39, 0x0D, 0x0A, 0x31, 0x30,
-    0x0D, 0x0A, 0x31, 0x31, 0x0D, 0x0A, 0x31, 0x32, 0x0D, 0x0A, 0x31, 0x33, 0x0D, 0x0A, 0x31, 0x34,
-    0x0D, 0x0A, 0x31, 0x35, 0x0D, 0x0A};
+const Bytes kStartUpPaletteFile = {0x30, 0x0D, 0x0A, 0x31, 0x0D, 0x0A, 0x32, 0x0D, 0x0A, 0x33, 0x0D, 0x0A, 0x34, 0x0D,
+                                   0x0A, 0x35, 0x0D, 0x0A, 0x36, 0x0D, 0x0A, 0x37, 0x0D, 0x0A, 0x38, 0x0D, 0x0A, 0x39,
+                                   0x0D, 0x0A, 0x31, 0x30, 0x0D, 0x0A, 0x31, 0x31, 0x0D, 0x0A, 0x31, 0x32, 0x0D, 0x0A,
+                                   0x31, 0x33, 0x0D, 0x0A, 0x31, 0x34, 0x0D, 0x0A, 0x31, 0x35, 0x0D, 0x0A};
 
 std::vector<float> StartUpTable() {
   std::vector<float> table(16);
@@ -85,12 +84,14 @@ TEST_F(PaletteFile, SavingOverALongerFileLeavesExactlyTheNewText) {
 
 TEST_F(PaletteFile, TextsThatHoldTheSixteenNumbersLoadLikeTheSavedFile) {
   const std::vector<std::string> texts = {
+      // clang-format off
       "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n",
       "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\r\n",
       "0 1,2\r3\r\n4 , 5\r\n6,7,8 9\r\n10\r11\r12\r13\r14\r15",  // mixed, with bare carriage returns
       "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n99\r\nzz",
       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text, split only to end the \x1A escape before 99
       "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n\x1A" "99",
+      // clang-format on
   };
   for (const std::string& text : texts) {
     WriteHostFile("PAL", text);
@@ -115,6 +116,7 @@ struct FailingLoad {
 
 TEST_F(PaletteFile, ShortOrBadTextsFailAfterTheValuesBeforeThem) {
   const std::vector<FailingLoad> cases = {
+      // clang-format off
       {"0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
        ErrorCode::InputPastEndOfFile},
       // Line feeds alone do not end an item: the first takes the whole text.
@@ -122,6 +124,7 @@ TEST_F(PaletteFile, ShortOrBadTextsFailAfterTheValuesBeforeThem) {
        {static_cast<float>(123456789101112131415.0)}, ErrorCode::InputPastEndOfFile},
       // A byte 26 ends the data where it stands.
       {"0\r\n1\r\n\x1A" "2\r\n3\r\n", {0, 1}, ErrorCode::InputPastEndOfFile},
+      // clang-format on
       {"7\x1A,8", {7}, ErrorCode::InputPastEndOfFile},
       {"", {}, ErrorCode::InputPastEndOfFile},
       {"1,1E39", {1}, ErrorCode::Overflow},

@@ -57,7 +57,7 @@ TEST_F(SavesSetAside, TakeTheirNamesOnlyAtTheEndAndAllAtOnce) {
     for (const std::string& name : kNames) EXPECT_EQ(ReadHostFile(name), BytesOf("new " + name));
     struct stat status {};
     ASSERT_EQ(stat("B.PNG", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);  // the old file's permissions
+    EXPECT_EQ(status.st_mode & 0777, 0600u);                 // the old file's permissions
     EXPECT_LE(files_testing::LowestFreeDescriptor(), free);  // the directory's descriptor closed
     for (const std::string& name : kNames) std::filesystem::remove(name);
   }

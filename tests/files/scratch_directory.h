@@ -39,8 +39,8 @@ class ScratchDirectory : public ::testing::Test {
     files::CloseAllFiles();
     std::filesystem::current_path(original_);
     std::error_code ignored;
-    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(directory_, ignored);
   }
 

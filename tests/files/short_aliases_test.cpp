@@ -79,14 +79,15 @@ TEST(ShortAliases, CollidingNamesTakeTheNextFreeNumber) {
       File("spaces~3.tvk"),
       File("spacesuit.tvk", EntryKind::Other),
   };
-  EXPECT_EQ(ShownNames(folder), (std::vector<std::string>{"SPACES~4.TVK", "SPACES~5.TVK", "SPACES~1.TVK",
-                                                          "SPACES~2.TVK", "SPACES~6.TVK", "spaces~3.tvk",
-                                                          "SPACES~7.TVK"}));
+  EXPECT_EQ(ShownNames(folder),
+            (std::vector<std::string>{"SPACES~4.TVK", "SPACES~5.TVK", "SPACES~1.TVK", "SPACES~2.TVK", "SPACES~6.TVK",
+                                      "spaces~3.tvk", "SPACES~7.TVK"}));
 }
 
 TEST(ShortAliases, NumbersFromTenShortenTheStem) {
   std::vector<FolderEntry> folder;
-  for (int i = 1; i <= 11; ++i) folder.push_back(File("iconset-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tvk"));
+  for (int i = 1; i <= 11; ++i)
+    folder.push_back(File("iconset-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tvk"));
   std::vector<std::string> expected;
   for (int i = 1; i <= 9; ++i) expected.push_back("ICONSE~" + std::to_string(i) + ".TVK");
   expected.push_back("ICONS~10.TVK");
@@ -97,8 +98,10 @@ TEST(ShortAliases, NumbersFromTenShortenTheStem) {
   folder.clear();
   expected.clear();
   for (char sixth : {'f', 'g'}) {
-    for (int i = 0; i < 10; ++i) folder.push_back(File(std::string("abcde") + sixth + "-no" + std::to_string(i) + ".tvk"));
-    for (int i = 1; i <= 9; ++i) expected.push_back(std::string("ABCDE") + static_cast<char>(sixth - 32) + "~" + std::to_string(i) + ".TVK");
+    for (int i = 0; i < 10; ++i)
+      folder.push_back(File(std::string("abcde") + sixth + "-no" + std::to_string(i) + ".tvk"));
+    for (int i = 1; i <= 9; ++i)
+      expected.push_back(std::string("ABCDE") + static_cast<char>(sixth - 32) + "~" + std::to_string(i) + ".TVK");
     expected.push_back(sixth == 'f' ? "ABCDE~10.TVK" : "ABCDE~11.TVK");
   }
   EXPECT_EQ(ShownNames(folder), expected);
@@ -112,11 +115,13 @@ TEST(ShortAliases, ASpellingItsCaseVariantHidesGetsAnAlias) {
 }
 
 TEST(ShortAliases, AnEntryNoEditorNameSpellsIsShownByItsAlias) {
+  // clang-format off
   // In a host that names files in UTF-8, a name with a character the PC
   // character set lacks has no editor's name, however short.
   const std::vector<FolderEntry> folder = {{"\xE6\x97\xA5.tvk", "", EntryKind::RegularFile},
                                            {"\xC3\xBC" "ber.tvk", "\x81" "ber.tvk", EntryKind::RegularFile}};
   EXPECT_EQ(ShownNames(folder), (std::vector<std::string>{"_~1.TVK", "\x81" "ber.tvk"}));
+  // clang-format on
 }
 
 TEST(ShortAliases, TheAliasesDoNotDependOnTheListingsOrder) {
@@ -126,7 +131,8 @@ TEST(ShortAliases, TheAliasesDoNotDependOnTheListingsOrder) {
   const std::vector<std::string> names = ShownNames(folder);
   for (std::size_t i = 0; i < folder.size(); ++i) first.emplace_back(folder[i].hostName, names[i]);
   std::sort(first.begin(), first.end());
-  std::sort(folder.begin(), folder.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.hostName > b.hostName; });
+  std::sort(folder.begin(), folder.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.hostName > b.hostName; });
   do {
     std::vector<std::pair<std::string, std::string>> again;
     const std::vector<std::string> shown = ShownNames(folder);
@@ -143,8 +149,13 @@ TEST(ShortAliases, AComponentFindsItsEntryByNameOrAlias) {
   struct Row {
     const char* component;
     std::size_t entry;
-  } rows[] = {{"FACE.TVK", 1},         {"SPACES~1.TVK", 0}, {"SPACES~2.TVK", 2}, {"SPACES~3.TVK", 3},
-              {"SPACES~4.TVK", files::kNoEntry}, {"SPACESHI.P", files::kNoEntry}, {"HIDDEN~1", files::kNoEntry}};
+  } rows[] = {{"FACE.TVK", 1},
+              {"SPACES~1.TVK", 0},
+              {"SPACES~2.TVK", 2},
+              {"SPACES~3.TVK", 3},
+              {"SPACES~4.TVK", files::kNoEntry},
+              {"SPACESHI.P", files::kNoEntry},
+              {"HIDDEN~1", files::kNoEntry}};
   for (const Row& row : rows) EXPECT_EQ(files::FindFolderEntry(folder, row.component), row.entry) << row.component;
 }
 
@@ -162,7 +173,8 @@ std::vector<FolderEntry> LongSeries() {
   std::vector<FolderEntry> folder;
   folder.reserve(1150 + 4);
   for (int k = 0; k < 1150; ++k) folder.push_back(File("iconset-" + std::to_string(10000 + k) + ".tvk"));
-  for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"}) folder.push_back(File(name));
+  for (const char* name : {"ICONSE~3.TVK", "icons~12.tvk", "ICON~123.TVK", "ICON~999.TVK"})
+    folder.push_back(File(name));
   return folder;
 }
 
@@ -175,8 +187,8 @@ struct RandomFolder {
   std::set<std::string> names;
   void Add(std::size_t count, int round) {
     static const std::vector<std::string> stems = {
-        "spaceship", "spacestation", "spacesuit", "spacex-long", "spa ce", "sp",   "ab.c", "abc.d",
-        "x",         "icons-",       "iconsetter", "SPACES~1",   "spaces~3", "face", "FACE", "Face"};
+        "spaceship", "spacestation", "spacesuit",  "spacex-long", "spa ce",   "sp",   "ab.c", "abc.d",
+        "x",         "icons-",       "iconsetter", "SPACES~1",    "spaces~3", "face", "FACE", "Face"};
     static const std::vector<std::string> endings = {".tvk", ".TVK", ".pal", "", ".tvkx", ".t"};
     static const std::vector<EntryKind> kinds = {EntryKind::RegularFile, EntryKind::Folder, EntryKind::Other};
     for (std::size_t k = 0; k < count; ++k) {

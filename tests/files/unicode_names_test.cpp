@@ -15,6 +15,7 @@ TEST(UnicodeNames, LettersOfThePcCharacterSetAreSpelledAsTheyShow) {
   struct Row {
     const char* pc;
     const char* unicode;
+    // clang-format off
   } rows[] = {{"FACE.TVK", "FACE.TVK"},
               {"\x81" "BER.TVK", "\xC3\xBC" "BER.TVK"},          // ü
               {"GR\x81N", "GR\xC3\xBCN"},                           // ü inside
@@ -22,6 +23,7 @@ TEST(UnicodeNames, LettersOfThePcCharacterSetAreSpelledAsTheyShow) {
               {"\x9C" "5", "\xC2\xA3" "5"},                         // £
               {"\x80\x87", "\xC3\x87\xC3\xA7"},                     // Ç ç
               {"~!#$%&'()-@^_`{}", "~!#$%&'()-@^_`{}"}};
+  // clang-format on
   for (const Row& row : rows) {
     EXPECT_EQ(UnicodeNameOf(row.pc), row.unicode) << row.pc;
     EXPECT_EQ(PcNameOf(row.unicode), std::string(row.pc)) << row.unicode;
@@ -43,7 +45,7 @@ TEST(UnicodeNames, TextWithoutAPcSpellingIsRefused) {
   struct Row {
     const char* unicode;
     const char* lacking;
-  } rows[] = {{"\xE2\x82\xAC.TVK", "\xE2\x82\xAC"},     // € is no PC character
+  } rows[] = {{"\xE2\x82\xAC.TVK", "\xE2\x82\xAC"},      // € is no PC character
               {"A\xC5\x93", "\xC5\x93"},                 // œ
               {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // an emoji
               {"\x7F", "\x7F"},                          // DEL: the PC shows a house there

@@ -27,11 +27,10 @@ class NumberParseTest : public ::testing::Test {
   void SetUp() override { testing_host::InstallTestHost(); }
 };
 
-float ParseAndStore(const std::string& text) {
-  return numbers::StoreAsSingle(numbers::ParseNumberText(text).value);
-}
+float ParseAndStore(const std::string& text) { return numbers::StoreAsSingle(numbers::ParseNumberText(text).value); }
 
 TEST_F(NumberParseTest, ItemsReadAsSingles) {
+  // clang-format off
   const struct {
     const char* text;
     float value;
@@ -66,6 +65,7 @@ TEST_F(NumberParseTest, ItemsReadAsSingles) {
       {"1.401298E-45", std::numeric_limits<float>::denorm_min()}, {"7E-46", 0},
       {"7.1E-46", std::numeric_limits<float>::denorm_min()},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseAndStore(c.text), c.value);
@@ -73,6 +73,7 @@ TEST_F(NumberParseTest, ItemsReadAsSingles) {
 }
 
 TEST_F(NumberParseTest, Failures) {
+  // clang-format off
   const struct {
     const char* text;
     int endState;
@@ -86,6 +87,7 @@ TEST_F(NumberParseTest, Failures) {
       {"-1E400", kOverflow},        {"1E99999", kOverflow},     {"3.4028236E38", kOverflow},
       {"1E400%", kOverflow},        // the value fails before its suffix is seen
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(EndStateOf([&] { ParseAndStore(c.text); }), c.endState);
@@ -93,8 +95,8 @@ TEST_F(NumberParseTest, Failures) {
 }
 
 TEST_F(NumberParseTest, SuffixesAcceptTheirIntegers) {
-  for (const char* text : {"-32768%", "32767%", "&HFFFF%", "&H-1%", "-2147483648&", "2147483647&",
-                           "&HFFFFFFFF&", "&HFFFF&%", "0%", "5 %", "5x%"})
+  for (const char* text : {"-32768%", "32767%", "&HFFFF%", "&H-1%", "-2147483648&", "2147483647&", "&HFFFFFFFF&",
+                           "&HFFFF&%", "0%", "5 %", "5x%"})
     EXPECT_EQ(EndStateOf([&] { numbers::ParseNumberText(text); }), testing_end::kReturned) << text;
 }
 
@@ -104,10 +106,10 @@ TEST_F(NumberParseTest, IntegerFacts) {
     bool isInteger16;
     bool isInteger32;
   } cases[] = {
-      {"5", true, true},        {"-32768", true, true},      {"32768", false, true},
+      {"5", true, true},           {"-32768", true, true},       {"32768", false, true},
       {"2147483647", false, true}, {"2147483648", false, false}, {"-2147483648", false, true},
-      {"5.0", false, false},    {"5E0", false, false},       {"&HFFFF", true, true},
-      {"&H10000", false, true}, {"&HFFFF&", false, true},    {"abc", true, true},
+      {"5.0", false, false},       {"5E0", false, false},        {"&HFFFF", true, true},
+      {"&H10000", false, true},    {"&HFFFF&", false, true},     {"abc", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -151,9 +153,7 @@ TEST_F(NumberParseTest, ExponentStopsGrowingAt32767) {
 // is the exact quotient or product rounded to extended precision and then to
 // double. The C library's extended conversion rounds the exact value the same
 // way once.
-double ModelDecimalValue(const std::string& text) {
-  return static_cast<double>(std::strtold(text.c_str(), nullptr));
-}
+double ModelDecimalValue(const std::string& text) { return static_cast<double>(std::strtold(text.c_str(), nullptr)); }
 
 TEST_F(NumberParseTest, DecimalFormRoundsThroughExtendedPrecision) {
   // Here the double nearest the exact value differs: rounding first to
@@ -194,9 +194,9 @@ TEST_F(NumberParseTest, StoreAsSingleRoundsToNearestEven) {
   EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(halfwayAboveLargest); }), kOverflow);
   EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(-halfwayAboveLargest); }), kOverflow);
   EXPECT_EQ(EndStateOf([&] { numbers::StoreAsSingle(1e300); }), kOverflow);
-  EXPECT_EQ(numbers::StoreAsSingle(1.0 + 0x1p-24), 1.0f);                  // tie, to even
+  EXPECT_EQ(numbers::StoreAsSingle(1.0 + 0x1p-24), 1.0f);                       // tie, to even
   EXPECT_EQ(numbers::StoreAsSingle(1.0 + 0x1p-23 + 0x1p-24), 1.0f + 0x1p-22f);  // tie, to even
-  EXPECT_EQ(numbers::StoreAsSingle(0x1p-150), 0.0f);                      // tie with zero
+  EXPECT_EQ(numbers::StoreAsSingle(0x1p-150), 0.0f);                            // tie with zero
   EXPECT_EQ(numbers::StoreAsSingle(0x1.8p-150), 0x1p-149f);
   EXPECT_EQ(numbers::StoreAsSingle(-1e-300), 0.0f);
 }

@@ -66,7 +66,7 @@ TEST_F(NumberTextTest, SinglesInThreeForms) {
       {1e38f, " 1E+38 ", "1E+38"},  // the single is 9.99999968E+37
       {5e-8f, " 5E-08 ", "5E-08"},  // the single is 4.99999997E-08
       // 8th to 16th digits 4 9999999 8: rounded at 16 digits the 8th stays 4.
-      {0x1.5f829ep-18f, " 5.23791E-06 ", "5.23791E-06"},  // 5.2379104999999981E-06
+      {0x1.5f829ep-18f, " 5.23791E-06 ", "5.23791E-06"},    // 5.2379104999999981E-06
       {0x1.9bd0c2p+67f, " 2.373954E+20 ", "2.373954E+20"},  // 2.3739544999999989E+20
       {-FLT_MAX, "-3.402823E+38 ", "-3.402823E+38"},
       {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45 ", "-1.401298E-45"},

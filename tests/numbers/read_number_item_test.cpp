@@ -97,7 +97,9 @@ TEST_F(ReadNumberItemTest, ItemsInTurnUntilTheEndOfTheFile) {
       {"1\n\r\r2", {1, 2}},
       {"1\n2\r3", {12, 3}},
       // NULs are dropped; tabs and quotes stay in the item.
-      {"1\0" "2"s, {12}},
+      {"1\0"
+       "2"s,
+       {12}},
       {"\0"s, {0}},
       {"\0 5"s, {0, 5}},
       {"\t5\t,6", {5, 6}},
@@ -121,11 +123,8 @@ TEST_F(ReadNumberItemTest, ConversionFailuresStopTheReading) {
     std::vector<float> values;
     int endState;
   } cases[] = {
-      {"5.5%", {}, kTypeMismatch},
-      {"2,40000%,3", {2}, kTypeMismatch},
-      {"1E39", {}, kOverflow},
-      {"2 1E400\r\n3", {2}, kOverflow},
-      {"-3.5E38", {}, kOverflow},
+      {"5.5%", {}, kTypeMismatch},      {"2,40000%,3", {2}, kTypeMismatch}, {"1E39", {}, kOverflow},
+      {"2 1E400\r\n3", {2}, kOverflow}, {"-3.5E38", {}, kOverflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

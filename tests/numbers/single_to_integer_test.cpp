@@ -24,6 +24,7 @@ struct Rounding {
 };
 
 // Rounded to the nearest integer, exact halves to the even neighbour.
+// clang-format off
 const Rounding kRoundings[] = {
     {0.0f, 0},          {-0.0f, 0},          {0.5f, 0},          {1.5f, 2},
     {2.5f, 2},          {3.5f, 4},           {-0.5f, 0},         {-1.5f, -2},
@@ -32,6 +33,7 @@ const Rounding kRoundings[] = {
     {-2.6f, -3},        {100.0f, 100},       {1e-45f, 0},        {8388607.5f, 8388608},
     {8388606.5f, 8388606}, {16777217.0f, 16777216}, {-32768.5f, -32768}, {32767.5f, 32768},
 };
+// clang-format on
 
 TEST(SingleToInteger, RoundsToNearestWithHalvesToEven) {
   testing_host::InstallTestHost();
@@ -53,22 +55,17 @@ const float kInfinity = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 const RangeCase kRanges[] = {
-    {32767.0f, kReturned, kReturned},
-    {32767.49f, kReturned, kReturned},
+    {32767.0f, kReturned, kReturned},       {32767.49f, kReturned, kReturned},
     {32767.5f, kOverflow, kReturned},  // rounds to 32768
-    {32768.0f, kOverflow, kReturned},
-    {-32768.0f, kReturned, kReturned},
+    {32768.0f, kOverflow, kReturned},       {-32768.0f, kReturned, kReturned},
     {-32768.5f, kReturned, kReturned},  // rounds to -32768
-    {-32768.51f, kOverflow, kReturned},
-    {-32769.0f, kOverflow, kReturned},
+    {-32768.51f, kOverflow, kReturned},     {-32769.0f, kOverflow, kReturned},
     {2147483520.0f, kOverflow, kReturned},   // the largest float below 2^31
     {2147483648.0f, kOverflow, kOverflow},   // 2^31
     {-2147483648.0f, kOverflow, kReturned},  // -2^31 exactly
     {-2147483904.0f, kOverflow, kOverflow},  // the next float below
-    {1e30f, kOverflow, kOverflow},
-    {kInfinity, kOverflow, kOverflow},
-    {-kInfinity, kOverflow, kOverflow},
-    {kNaN, kOverflow, kOverflow},
+    {1e30f, kOverflow, kOverflow},          {kInfinity, kOverflow, kOverflow},
+    {-kInfinity, kOverflow, kOverflow},     {kNaN, kOverflow, kOverflow},
 };
 
 TEST(SingleToInteger, RaisesOverflowOutsideTheIntegersRangeAndNeverSaturates) {
@@ -135,10 +132,9 @@ bool MatchesModel(float value) {
   const int end32 = EndStateOf([&] { got32 = numbers::ToInteger32(value); });
   const bool same = end16 == e16.end && end32 == e32.end && (end16 != kReturned || got16 == e16.value) &&
                     (end32 != kReturned || got32 == e32.value);
-  EXPECT_TRUE(same) << "value " << value << " (bits 0x" << std::hex << BitsOf(value) << std::dec
-                    << "): 16-bit end " << end16 << " value " << got16 << ", expected " << e16.end << " "
-                    << e16.value << "; 32-bit end " << end32 << " value " << got32 << ", expected "
-                    << e32.end << " " << e32.value;
+  EXPECT_TRUE(same) << "value " << value << " (bits 0x" << std::hex << BitsOf(value) << std::dec << "): 16-bit end "
+                    << end16 << " value " << got16 << ", expected " << e16.end << " " << e16.value << "; 32-bit end "
+                    << end32 << " value " << got32 << ", expected " << e32.end << " " << e32.value;
   return same;
 }
 
@@ -177,8 +173,8 @@ TEST(SingleToInteger, EverySingleOfTheEditorsRangeFollowsTheRule) {
 TEST(SingleToInteger, SinglesBeyondTheEditorsRangeFollowTheRule) {
   testing_host::TestHost& host = testing_host::InstallTestHost();
   constexpr std::uint32_t kAround = 4096;
-  for (const float edge : {0.0f, 0.25f, 1024.0f, 32767.5f, 32768.0f, 32768.5f, 8388608.0f, 16777216.0f,
-                           2147483648.0f, std::numeric_limits<float>::max()}) {
+  for (const float edge : {0.0f, 0.25f, 1024.0f, 32767.5f, 32768.0f, 32768.5f, 8388608.0f, 16777216.0f, 2147483648.0f,
+                           std::numeric_limits<float>::max()}) {
     for (std::uint32_t k = 0; k <= 2 * kAround; ++k) {
       const std::uint32_t bits = BitsOf(edge) + k - std::min(kAround, BitsOf(edge));
       if (bits >= 0x7F800000u) break;  // past the finite singles

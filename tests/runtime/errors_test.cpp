@@ -17,13 +17,14 @@ TEST(ErrorReport, NamesEveryErrorTheEditorCanMeet) {
     const char* message;
   };
   const Row rows[] = {
-      {5, "Illegal function call"}, {6, "Overflow"}, {7, "Out of memory"}, {13, "Type mismatch"},
-      {25, "Device fault"}, {52, "Bad file name or number"}, {53, "File not found"},
-      {54, "Bad file mode"}, {55, "File already open"}, {57, "Device I/O error"}, {61, "Disk full"},
-      {62, "Input past end of file"}, {64, "Bad file name"}, {67, "Too many files"},
-      {68, "Device unavailable"}, {70, "Permission denied"}, {71, "Disk not ready"},
-      {72, "Disk-media error"}, {75, "Path/File access error"}, {76, "Path not found"},
-      {1, "Unprintable error"}, {200, "Unprintable error"},
+      {5, "Illegal function call"},   {6, "Overflow"},        {7, "Out of memory"},
+      {13, "Type mismatch"},          {25, "Device fault"},   {52, "Bad file name or number"},
+      {53, "File not found"},         {54, "Bad file mode"},  {55, "File already open"},
+      {57, "Device I/O error"},       {61, "Disk full"},      {62, "Input past end of file"},
+      {64, "Bad file name"},          {67, "Too many files"}, {68, "Device unavailable"},
+      {70, "Permission denied"},      {71, "Disk not ready"}, {72, "Disk-media error"},
+      {75, "Path/File access error"}, {76, "Path not found"}, {1, "Unprintable error"},
+      {200, "Unprintable error"},
   };
   for (const Row& row : rows) EXPECT_EQ(runtime::ErrorMessage(row.number), row.message) << row.number;
 }
@@ -54,8 +55,8 @@ TEST(FinishProgram, WaitsForAKeyOnlyAfterAnErrorOnTheConsole) {
     bool console;
     bool waits;
   };
-  for (Row row : {Row{0, true, false}, Row{53, false, false}, Row{53, true, true},
-                  Row{runtime::kBreakEndState, true, true}}) {
+  for (Row row :
+       {Row{0, true, false}, Row{53, false, false}, Row{53, true, true}, Row{runtime::kBreakEndState, true, true}}) {
     auto& host = testing_host::InstallTestHost();
     host.consoleIsScreen = row.console;
     testing_host::EnterGraphicsMode();

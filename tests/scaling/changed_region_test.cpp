@@ -14,8 +14,10 @@ using namespace scaling_test;
 
 namespace {
 
-std::optional<Region> Changed(const std::vector<screen::Attribute>& before, const std::array<std::uint32_t, 16>& beforeColours,
-                              const std::vector<screen::Attribute>& after, const std::array<std::uint32_t, 16>& afterColours) {
+std::optional<Region> Changed(const std::vector<screen::Attribute>& before,
+                              const std::array<std::uint32_t, 16>& beforeColours,
+                              const std::vector<screen::Attribute>& after,
+                              const std::array<std::uint32_t, 16>& afterColours) {
   return scaling::ChangedRegion({Whole(before), beforeColours}, {Whole(after), afterColours});
 }
 
@@ -88,7 +90,8 @@ TEST(ChangedRegion, MatchesEveryPixelComparedOverManyChanges) {
     std::vector<screen::Attribute> after = before;
     auto beforeColours = Colours(), afterColours = beforeColours;
     const int pixels = pick(4) == 0 ? 0 : 1 + pick(6);
-    for (int k = 0; k < pixels; ++k) after[static_cast<std::size_t>(pick(screen::kPixelCount))] = static_cast<screen::Attribute>(pick(16));
+    for (int k = 0; k < pixels; ++k)
+      after[static_cast<std::size_t>(pick(screen::kPixelCount))] = static_cast<screen::Attribute>(pick(16));
     if (pick(2) == 0) afterColours[static_cast<std::size_t>(pick(16))] = 0xABCDEF;
     const std::optional<Region> expected = BruteForceChanged(before, beforeColours, after, afterColours);
     const std::optional<Region> got = Changed(before, beforeColours, after, afterColours);

@@ -11,6 +11,8 @@
 #include "scaling_fixtures.h"
 
 using scaling::Area;
+using scaling::DrawRegion;
+using scaling::DrawRegionInView;
 using scaling::FourByThreeArea;
 using scaling::Region;
 using scaling::ScaleMode;
@@ -18,8 +20,6 @@ using scaling::Scaler;
 using scaling::ScalerFor;
 using scaling::SpaceRect;
 using scaling::SpaceToPicture;
-using scaling::DrawRegion;
-using scaling::DrawRegionInView;
 using namespace scaling_test;
 
 namespace {
@@ -95,13 +95,12 @@ TEST(NearestScaling, DrawsAWideRegionAtEveryWholeScaleAndNothingElse) {
           const int y = static_cast<int>((wy + 0.5) * 350 / area.h);
           const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
           const std::uint32_t expected = inside ? colours[picture[static_cast<std::size_t>(y * 640 + x)]] : kUntouched;
-          ASSERT_EQ(target.at(wx, wy), expected) << "scale " << scale << " region from " << region.left << " at " << wx
-                                                 << "," << wy;
+          ASSERT_EQ(target.at(wx, wy), expected)
+              << "scale " << scale << " region from " << region.left << " at " << wx << "," << wy;
         }
     }
   }
 }
-
 
 // Colours whose four bytes all differ, so that a channel mixed wrongly shows.
 std::array<std::uint32_t, 16> MixedColours() {
@@ -212,7 +211,8 @@ TEST(Scaling, APixelInsideAnAreaOfOneColourHasExactlyThatColour) {
   const std::vector<screen::Attribute> picture = RandomBlocks();
   const auto colours = MixedColours();
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::PixelPerfect, ScaleMode::Nearest}) {
-    for (auto [width, height] : {std::pair{800, 600}, std::pair{1000, 700}, std::pair{3840, 2160}, std::pair{500, 375}}) {
+    for (auto [width, height] :
+         {std::pair{800, 600}, std::pair{1000, 700}, std::pair{3840, 2160}, std::pair{500, 375}}) {
       TestCanvas target(width, height);
       const Area area = scaling::ShownArea(mode, width, height);
       DrawRegion(target.canvas(), ScalerFor(mode, area), Whole(picture), colours, Region{});
@@ -273,8 +273,9 @@ TEST(Scaling, EveryGridLineHasTheSameWeight) {
   std::array<std::uint32_t, 16> colours{};
   colours[7] = kGridLine;
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::PixelPerfect}) {
-    for (auto [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1000, 700}, std::pair{1280, 960},
-                                 std::pair{1920, 1440}, std::pair{3840, 2160}, std::pair{600, 450}, std::pair{1000, 400}}) {
+    for (auto [width, height] :
+         {std::pair{640, 480}, std::pair{800, 600}, std::pair{1000, 700}, std::pair{1280, 960}, std::pair{1920, 1440},
+          std::pair{3840, 2160}, std::pair{600, 450}, std::pair{1000, 400}}) {
       TestCanvas target(width, height);
       const Area area = scaling::ShownArea(mode, width, height);
       DrawRegion(target.canvas(), ScalerFor(mode, area), Whole(picture), colours, Region{});
@@ -284,8 +285,8 @@ TEST(Scaling, EveryGridLineHasTheSameWeight) {
         const double expected = across ? area.w / 640.0 : area.h / 350.0;
         EXPECT_GT(*least, 0.97 * expected) << scaling::ScaleModeName(mode) << " " << width << "x" << height;
         EXPECT_LT(*most, 1.03 * expected) << scaling::ScaleModeName(mode) << " " << width << "x" << height;
-        EXPECT_LE((*most - *least) / expected, 0.02) << scaling::ScaleModeName(mode) << " " << width << "x" << height
-                                                     << (across ? " across" : " down");
+        EXPECT_LE((*most - *least) / expected, 0.02)
+            << scaling::ScaleModeName(mode) << " " << width << "x" << height << (across ? " across" : " down");
       }
     }
   }
@@ -296,7 +297,8 @@ TEST(Scaling, EveryGridLineHasTheSameWeight) {
 std::vector<screen::Attribute> ChangedInside(const std::vector<screen::Attribute>& before, const Region& region) {
   std::vector<screen::Attribute> after = before;
   for (int y = region.top; y <= region.bottom; ++y)
-    for (int x = region.left; x <= region.right; ++x) after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * (y / 3)) % 16);
+    for (int x = region.left; x <= region.right; ++x)
+      after[static_cast<std::size_t>(y * 640 + x)] = static_cast<screen::Attribute>((x * (y / 3)) % 16);
   return after;
 }
 
@@ -308,13 +310,13 @@ testing::AssertionResult DrawnOverIsDrawnWhole(const TestCanvas& shown, const Te
   for (int y = 0; y < shown.height; ++y)
     for (int x = 0; x < shown.width; ++x) {
       if (shown.at(x, y) != whole.at(x, y))
-        return testing::AssertionFailure() << "at " << x << "," << y << ": " << shown.at(x, y) << ", drawn whole "
-                                           << whole.at(x, y);
+        return testing::AssertionFailure()
+               << "at " << x << "," << y << ": " << shown.at(x, y) << ", drawn whole " << whole.at(x, y);
       const bool inside = x >= drawn.x && x < drawn.x + drawn.w && y >= drawn.y && y < drawn.y + drawn.h;
       const std::uint32_t before = old[static_cast<std::size_t>(y * shown.width + x)];
       if (!inside && shown.at(x, y) != before)
-        return testing::AssertionFailure() << "outside the rectangle drawn at " << x << "," << y << ": "
-                                           << shown.at(x, y) << ", before " << before;
+        return testing::AssertionFailure()
+               << "outside the rectangle drawn at " << x << "," << y << ": " << shown.at(x, y) << ", before " << before;
     }
   return testing::AssertionSuccess();
 }
@@ -326,8 +328,10 @@ TEST(Scaling, ARegionDrawnOverTheOldPictureMatchesTheNewPictureDrawnWhole) {
   const std::vector<screen::Attribute> before = Pattern();
   const auto colours = MixedColours();
   for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Nearest}) {
-    for (auto [width, height] : {std::pair{1000, 700}, std::pair{1920, 1440}, std::pair{600, 450}, std::pair{1280, 960}}) {
-      for (Region region : {Region{11, 16, 19, 24}, Region{100, 50, 300, 200}, Region{0, 0, 639, 349}, Region{639, 349, 639, 349}}) {
+    for (auto [width, height] :
+         {std::pair{1000, 700}, std::pair{1920, 1440}, std::pair{600, 450}, std::pair{1280, 960}}) {
+      for (Region region :
+           {Region{11, 16, 19, 24}, Region{100, 50, 300, 200}, Region{0, 0, 639, 349}, Region{639, 349, 639, 349}}) {
         const std::vector<screen::Attribute> after = ChangedInside(before, region);
         const Area area = scaling::ShownArea(mode, width, height);
         const Scaler scaler = ScalerFor(mode, area);
@@ -354,11 +358,11 @@ TEST(Scaling, AViewDrawsThePartOfAnEnlargedAreaOnItsCanvasAsTheWholeAreaShowsIt)
   };
   const Region all{};
   const Case cases[] = {
-      {ScaleMode::Sharp, {-700, -300, 1500, 1125}, all},          // every side past the canvas
+      {ScaleMode::Sharp, {-700, -300, 1500, 1125}, all},                // every side past the canvas
       {ScaleMode::Sharp, {-1000, -900, 1500, 1125}, {5, 3, 200, 100}},  // the region partly on the canvas
-      {ScaleMode::Nearest, {30, -50, 350, 600}, all},              // narrower than the canvas, taller
+      {ScaleMode::Nearest, {30, -50, 350, 600}, all},                   // narrower than the canvas, taller
       {ScaleMode::PixelPerfect, {-1280, -350, 1920, 1050}, {600, 300, 639, 349}},
-      {ScaleMode::Sharp, {-2000, 0, 1500, 1125}, all},             // wholly left of the canvas
+      {ScaleMode::Sharp, {-2000, 0, 1500, 1125}, all},  // wholly left of the canvas
   };
   const std::vector<screen::Attribute> picture = Pattern();
   const auto colours = Colours();
@@ -367,9 +371,11 @@ TEST(Scaling, AViewDrawsThePartOfAnEnlargedAreaOnItsCanvasAsTheWholeAreaShowsIt)
     const Scaler atCorner = ScalerFor(c.mode, {0, 0, c.area.w, c.area.h});
     const SpaceRect all = DrawRegion(whole.canvas(), atCorner, Whole(picture), colours, c.region);
     TestCanvas view(400, 300);
-    const SpaceRect drawn = DrawRegionInView(view.canvas(), ScalerFor(c.mode, c.area), Whole(picture), colours, c.region);
+    const SpaceRect drawn =
+        DrawRegionInView(view.canvas(), ScalerFor(c.mode, c.area), Whole(picture), colours, c.region);
     const int left = std::max(0, c.area.x + all.x), top = std::max(0, c.area.y + all.y);
-    const int right = std::min(view.width, c.area.x + all.x + all.w), bottom = std::min(view.height, c.area.y + all.y + all.h);
+    const int right = std::min(view.width, c.area.x + all.x + all.w),
+              bottom = std::min(view.height, c.area.y + all.y + all.h);
     if (right <= left || bottom <= top) {
       EXPECT_EQ(drawn.w * drawn.h, 0) << c.area.x;
     } else {

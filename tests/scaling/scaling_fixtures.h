@@ -17,7 +17,8 @@ inline std::vector<screen::Attribute> Pattern() {
   std::vector<screen::Attribute> picture(screen::kPixelCount);
   for (int y = 0; y < screen::kPictureHeight; ++y)
     for (int x = 0; x < screen::kPictureWidth; ++x)
-      picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)] = static_cast<screen::Attribute>((x + 3 * y) % 16);
+      picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)] =
+          static_cast<screen::Attribute>((x + 3 * y) % 16);
   return picture;
 }
 

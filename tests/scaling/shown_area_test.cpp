@@ -18,10 +18,9 @@ struct AreaCase {
 
 TEST(FourByThreeArea, IsTheLargestCentredFourByThreeArea) {
   const AreaCase cases[] = {
-      {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
-      {800, 480, {80, 0, 640, 480}},    {640, 600, {0, 60, 640, 480}},
-      {1024, 768, {0, 0, 1024, 768}},   {1920, 1080, {240, 0, 1440, 1080}},
-      {1000, 700, {33, 0, 933, 700}},   {0, 0, {0, 0, 1, 1}},
+      {640, 480, {0, 0, 640, 480}},   {1280, 960, {0, 0, 1280, 960}}, {800, 480, {80, 0, 640, 480}},
+      {640, 600, {0, 60, 640, 480}},  {1024, 768, {0, 0, 1024, 768}}, {1920, 1080, {240, 0, 1440, 1080}},
+      {1000, 700, {33, 0, 933, 700}}, {0, 0, {0, 0, 1, 1}},
   };
   for (const AreaCase& c : cases) {
     Area area = FourByThreeArea(c.width, c.height);
@@ -75,7 +74,8 @@ TEST(BorderBars, CoverTheSpaceAroundTheArea) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
-        ASSERT_EQ(covered[static_cast<std::size_t>(y * width + x)], inside ? 0 : 1) << width << "x" << height << " " << x << "," << y;
+        ASSERT_EQ(covered[static_cast<std::size_t>(y * width + x)], inside ? 0 : 1)
+            << width << "x" << height << " " << x << "," << y;
       }
   }
 }
@@ -84,14 +84,14 @@ TEST(BorderBars, CoverTheSpaceAroundTheArea) {
 // larger of two as near; the sharp area when the picture does not fit once.
 TEST(ShownArea, PixelPerfectTakesTheWholeFactorsNearestFourByThree) {
   const AreaCase cases[] = {
-      {640, 480, {0, 65, 640, 350}},       // 1 by 1 is all that fits
+      {640, 480, {0, 65, 640, 350}},  // 1 by 1 is all that fits
       {800, 600, {80, 125, 640, 350}},
-      {1000, 700, {180, 175, 640, 350}},   // 1 by 2 (640 by 700) is further from 4:3
-      {1280, 960, {0, 130, 1280, 700}},    // 2 by 2, as near as 1 by 1 and larger
-      {1920, 1440, {0, 20, 1920, 1400}},   // 3 by 4
+      {1000, 700, {180, 175, 640, 350}},     // 1 by 2 (640 by 700) is further from 4:3
+      {1280, 960, {0, 130, 1280, 700}},      // 2 by 2, as near as 1 by 1 and larger
+      {1920, 1440, {0, 20, 1920, 1400}},     // 3 by 4
       {3840, 2160, {960, 380, 1920, 1400}},  // 3 by 4 still: 4 by 5, 5 by 6 are further
-      {3200, 2450, {0, 0, 3200, 2450}},    // 5 by 7 is nearer than 3 by 4
-      {600, 450, {0, 0, 600, 450}},        // too small: as sharp shows it
+      {3200, 2450, {0, 0, 3200, 2450}},      // 5 by 7 is nearer than 3 by 4
+      {600, 450, {0, 0, 600, 450}},          // too small: as sharp shows it
       {1000, 349, {267, 0, 465, 349}},
   };
   for (const AreaCase& c : cases) {

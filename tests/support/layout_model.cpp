@@ -23,8 +23,8 @@ Picture StartupPicture() {
     int row, column;
     const char* text;
   } words[] = {{1, 2, "Tarvik Editor v1.0"}, {1, 50, "Palette Editor"}, {12, 50, "NEW"},
-               {14, 50, "SAVE PALETTE"},     {16, 50, "LOAD PALETTE"},   {18, 50, "SAVE IMAGE"},
-               {20, 50, "LOAD IMAGE"},       {12, 37, "EXIT"},           {17, 1, "Programmed by Halvestrandt"}};
+               {14, 50, "SAVE PALETTE"},     {16, 50, "LOAD PALETTE"},  {18, 50, "SAVE IMAGE"},
+               {20, 50, "LOAD IMAGE"},       {12, 37, "EXIT"},          {17, 1, "Programmed by Halvestrandt"}};
   for (const auto& word : words) DrawText(picture, word.row, word.column, word.text, 7);
   for (int n = 0; n <= 20; ++n) {
     FillRect(picture, 10 + 10 * n, 15, 10 + 10 * n, 215, 7);

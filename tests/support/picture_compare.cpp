@@ -35,9 +35,8 @@ void WritePgm(const Picture& picture, const std::string& path) {
       if (actual[i] != expected[i]) {
         WritePgm(expected, name + ".expected.pgm");
         WritePgm(actual, name + ".actual.pgm");
-        return ::testing::AssertionFailure()
-               << name << ": first difference at x " << x << ", y " << y << ": expected "
-               << int(expected[i]) << ", actual " << int(actual[i]);
+        return ::testing::AssertionFailure() << name << ": first difference at x " << x << ", y " << y << ": expected "
+                                             << int(expected[i]) << ", actual " << int(actual[i]);
       }
     }
   return ::testing::AssertionSuccess();

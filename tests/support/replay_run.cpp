@@ -16,9 +16,9 @@ namespace testing_replay {
 std::string ReplayProgram() {
   // CTest names the program; a test program run by hand finds it beside itself.
   const char* named = std::getenv("TARVIK_REPLAY");
-  return named != nullptr ? std::string(named)
-                          : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                             "tarvik-replay").string();
+  return named != nullptr
+             ? std::string(named)
+             : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarvik-replay").string();
 }
 
 namespace {

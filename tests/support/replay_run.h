@@ -32,8 +32,7 @@ ReplayResult RunScript(const std::string& script, bool console = false, std::str
 // script.txt and `input` given as standard input. `shell` comes before the
 // program on its shell line: variables, or a limit ("ulimit -f 1; ").
 ReplayResult RunReplayProgram(const std::vector<std::string>& arguments, const std::string& script,
-                              std::string directory = "", const std::string& input = "",
-                              const std::string& shell = "");
+                              std::string directory = "", const std::string& input = "", const std::string& shell = "");
 
 struct Dump {
   std::array<screen::Attribute, screen::kPixelCount> picture{};

@@ -46,8 +46,7 @@ inline void FillTextRows(testing_picture::Picture& picture, int first, int last,
 }
 
 inline void PlaceCursor(int row, int column) {
-  screen::Display().cursor =
-      screen::TextCursor{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
+  screen::Display().cursor = screen::TextCursor{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
 }
 
 // Cursor checks read better as one comparable value.

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,9 +47,7 @@ std::string PairName(std::time_t now, int counter) {
   return name;
 }
 
-std::string MarkOf(const RecoveryPair& pair) {
-  return fs::path(pair.image).replace_extension(kMarkExtension).string();
-}
+std::string MarkOf(const RecoveryPair& pair) { return fs::path(pair.image).replace_extension(kMarkExtension).string(); }
 
 // Writes the bytes under a temporary name beside the path, then gives them
 // the path's name; the file is the user's alone whatever the umask.
@@ -62,7 +60,10 @@ bool WriteWhole(const std::string& path, std::string_view bytes) {
   for (std::size_t done = 0; written && done < bytes.size();) {
     ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) written = false; else done += static_cast<std::size_t>(count);
+    if (count <= 0)
+      written = false;
+    else
+      done += static_cast<std::size_t>(count);
   }
   written = fsync(fd) == 0 && written;
   written = close(fd) == 0 && written;
@@ -219,9 +220,12 @@ void RemoveLeftovers(const std::string& folder, std::time_t now) {
     if (lstat(path.c_str(), &status) != 0 || now - status.st_mtime <= kLeftoverAge) continue;
     // A part, or a half (or mark) without the other half it goes with.
     fs::path other = path;
-    if (name.ends_with(kImageExtension)) other.replace_extension(kPaletteExtension);
-    else if (name.ends_with(kPaletteExtension) || name.ends_with(kMarkExtension)) other.replace_extension(kImageExtension);
-    else if (!name.ends_with(kPartExtension)) continue;
+    if (name.ends_with(kImageExtension))
+      other.replace_extension(kPaletteExtension);
+    else if (name.ends_with(kPaletteExtension) || name.ends_with(kMarkExtension))
+      other.replace_extension(kImageExtension);
+    else if (!name.ends_with(kPartExtension))
+      continue;
     if (other == path || !fs::exists(fs::symlink_status(other, fault))) leftovers.push_back(path);
   }
   for (const fs::path& path : leftovers) unlink(path.c_str());

@@ -17,7 +17,7 @@ struct Tracker {
   Work shown;  // as last noted
   bool differs = false;
   editor::LastSaveOrLoad reference;  // as last looked at
-  bool changeUnseen = false;  // the display changed since the work was last looked at
+  bool changeUnseen = false;         // the display changed since the work was last looked at
   Clock::time_point lastLook{};
   void (*changedAction)(const Work&, bool) = nullptr;
 };

@@ -215,7 +215,10 @@ void OfferWork(const Work& work, bool differs) {
     // The work of the first offer is the pair's brought back.
     if (keeper.broughtBack) keeper.events.push_back({Event::Kind::BroughtBack, work, {}, *keeper.broughtBack});
     keeper.broughtBack.reset();
-    if (differs) keeper.wanted = work; else keeper.wanted.reset();
+    if (differs)
+      keeper.wanted = work;
+    else
+      keeper.wanted.reset();
     wasPending = keeper.pending;
     keeper.pending = true;
   }

@@ -12,13 +12,9 @@ namespace {
 constexpr Attribute kTextBackground = 0;  // the background of every text cell
 constexpr TextCell kBlankTextCell{' ', kTextScreenAttribute};
 
-std::size_t CellIndex(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1));
-}
+std::size_t CellIndex(int row, int column) { return static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1)); }
 
-std::size_t FirstPixelOfRow(int row) {
-  return static_cast<std::size_t>((row - 1) * kCellHeight) * kPictureWidth;
-}
+std::size_t FirstPixelOfRow(int row) { return static_cast<std::size_t>((row - 1) * kCellHeight) * kPictureWidth; }
 
 }  // namespace
 
@@ -35,8 +31,7 @@ void DrawCells(int row, int column, std::string_view codes) {
       Attribute* pixel = &PixelAt(display, (column - 1) * kCellWidth, (row - 1) * kCellHeight + line);
       for (const char code : codes) {
         const std::uint8_t bits = kCharacterSet[static_cast<std::uint8_t>(code)][static_cast<std::size_t>(line)];
-        for (int bit = 0; bit < kCellWidth; ++bit)
-          *pixel++ = (bits & (0x80 >> bit)) ? foreground : kTextBackground;
+        for (int bit = 0; bit < kCellWidth; ++bit) *pixel++ = (bits & (0x80 >> bit)) ? foreground : kTextBackground;
       }
     }
     NoteRowsWritten(display, (row - 1) * kCellHeight, row * kCellHeight - 1);
@@ -49,12 +44,10 @@ void BlankRows(int firstRow, int lastRow) {
   DisplayState& display = Display();
   if (display.kind == ScreenKind::Text) {
     std::fill(display.textCells.begin() + static_cast<std::ptrdiff_t>(CellIndex(firstRow, 1)),
-              display.textCells.begin() + static_cast<std::ptrdiff_t>(CellIndex(lastRow + 1, 1)),
-              kBlankTextCell);
+              display.textCells.begin() + static_cast<std::ptrdiff_t>(CellIndex(lastRow + 1, 1)), kBlankTextCell);
   } else {
     std::fill(display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(firstRow)),
-              display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(lastRow + 1)),
-              kTextBackground);
+              display.picture.begin() + static_cast<std::ptrdiff_t>(FirstPixelOfRow(lastRow + 1)), kTextBackground);
     NoteRowsWritten(display, (firstRow - 1) * kCellHeight, lastRow * kCellHeight - 1);
   }
   display.changed = true;

@@ -29,8 +29,8 @@ using Attribute = std::uint8_t;    // 0..15, what a pixel holds
 using ColourValue = std::uint8_t;  // 0..63, what an attribute shows
 
 // The mode's default palette; also the palette of the text screen.
-constexpr std::array<ColourValue, kAttributeCount> kDefaultPalette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::array<ColourValue, kAttributeCount> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                                      56, 57, 58, 59, 60, 61, 62, 63};
 
 enum class ScreenKind : std::uint8_t { Text, Graphics };
 
@@ -105,7 +105,8 @@ inline void NoteRowsWritten(DisplayState& display, int top, int bottom) {
 inline void NotePixelsWritten(DisplayState& display, int y, int left, int right) {
   const unsigned first = static_cast<unsigned>(left) / kWrittenPiece;
   const unsigned last = static_cast<unsigned>(right) / kWrittenPiece;
-  display.rowWritten[static_cast<std::size_t>(y)] |= ((std::uint64_t{2} << last) - 1) & ~((std::uint64_t{1} << first) - 1);
+  display.rowWritten[static_cast<std::size_t>(y)] |=
+      ((std::uint64_t{2} << last) - 1) & ~((std::uint64_t{1} << first) - 1);
   NoteRowWritten(display, y);
 }
 

@@ -137,8 +137,7 @@ UnpackedBlock UnpackBlock(std::span<const std::uint8_t> buffer) {
 
 // Capture and placement go row by row through the same packing, so that
 // neither needs room for more than a row of pixels.
-void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                  std::span<std::uint8_t> buffer) {
+void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::span<std::uint8_t> buffer) {
   drawing::RequireGraphicsMode();
   const int left = std::min(x1, x2);
   const int right = std::max(x1, x2);
@@ -164,8 +163,7 @@ void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
   }
 }
 
-void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> buffer,
-                BlockAction action) {
+void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> buffer, BlockAction action) {
   drawing::RequireGraphicsMode();
   if (buffer.size() < kBlockHeaderBytes) Refuse();
   const auto [width, height] = ReadBlockHeader(buffer);

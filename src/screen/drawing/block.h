@@ -50,13 +50,11 @@ UnpackedBlock UnpackBlock(std::span<const std::uint8_t> buffer);
 // too small, or when a side would exceed 65535 (what the header can hold);
 // bytes beyond the block are not touched. Pixels of the rectangle that lie
 // off the picture are captured as attribute 0.
-void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                  std::span<std::uint8_t> buffer);
+void CaptureBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::span<std::uint8_t> buffer);
 
 // Raises error 5 when the block does not lie wholly on the screen, has a zero
 // width or height, or asks for more bytes than the buffer holds (nothing past
 // the buffer is read), and for an action code other than the five.
-void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> buffer,
-                BlockAction action);
+void PlaceBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> buffer, BlockAction action);
 
 }  // namespace screen

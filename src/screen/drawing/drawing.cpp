@@ -35,11 +35,10 @@ void DrawColumn(int x, int yFrom, int yTo, Attribute attribute) {
 
 }  // namespace
 
-void DrawBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-             std::int16_t attribute) {
+void DrawBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t attribute) {
   drawing::RequireGraphicsMode();
-  const Attribute a = attribute == kAttributeNotGiven ? Display().foreground
-                                                      : drawing::AttributeFromArgument(attribute);
+  const Attribute a =
+      attribute == kAttributeNotGiven ? Display().foreground : drawing::AttributeFromArgument(attribute);
   // Bottom, top, right, left; the corners are drawn twice.
   DrawRow(y2, x1, x2, a);
   DrawRow(y1, x1, x2, a);

@@ -64,8 +64,7 @@ void DrawBox(float x1, float y1, float x2, float y2, std::int16_t attribute = kA
 
 void FloodFill(std::int16_t x, std::int16_t y, std::int16_t paint = kAttributeNotGiven,
                std::int16_t border = kAttributeNotGiven);
-void FloodFill(float x, float y, std::int16_t paint = kAttributeNotGiven,
-               std::int16_t border = kAttributeNotGiven);
+void FloodFill(float x, float y, std::int16_t paint = kAttributeNotGiven, std::int16_t border = kAttributeNotGiven);
 
 // The working memory from which a fill takes the room of its queue of line
 // extents (9 bytes an entry). One entry's bytes are held back; a room whose

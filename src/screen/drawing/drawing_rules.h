@@ -29,8 +29,6 @@ inline std::int16_t CoordinateFromSingle(float value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(numbers::ToInteger32(value)));
 }
 
-inline bool InsidePicture(int x, int y) {
-  return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
-}
+inline bool InsidePicture(int x, int y) { return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight; }
 
 }  // namespace screen::drawing

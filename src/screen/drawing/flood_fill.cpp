@@ -121,7 +121,7 @@ int RightEnd(const Attribute* row, int xs, Attribute border) {
 
 // The first open pixel of the run that holds the open pixel xs.
 int LeftEnd(const Attribute* row, int xs, Attribute border) {
-  int x = xs;  // pixels x..xs are open
+  int x = xs;                                    // pixels x..xs are open
   if (x == 0 || row[x - 1] == border) return x;  // the usual case
   while (x >= kScanChunk) {
     Attribute hits = 0;
@@ -177,8 +177,8 @@ struct Fill {
   }
 
   void Append(int x, int y, int n, bool down) {
-    queue.Append(FillEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                           static_cast<std::int16_t>(n), down});
+    queue.Append(
+        FillEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(n), down});
   }
 
   void Process(FillEntry entry) {
@@ -214,8 +214,8 @@ struct Fill {
     Paint(row, xa, seedX - 1);
     const int n = xb - xa + 1;
     Append(xa, seedY, n, true);
-    Process(FillEntry{static_cast<std::int16_t>(xa), static_cast<std::int16_t>(seedY),
-                      static_cast<std::int16_t>(n), false});
+    Process(FillEntry{static_cast<std::int16_t>(xa), static_cast<std::int16_t>(seedY), static_cast<std::int16_t>(n),
+                      false});
     while (queue.held > 0) Process(queue.RemoveOldest());
   }
 };

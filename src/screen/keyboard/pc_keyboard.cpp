@@ -20,9 +20,9 @@ constexpr std::uint8_t kBlank = ' ';
 constexpr int kCodes = 256;  // Alt with keypad digits counts modulo this
 
 // The keypad as cursor keys, by place: 0 Ins, 1 End, 2 Down, ...
-constexpr NamedKey kKeypadCursorKeys[] = {
-    NamedKey::Ins, NamedKey::End, NamedKey::Down, NamedKey::PgDn, NamedKey::Left,
-    NamedKey::Keypad5, NamedKey::Right, NamedKey::Home, NamedKey::Up, NamedKey::PgUp};
+constexpr NamedKey kKeypadCursorKeys[] = {NamedKey::Ins,  NamedKey::End,     NamedKey::Down,  NamedKey::PgDn,
+                                          NamedKey::Left, NamedKey::Keypad5, NamedKey::Right, NamedKey::Home,
+                                          NamedKey::Up,   NamedKey::PgUp};
 
 bool IsKeypadDigit(const KeyPress& press) { return press.kind == PressedKey::Keypad && press.keypad < kKeypadPoint; }
 
@@ -37,7 +37,8 @@ std::optional<NamedKey> CursorKey(const KeyPress& press) {
 
 std::optional<Key> AltKeyOf(const KeyPress& press) {
   if (press.letter) return NamedKeyOf(NamedKey::AltLetter, static_cast<std::uint8_t>(*press.letter - 'a' + 'A'));
-  if (press.sign >= '0' && press.sign <= '9') return NamedKeyOf(NamedKey::AltDigit, static_cast<std::uint8_t>(*press.sign));
+  if (press.sign >= '0' && press.sign <= '9')
+    return NamedKeyOf(NamedKey::AltDigit, static_cast<std::uint8_t>(*press.sign));
   if (press.sign == '-') return NamedKeyOf(NamedKey::AltMinus);
   if (press.sign == '=') return NamedKeyOf(NamedKey::AltEquals);
   return kSilentKey;
@@ -60,8 +61,10 @@ std::optional<Key> CtrlKeyOf(const KeyPress& press) {
 
 // A function key with the one shift key that counts: Alt, else Ctrl, else Shift.
 Key FunctionKeyOf(const KeyPress& press) {
-  NamedKey kind = press.alt ? NamedKey::AltFunction : press.ctrl ? NamedKey::CtrlFunction
-                : press.shift ? NamedKey::ShiftFunction : NamedKey::Function;
+  NamedKey kind = press.alt     ? NamedKey::AltFunction
+                  : press.ctrl  ? NamedKey::CtrlFunction
+                  : press.shift ? NamedKey::ShiftFunction
+                                : NamedKey::Function;
   return NamedKeyOf(kind, static_cast<std::uint8_t>(press.function));
 }
 

@@ -25,12 +25,12 @@ constexpr std::size_t kTypeAheadKeys = 15;
 
 // What kind of key was pressed.
 enum class PressedKey : std::uint8_t {
-  Other,        // a key of the main block or anything not below
-  Modifier,     // Shift, Ctrl, Alt, the locks and the like
-  Function,     // F1..F12: `function`
-  Cursor,       // a key of the cursor block: `cursor`
-  Keypad,       // a digit or the point of the keypad: `keypad`
-  Enter,        // either Enter
+  Other,     // a key of the main block or anything not below
+  Modifier,  // Shift, Ctrl, Alt, the locks and the like
+  Function,  // F1..F12: `function`
+  Cursor,    // a key of the cursor block: `cursor`
+  Keypad,    // a digit or the point of the keypad: `keypad`
+  Enter,     // either Enter
   Backspace,
   Tab,
   Escape,

@@ -84,8 +84,7 @@ KeyAction ActionOf(const host::Key& key) {
       if (key.code == kIgnoredCode) return {LineCommand::Ignore, false};
       return CodeAction(key.code);
     case host::KeyKind::AltKeypad:
-      if (key.code == kIgnoredCode || key.code == kExtendedPrefix ||
-          key.code == kExtendedPrefixAlternative)
+      if (key.code == kIgnoredCode || key.code == kExtendedPrefix || key.code == kExtendedPrefixAlternative)
         return {LineCommand::Ignore, false};
       return CodeAction(key.code);  // the code acts as if typed
     case host::KeyKind::Named: return NamedKeyAction(static_cast<host::NamedKey>(key.code));

@@ -8,8 +8,23 @@
 namespace screen {
 
 enum class LineCommand : std::uint8_t {
-  Character, Enter, Backspace, Delete, Left, Right, Home, End, WordLeft, WordRight,
-  CutToEnd, ClearLine, ToggleInsert, Tab, ToggleKeyLabels, Break, Bell,
+  Character,
+  Enter,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  WordLeft,
+  WordRight,
+  CutToEnd,
+  ClearLine,
+  ToggleInsert,
+  Tab,
+  ToggleKeyLabels,
+  Break,
+  Bell,
   Nothing,  // the key still places the pending characters
   Ignore,   // as if the key had not been typed
 };

@@ -46,8 +46,7 @@ void DrawCursorMark(std::uint8_t code) {
   DisplayState& display = Display();
   if (display.kind != ScreenKind::Graphics) return;
   const TextCursor cursor = display.cursor;
-  if (cursor.row < 1 || cursor.row > kTextRows || cursor.column < 1 || cursor.column > kTextColumns)
-    return;
+  if (cursor.row < 1 || cursor.row > kTextRows || cursor.column < 1 || cursor.column > kTextColumns) return;
   const Glyph& glyph = kCharacterSet[code];
   const int left = (cursor.column - 1) * kCellWidth;
   const int top = (cursor.row - 1) * kCellHeight;

@@ -78,9 +78,7 @@ void ApplyCommand(EditLine& line, LineCommand command) {
     case LineCommand::ToggleInsert: line.insertMode = !line.insertMode; break;
     case LineCommand::Tab: PlaceTab(line); break;
     case LineCommand::ToggleKeyLabels: ToggleKeyLabelLine(); break;
-    case LineCommand::Break:
-      ShowLineChange(line, MoveToEnd(line));
-      runtime::EndOnBreak();
+    case LineCommand::Break: ShowLineChange(line, MoveToEnd(line)); runtime::EndOnBreak();
     case LineCommand::Bell: host::Current().Bell(); break;
     case LineCommand::Enter:  // the editor's loop ends the line
     case LineCommand::Character:

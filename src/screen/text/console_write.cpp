@@ -1,8 +1,8 @@
 // The console service's teletype on the screen: how a report written to the
 // standard output appears when the console is the screen.
 #include "host/host.h"
-#include "screen/text/control_codes.h"
 #include "screen/display/display.h"
+#include "screen/text/control_codes.h"
 #include "screen/text/text.h"
 #include "screen/text/text_cells.h"
 

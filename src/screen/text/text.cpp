@@ -19,9 +19,7 @@ constexpr std::size_t kLongestFittedItem = 255;
 // The control codes that WriteChar acts on; all others below 32 are glyphs.
 using namespace control;
 
-bool InWindow(const DisplayState& display, int row) {
-  return row >= display.windowTop && row <= display.windowBottom;
-}
+bool InWindow(const DisplayState& display, int row) { return row >= display.windowTop && row <= display.windowBottom; }
 
 void Tab() {
   const TextCursor& cursor = Display().cursor;
@@ -61,14 +59,12 @@ void CursorLeft() {
 
 void CursorUp() {
   DisplayState& display = Display();
-  if (InWindow(display, display.cursor.row) && display.cursor.row != display.windowTop)
-    --display.cursor.row;
+  if (InWindow(display, display.cursor.row) && display.cursor.row != display.windowTop) --display.cursor.row;
 }
 
 void CursorDown() {
   DisplayState& display = Display();
-  if (InWindow(display, display.cursor.row) && display.cursor.row != display.windowBottom)
-    ++display.cursor.row;
+  if (InWindow(display, display.cursor.row) && display.cursor.row != display.windowBottom) ++display.cursor.row;
 }
 
 }  // namespace

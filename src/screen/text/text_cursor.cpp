@@ -8,8 +8,7 @@ namespace screen {
 
 void LocateCursor(std::int16_t row, std::int16_t column) {
   // The cursor is kept in bytes: values beyond one are refused outright.
-  if (row < 0 || row > 255 || column < 0 || column > 255)
-    runtime::RaiseError(runtime::ErrorCode::IllegalFunctionCall);
+  if (row < 0 || row > 255 || column < 0 || column > 255) runtime::RaiseError(runtime::ErrorCode::IllegalFunctionCall);
   const DisplayState& display = Display();
   // Row 25 lies outside the window; it is reachable only while the key
   // labels do not occupy it.

@@ -44,8 +44,9 @@ convert::PngImage Picture(int width, int height, const std::function<Rgba(int, i
 TEST(ColourMapping, AreasAreAveragedInLinearLightAndByHowMuchOfThemIsOpaque) {
   // A checker of black and white averages to half the light, which is
   // #BCBCBC, not the #808080 of averaging the stored values.
-  const convert::WantedPicture grey = convert::AreaAverage(
-      Picture(40, 60, [](int x, int y) { return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; }));
+  const convert::WantedPicture grey = convert::AreaAverage(Picture(40, 60, [](int x, int y) {
+    return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+  }));
   for (std::size_t i : {0u, 17u, 399u}) {
     ASSERT_FALSE(grey[i].transparent);
     EXPECT_NEAR(grey[i].colour.r, 0.5, 1e-6) << i;  // areas of 2 by 3 pixels
@@ -53,8 +54,9 @@ TEST(ColourMapping, AreasAreAveragedInLinearLightAndByHowMuchOfThemIsOpaque) {
   // Left half transparent; each area 2.5 pixels wide: those wholly left of
   // x = 25 are transparent, the rest opaque red; a half-transparent red keeps
   // its colour, not darkened by its opacity.
-  const convert::WantedPicture half = convert::AreaAverage(
-      Picture(50, 20, [](int x, int) { return x < 25 ? Rgba{0, 0, 0, 0} : Rgba{255, 0, 0, static_cast<std::uint8_t>(x < 40 ? 128 : 255)}; }));
+  const convert::WantedPicture half = convert::AreaAverage(Picture(50, 20, [](int x, int) {
+    return x < 25 ? Rgba{0, 0, 0, 0} : Rgba{255, 0, 0, static_cast<std::uint8_t>(x < 40 ? 128 : 255)};
+  }));
   for (int x = 0; x < 20; ++x) {
     SCOPED_TRACE(x);
     EXPECT_EQ(half[static_cast<std::size_t>(x)].transparent, x < 10);
@@ -63,11 +65,13 @@ TEST(ColourMapping, AreasAreAveragedInLinearLightAndByHowMuchOfThemIsOpaque) {
     }
   }
   // Smaller pictures are enlarged: each of a 4 by 4 picture's pixels covers 5 by 5.
-  const convert::WantedPicture big = convert::AreaAverage(
-      Picture(4, 4, [](int x, int y) { return x == 1 && y == 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; }));
+  const convert::WantedPicture big = convert::AreaAverage(Picture(4, 4, [](int x, int y) {
+    return x == 1 && y == 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+  }));
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
-      EXPECT_EQ(big[static_cast<std::size_t>(y * 20 + x)].colour.g, x / 5 == 1 && y / 5 == 2 ? 1.0f : 0.0f) << x << "," << y;
+      EXPECT_EQ(big[static_cast<std::size_t>(y * 20 + x)].colour.g, x / 5 == 1 && y / 5 == 2 ? 1.0f : 0.0f)
+          << x << "," << y;
 }
 
 TEST(ColourMapping, ABlockTakesItsMostCommonColourAndATieTheFirst) {
@@ -76,8 +80,8 @@ TEST(ColourMapping, ABlockTakesItsMostCommonColourAndATieTheFirst) {
     std::array<Rgba, 4> block;  // reading order
     Rgba becomes;
   } cases[] = {
-      {{a, a, a, a}, a}, {{b, c, a, a}, a}, {{a, b, c, d}, a}, {{d, c, b, a}, d}, {{b, c, c, b}, b},
-      {{clear, a, clear2, b}, clear},  // all transparent pixels count as one
+      {{a, a, a, a}, a}, {{b, c, a, a}, a}, {{a, b, c, d}, a},
+      {{d, c, b, a}, d}, {{b, c, c, b}, b}, {{clear, a, clear2, b}, clear},  // all transparent pixels count as one
   };
   for (const Case& k : cases) {
     const convert::PngImage big = Picture(40, 40, [&](int x, int y) {
@@ -132,7 +136,8 @@ TEST(ColourMapping, TheDithersMixTheTwoNearestColoursInProportion) {
   }
   // A picture the palette shows exactly is left alone by every dither.
   convert::WantedPicture exact{};
-  for (std::size_t i = 0; i < exact.size(); ++i) exact[i] = convert::WantedOf(i % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255});
+  for (std::size_t i = 0; i < exact.size(); ++i)
+    exact[i] = convert::WantedOf(i % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255});
   exact[5].transparent = true;
   for (convert::Dither dither : {convert::Dither::None, convert::Dither::Ordered, convert::Dither::Diffusion}) {
     const convert::Mapping mapping = convert::MapColours(exact, BlackAndWhite(), dither, 9);

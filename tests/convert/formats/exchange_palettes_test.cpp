@@ -28,7 +28,8 @@ TEST(ExchangePaletteText, EachFormatIsToldFromItsTextAndGivesItsColoursInOrder) 
     std::vector<Rgb> colours;
   };
   const Case cases[] = {
-      {"GIMP Palette\nName: x\nColumns: 4\n# a remark\n255 0 0\tRed\n  0 128 255\n", ExchangeFormat::Gimp,
+      {"GIMP Palette\nName: x\nColumns: 4\n# a remark\n255 0 0\tRed\n  0 128 255\n",
+       ExchangeFormat::Gimp,
        {{255, 0, 0}, {0, 128, 255}}},
       {"JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n", ExchangeFormat::Jasc, {{1, 2, 3}, {4, 5, 6}}},
       {"\xEF\xBB\xBF\n#ff8000\n\n00aaFF\n", ExchangeFormat::Hex, {{255, 128, 0}, {0, 170, 255}}},

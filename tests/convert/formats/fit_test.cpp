@@ -69,8 +69,8 @@ void ExpectLineKept(int side, bool across, int at) {
       screen::Attribute want = onLine ? kInk : kBack;
       if (expected.InMargin(x, y)) want = kMargin;
       if (At(fitted, x, y) != want && ++wrong <= 2)
-        ADD_FAILURE() << "side " << side << (across ? " row " : " column ") << at << ": (" << x << ", " << y
-                      << ") is " << +At(fitted, x, y) << ", not " << +want;
+        ADD_FAILURE() << "side " << side << (across ? " row " : " column ") << at << ": (" << x << ", " << y << ") is "
+                      << +At(fitted, x, y) << ", not " << +want;
     }
 }
 
@@ -134,7 +134,8 @@ TEST(Fit, HotSpotsLandWhereTheirPixelDoes) {
   struct Case {
     int side, at, landing;
   };
-  for (const Case& c : std::vector<Case>{{16, 19, 15}, {16, 2, 1}, {20, 7, 7}, {32, 3, 9}, {48, 3, 10}, {256, 19, 236}}) {
+  for (const Case& c :
+       std::vector<Case>{{16, 19, 15}, {16, 2, 1}, {20, 7, 7}, {32, 3, 9}, {48, 3, 10}, {256, 19, 236}}) {
     const convert::FittedPicture fitted = convert::FitPicture(Filled(kBack), c.side, kMargin);
     EXPECT_EQ(convert::FittedPosition(fitted, c.at), c.landing) << c.side << " " << c.at;
   }

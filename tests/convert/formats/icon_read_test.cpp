@@ -11,8 +11,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& b, unsigned v) { b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); }
-void Put32(Bytes& b, std::uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+void Put16(Bytes& b, unsigned v) {
+  b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+}
+void Put32(Bytes& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
 
 // A 3 by 2 icon of 4 bits a pixel, table entries 0..2 red, green, blue: the
 // top row 0 1 2, the bottom row 2 2 1 with its middle pixel masked.
@@ -36,7 +41,7 @@ Built SmallIcon(unsigned type = 1) {
   bitmap.insert(bitmap.end(), {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});
   bitmap.insert(bitmap.end(), {0x22, 0x10, 0, 0});  // bottom row first
   bitmap.insert(bitmap.end(), {0x01, 0x20, 0, 0});
-  bitmap.insert(bitmap.end(), {0x40, 0, 0, 0});      // the bottom row's mask: x = 1
+  bitmap.insert(bitmap.end(), {0x40, 0, 0, 0});  // the bottom row's mask: x = 1
   bitmap.insert(bitmap.end(), {0x00, 0, 0, 0});
   Put16(icon.bytes, 0);
   Put16(icon.bytes, type);
@@ -100,7 +105,8 @@ TEST(IconReading, BrokenFilesAreRefusedWithTheirReason) {
     const convert::Decoded<convert::IconDirectory> directory = convert::ReadIconDirectory(icon.bytes);
     std::string reason = directory ? "" : directory.reason;
     if (directory) {
-      const convert::Decoded<convert::PngImage> picture = convert::ReadIconEntry(icon.bytes, directory.value->entries[0]);
+      const convert::Decoded<convert::PngImage> picture =
+          convert::ReadIconEntry(icon.bytes, directory.value->entries[0]);
       reason = picture ? "" : picture.reason;
     }
     EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
@@ -125,13 +131,13 @@ TEST(IconReading, TheEntryTakenIsAWholeMultipleOfTwentyElseTheSmallestLargerElse
   };
   const std::vector<Case> cases = {
       {{entry(16, 32), entry(32, 32), entry(40, 4), entry(256, 32)}, 0, 2},
-      {{entry(16, 32), entry(24, 4), entry(48, 32)}, 0, 1},     // the smallest above 20
+      {{entry(16, 32), entry(24, 4), entry(48, 32)}, 0, 1},                  // the smallest above 20
       {{entry(64, 32), entry(48, 32), entry(32, 32), entry(16, 32)}, 0, 2},  // 32 reduced, not 16 enlarged
-      {{entry(21, 4), entry(19, 32)}, 0, 0},                  // just above 20 before just below
-      {{entry(12, 32), entry(19, 4), entry(16, 32)}, 0, 1},   // nothing above 20: the largest below
-      {{entry(16, 4), entry(16, 32), entry(16, 8)}, 0, 1},      // the deepest
-      {{entry(60, 8), entry(40, 1), entry(20, 4)}, 0, 2},       // the smallest multiple
-      {{entry(16, 32), entry(32, 4), entry(32, 8)}, 32, 2},     // --size 32
+      {{entry(21, 4), entry(19, 32)}, 0, 0},                                 // just above 20 before just below
+      {{entry(12, 32), entry(19, 4), entry(16, 32)}, 0, 1},                  // nothing above 20: the largest below
+      {{entry(16, 4), entry(16, 32), entry(16, 8)}, 0, 1},                   // the deepest
+      {{entry(60, 8), entry(40, 1), entry(20, 4)}, 0, 2},                    // the smallest multiple
+      {{entry(16, 32), entry(32, 4), entry(32, 8)}, 32, 2},                  // --size 32
       {{entry(16, 32), entry(48, 4)}, 32, -1},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,8 @@ convert::Rgba Shown(int attribute) {
 TEST(PngImport, EachPixelBecomesTheAttributeShowingItsColourAtTheScaleOfItsSize) {
   for (int scale : {1, 3}) {
     SCOPED_TRACE(scale);
-    const convert::PngImage png = Rgba(20 * scale, [&](int x, int y) { return Shown((x / scale + 2 * (y / scale)) % 16); });
+    const convert::PngImage png =
+        Rgba(20 * scale, [&](int x, int y) { return Shown((x / scale + 2 * (y / scale)) % 16); });
     const convert::Decoded<convert::Picture> picture =
         convert::ImportPng(png, screen::kDefaultPalette, {}, "the default palette");
     ASSERT_TRUE(picture) << picture.reason;

@@ -20,8 +20,11 @@ Bytes IndexedFile() {
     raw.push_back(0);  // no filter
     for (int x = 0; x < kSide; x += 2) raw.push_back(static_cast<std::uint8_t>(Pattern(x, y) << 4 | Pattern(x + 1, y)));
   }
-  return PngOf({Ihdr(kSide, kSide, 4, 3), {"PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}}, {"tRNS", {255, 255, 0}},
-                {"IDAT", Deflated(raw)}, {"IEND", {}}});
+  return PngOf({Ihdr(kSide, kSide, 4, 3),
+                {"PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}},
+                {"tRNS", {255, 255, 0}},
+                {"IDAT", Deflated(raw)},
+                {"IEND", {}}});
 }
 
 // A 20 by 20 grey PNG of bit depth 8, each row one shade.

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "files/image_file.h"
-#include "host/file_services.h"
 #include "files/scratch_directory.h"
 #include "files/text_file.h"
+#include "host/file_services.h"
 #include "posix/host_names.h"
 #include "posix/signals.h"
 #include "support/end_state.h"
@@ -235,6 +235,7 @@ TEST_F(FileServices, NamesInUnicodeAreSpelledAsTheEditorShowsThem) {
     ~InUnicode() { host::posix::NameFilesInUnicode(false); }
   };
   std::optional<InUnicode> inUnicode(std::in_place);
+  // clang-format off
   const std::string uber = "\xC3\xBC" "BER.TVK";  // üBER.TVK in UTF-8
   EXPECT_EQ(SaveImageFilledWith("\x81" "ber", 4), kReturned);
   EXPECT_EQ(Entries(), std::vector<std::string>{uber});
@@ -251,6 +252,7 @@ TEST_F(FileServices, NamesInUnicodeAreSpelledAsTheEditorShowsThem) {
   inUnicode.reset();
   EXPECT_EQ(LoadedFill("\x84" "RGER"), 7);
   EXPECT_EQ(LoadedFill("\x81" "BER"), -1000 - Code(ErrorCode::FileNotFound));
+  // clang-format on
 }
 
 // A long name is found under its alias: a load reads the long-named file, a
@@ -301,7 +303,8 @@ TEST_F(FileServices, AnAliasUsedKeepsItsFileWhenANewcomerWouldTakeItsNumber) {
   const std::vector<Case> cases = {
       {"a load", [] { EXPECT_EQ(LoadedFill("SPACES~1.TVK"), 1); }},
       {"a save", [] { ASSERT_EQ(SaveImageFilledWith("spaces~1", 1), kReturned); }},
-      {"a listing", [] {
+      {"a listing",
+       [] {
          const std::vector<host::ShownEntry> shown = host::ShownEntriesOf(".");
          ASSERT_EQ(shown.size(), 1u);
          EXPECT_EQ(shown[0].driveName, "SPACES~1.TVK");
@@ -320,7 +323,8 @@ TEST_F(FileServices, AnAliasUsedKeepsItsFileWhenANewcomerWouldTakeItsNumber) {
     EXPECT_EQ(ReadHostFile("spaceship.tvk"), ImageFileOf(3));
     EXPECT_EQ(ReadHostFile("spaceship-v2.tvk"), ImageFileOf(2));
     std::vector<std::string> shown;
-    for (const host::ShownEntry& entry : host::ShownEntriesOf(".")) shown.push_back(entry.hostName + " " + entry.driveName);
+    for (const host::ShownEntry& entry : host::ShownEntriesOf("."))
+      shown.push_back(entry.hostName + " " + entry.driveName);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"spaceship-v2.tvk SPACES~2.TVK", "spaceship.tvk SPACES~1.TVK"}));
     EXPECT_EQ(host::FindHostEntry(".", "SPACES~1.TVK"), "spaceship.tvk");
@@ -343,6 +347,7 @@ TEST_F(FileServices, LongUnicodeNamesAreReachedThroughTheirAliases) {
     InUnicode() { host::posix::NameFilesInUnicode(true); }
     ~InUnicode() { host::posix::NameFilesInUnicode(false); }
   } inUnicode;
+  // clang-format off
   WriteHostFile("\xC3\xBC" "ber-long.tvk", ImageFileOf(1));      // über-long.tvk
   WriteHostFile("\xE6\x97\xA5" ".tvk", ImageFileOf(2));         // a character the PC set lacks
   EXPECT_EQ(LoadedFill("_BER-L~1"), 1);
@@ -350,6 +355,7 @@ TEST_F(FileServices, LongUnicodeNamesAreReachedThroughTheirAliases) {
   ASSERT_EQ(SaveImageFilledWith("_~1", 3), kReturned);
   EXPECT_EQ(ReadHostFile("\xE6\x97\xA5" ".tvk"), ImageFileOf(3));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"\xC3\xBC" "ber-long.tvk", "\xE6\x97\xA5" ".tvk"}));
+  // clang-format on
 }
 
 TEST_F(FileServices, SavingKeepsTheOldFilesPermissions) {

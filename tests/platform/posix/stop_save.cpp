@@ -101,15 +101,15 @@ int fsync(int fd) {
 }
 
 int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
-  const int result = Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDirectory, from,
-                                                                                     toDirectory, to, flags);
+  const int result =
+      Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDirectory, from, toDirectory, to, flags);
   if (result == 0 && TemporaryName(to)) StopAfter("link");
   return result;
 }
 
 int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
-  const int result = Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDirectory, from,
-                                                                                  toDirectory, to);
+  const int result =
+      Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDirectory, from, toDirectory, to);
   if (result == 0 && TemporaryName(from)) StopAfter("rename");
   return result;
 }

@@ -38,9 +38,14 @@ std::string LoadAndSave(const std::string& name, const std::string& saved) {
 
 TEST(Base64, KnownAnswersAndTheTextItRefuses) {
   // RFC 4648's examples, and every byte value.
-  const std::pair<std::string, std::string> known[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"}};
+  const std::pair<std::string, std::string> known[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"},
+                                                       {std::string("\0\xff\xfe", 3), "AP/+"}};
   for (const auto& [bytes, text] : known) {
     EXPECT_EQ(host::replay::EncodeBase64(bytes), text);
     EXPECT_EQ(host::replay::DecodeBase64(text), bytes) << text;
@@ -77,8 +82,8 @@ TEST(CarriedFiles, AFileIsMadeAtItsPointOfTheRunAndReplacedByALaterOne) {
 }
 
 TEST(CarriedFiles, ABadLineIsRefusedAndACheckMakesNothingOutsideTheFolder) {
-  for (const char* line : {"create-file", "create-file A.TVK Zg= more", "create-file A.TVK Zg=", "create-file A.TVK Zm9$",
-                           "delete-file", "delete-file A.TVK more"}) {
+  for (const char* line : {"create-file", "create-file A.TVK Zg= more", "create-file A.TVK Zg=",
+                           "create-file A.TVK Zm9$", "delete-file", "delete-file A.TVK more"}) {
     ReplayResult result = RunReplayProgram({"script.txt"}, std::string("pass\n") + line + "\n");
     EXPECT_EQ(result.exitCode, 2) << line;
     EXPECT_TRUE(Contains(result.err, "script line 2: ")) << result.err;
@@ -124,8 +129,9 @@ TEST(CarriedFiles, ADeletedFileIsGoneFromItsPointOfTheRun) {
   const std::string image = OneCellImage(1, 2, 5);
   // Opened at the start, saved again as B, then deleted: a LOAD IMAGE of it
   // afterwards ends the run on "File not found", which writes nothing more.
-  const std::string script = CreateLine("A.TVK", image) + "open-image A.TVK\npass\n" + "type b\nkey Enter\nclick save-image\n" +
-                             "delete-file A.TVK\ndelete-file NEVER.TVK\n" + LoadAndSave("a", "c");
+  const std::string script = CreateLine("A.TVK", image) + "open-image A.TVK\npass\n" +
+                             "type b\nkey Enter\nclick save-image\n" + "delete-file A.TVK\ndelete-file NEVER.TVK\n" +
+                             LoadAndSave("a", "c");
   for (bool check : {false, true}) {
     SCOPED_TRACE(check ? "checked" : "plain");
     const std::string folder = testing_replay::MakeScratchDirectory();

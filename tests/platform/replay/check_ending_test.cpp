@@ -32,8 +32,8 @@ std::string LongRun() {
 // until the copies of running checks are N.
 std::string ShellOpening(const fs::path& folder, const fs::path& temporary) {
   const std::string check = "'" + testing_replay::ReplayProgram() + "' --check \"$1\" 2>>stderr.txt < /dev/null";
-  return "set -m\ncd '" + folder.string() + "' || exit 1\nexport TMPDIR='" + temporary.string() + "'\n" +
-         "check() { " + check + "; }\nstart() { exec " + check + "; }\n" +
+  return "set -m\ncd '" + folder.string() + "' || exit 1\nexport TMPDIR='" + temporary.string() + "'\n" + "check() { " +
+         check + "; }\nstart() { exec " + check + "; }\n" +
          "copies() { for i in $(seq 400); do (($(ls \"$TMPDIR\" | grep -c '^tarvik-checking-') == $1)) && return; "
          "sleep 0.025; done; return 1; }\n"
          // Whether a process of the job whose first process was $1 is left, a few seconds on.
@@ -48,7 +48,8 @@ int RunShell(const fs::path& folder, const std::string& lines) {
 
 std::string Listing(const fs::path& folder) {
   std::string names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names += entry.path().filename().string() + " ";
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names += entry.path().filename().string() + " ";
   return names;
 }
 
@@ -79,8 +80,8 @@ TEST(CheckEnding, AfterASigkillTheRunEndsAndTheNextCheckRemovesTheCopyButNoLiveO
   const fs::path temporary = testing_replay::MakeScratchDirectory();
   WriteFileBytes((folder / "long.txt").string(), LongRun());
   // A check that differs keeps its copy, to be looked at.
-  WriteFileBytes((folder / "differs.txt").string(), "click strip 2\n# saved NEVER.TVK, 1 bytes, sha256 " +
-                                                        std::string(64, '0') + "\n");
+  WriteFileBytes((folder / "differs.txt").string(),
+                 "click strip 2\n# saved NEVER.TVK, 1 bytes, sha256 " + std::string(64, '0') + "\n");
   WriteFileBytes((folder / "short.txt").string(), "click strip 2\n");
   const std::string lines =
       ShellOpening(folder, temporary) +

@@ -19,8 +19,8 @@
 #include "support/replay_run.h"
 #include "support/test_host.h"
 
-using testing_replay::ReplayResult;
 using testing_replay::Contains;
+using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
 
 namespace {
@@ -98,10 +98,12 @@ TEST_F(RecorderTest, ARecordedRunReplaysToTheSameFilesAndScreen) {
   std::ofstream(recorded_ / "OLD.TXT") << "abc";
   std::string script = RecordRun(recorded_);
 
-  EXPECT_TRUE(Contains(script, "# file OLD.TXT, 3 bytes, sha256 "
-                               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"))
+  EXPECT_TRUE(Contains(script,
+                       "# file OLD.TXT, 3 bytes, sha256 "
+                       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"))
       << script;
-  EXPECT_TRUE(Contains(script, "type fa\ntype c\ntype x\nkey Backspace\ntype e\nkey Enter\n# saved FACE.TVK, 407 bytes"))
+  EXPECT_TRUE(
+      Contains(script, "type fa\ntype c\ntype x\nkey Backspace\ntype e\nkey Enter\n# saved FACE.TVK, 407 bytes"))
       << script;
   EXPECT_TRUE(Contains(script, "down\npass 3\nup\npass 3\n")) << script;
   ASSERT_TRUE(fs::exists(recorded_ / "FACE.TVK"));
@@ -233,7 +235,8 @@ editor::StartFiles PlaceStartFiles(const StartFilesCase& c, const fs::path& driv
   editor::StartFiles start;
   start.hostPaths = c.recovered;
   start.image = c.recovered ? c.image : c.imageLine.substr(std::string_view("open-image ").size());
-  start.palette = c.recovered || c.palette.empty() ? c.palette : c.paletteLine.substr(std::string_view("open-palette ").size());
+  start.palette =
+      c.recovered || c.palette.empty() ? c.palette : c.paletteLine.substr(std::string_view("open-palette ").size());
   return start;
 }
 
@@ -283,7 +286,8 @@ TEST_F(RecorderTest, FilesOpenedAtStartAreInTheScriptAndReplayToTheSameEnd) {
       {"the recovered pair", keptImage, keptPalette, true, false, "open-recovered-image " + keptImage,
        "open-recovered-palette " + keptPalette},
       {"the recovered pair, copied", keptImage, keptPalette, true, true,
-       "open-recovered-image recovered-20261224-080000-00.tvk", "open-recovered-palette recovered-20261224-080000-00.pal"},
+       "open-recovered-image recovered-20261224-080000-00.tvk",
+       "open-recovered-palette recovered-20261224-080000-00.pal"},
   };
   for (const StartFilesCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,8 +345,9 @@ TEST_F(RecorderTest, TheHeaderGivesEachLongNameItsAliasAndACheckComparesThem) {
     // Shifted, the replay loads and saves spaceship-a.tvk instead.
     EXPECT_EQ(checked.exitCode, shifted ? 1 : 0) << checked.err;
     EXPECT_TRUE(Contains(checked.err, shifted ? "differs: " : "same: spaceship.tvk")) << checked.err;
-    EXPECT_EQ(Contains(checked.err, "not as at the recording's start: drive C: shows SPACES~1.TVK for "
-                                    "spaceship-a.tvk, not for spaceship.tvk"),
+    EXPECT_EQ(Contains(checked.err,
+                       "not as at the recording's start: drive C: shows SPACES~1.TVK for "
+                       "spaceship-a.tvk, not for spaceship.tvk"),
               shifted)
         << checked.err;
   }
@@ -378,9 +383,19 @@ namespace {
 // of both hex digits and DEL, a backslash and quotes inside a quoted name,
 // and bytes beyond ASCII, in UTF-8 and not.
 const std::string kAwkwardNames[] = {
-    "a\ndelete-file FACE.TVK\n#", "cr\r", "\"quoted\"", "back\\slash", "two words", " leading", "trailing ",
-    "comma, 3 bytes, sha256 " + std::string(64, 'a'), "tab\tname", "\xc3\xa9t\xc3\xa9.tvk", "\xff\xfe.bin",
-    "esc\x1b unit\x1f del\x7f", "back\\slash \"and\" blanks",
+    "a\ndelete-file FACE.TVK\n#",
+    "cr\r",
+    "\"quoted\"",
+    "back\\slash",
+    "two words",
+    " leading",
+    "trailing ",
+    "comma, 3 bytes, sha256 " + std::string(64, 'a'),
+    "tab\tname",
+    "\xc3\xa9t\xc3\xa9.tvk",
+    "\xff\xfe.bin",
+    "esc\x1b unit\x1f del\x7f",
+    "back\\slash \"and\" blanks",
 };
 
 // The lines of a script, each as it stands.
@@ -426,7 +441,8 @@ TEST_F(RecorderTest, EveryNameReadsBackAsTheNameItIs) {
   // No name starts a line of its own.
   for (const std::string& line : LinesOf(script))
     EXPECT_FALSE(line.starts_with("delete-file FACE.TVK") || line.starts_with("click new") || line.starts_with("#,"))
-        << line << "\n" << script;
+        << line << "\n"
+        << script;
 
   // Replayed in an empty folder, the script makes each file under its own name.
   const fs::path again = testing_replay::MakeScratchDirectory();
@@ -467,9 +483,9 @@ TEST_F(RecorderTest, AFileIsCarriedUpTo1MiBAndSummedUpTo16MiB) {
     bool carried, summed;
   };
   const Case cases[] = {
-      {"CARRIED.BIN", kMiB - 1, true, true},          {"CARRIED1.BIN", kMiB, true, true},
-      {"OVER.BIN", kMiB + 1, false, true},            {"SUMMED.BIN", 16 * kMiB - 1, false, true},
-      {"SUMMED16.BIN", 16 * kMiB, false, true},       {"UNSUMMED.BIN", 16 * kMiB + 1, false, false},
+      {"CARRIED.BIN", kMiB - 1, true, true},    {"CARRIED1.BIN", kMiB, true, true},
+      {"OVER.BIN", kMiB + 1, false, true},      {"SUMMED.BIN", 16 * kMiB - 1, false, true},
+      {"SUMMED16.BIN", 16 * kMiB, false, true}, {"UNSUMMED.BIN", 16 * kMiB + 1, false, false},
   };
   for (const Case& c : cases) {
     std::string bytes(c.size > 2 * kMiB ? 0 : c.size, 'x');
@@ -488,7 +504,8 @@ TEST_F(RecorderTest, AFileIsCarriedUpTo1MiBAndSummedUpTo16MiB) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string size = std::to_string(c.size) + " bytes, ";
-    EXPECT_TRUE(Contains(script, "# file " + std::string(c.name) + ", " + size + (c.summed ? "sha256 " : "not summed (too large)\n")))
+    EXPECT_TRUE(Contains(
+        script, "# file " + std::string(c.name) + ", " + size + (c.summed ? "sha256 " : "not summed (too large)\n")))
         << script.substr(0, 2000);
     EXPECT_EQ(Contains(script, "# " + std::string(c.name) + " is not carried: it is larger than 1 MiB\n"), !c.carried);
     if (c.carried)
@@ -544,7 +561,8 @@ TEST_F(RecorderTest, TheHeaderListsTheFolderFilesButNotItsFoldersLinksOrTheScrip
   const std::string script = testing_replay::ReadFileBytes((recorded_ / "run.txt").string());
   const std::string abc = "3 bytes, sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n";
   EXPECT_TRUE(Contains(script, "# files in drive C: at the start:\n# file OLD.TXT, " + abc + "move ")) << script;
-  for (const char* absent : {"run.txt", "SHADOW", "LINK", "SUB"}) EXPECT_FALSE(Contains(script, absent)) << absent << "\n" << script;
+  for (const char* absent : {"run.txt", "SHADOW", "LINK", "SUB"})
+    EXPECT_FALSE(Contains(script, absent)) << absent << "\n" << script;
 }
 
 TEST_F(RecorderTest, ACopiesFolderThatIsAFileStopsTheRecordingBeforeItStarts) {

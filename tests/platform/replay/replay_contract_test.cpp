@@ -15,8 +15,8 @@ const std::string kLoadMissing = "type NOFILE\nkey Enter\nmove 420 271\ndown\npa
 }  // namespace
 
 TEST(ReplayScript, RefusesABadLineBeforeAnythingRuns) {
-  for (std::string bad : {"jump 1 2", "move 640 0", "move 1", "pass x", "key Nope", "key Char 0",
-                          "dump", "down now", "nomouse"}) {
+  for (std::string bad :
+       {"jump 1 2", "move 640 0", "move 1", "pass x", "key Nope", "key Char 0", "dump", "down now", "nomouse"}) {
     testing_replay::ReplayResult result = RunScript("dump first.bin\n" + bad + "\n");
     EXPECT_EQ(result.exitCode, 2) << bad;
     EXPECT_NE(result.err.find("script line 2"), std::string::npos) << bad << ": " << result.err;
@@ -25,12 +25,14 @@ TEST(ReplayScript, RefusesABadLineBeforeAnythingRuns) {
 }
 
 TEST(ReplayScript, KnowsEveryKeyName) {
-  const char* names[] = {"Enter", "Backspace", "Del", "Ins", "Tab", "Shift-Tab", "Esc", "Left", "Right",
-                         "Up", "Down", "Home", "End", "PgUp", "PgDn", "Ctrl-Left", "Ctrl-Right",
-                         "Ctrl-Home", "Ctrl-End", "Ctrl-PgUp", "Ctrl-PgDn", "F1", "F12", "Shift-F1",
-                         "Ctrl-F5", "Alt-F12", "Ctrl-A", "Ctrl-Z", "Ctrl-\\", "Ctrl-]", "Ctrl-^",
-                         "Ctrl-_", "Ctrl-2", "Ctrl-PrtSc", "Ctrl-Break", "Ctrl-Backspace", "Alt-A",
-                         "Alt-Z", "Alt-0", "Alt-9", "Alt--", "Alt-=", "Keypad5", "Char 1", "Char 255"};
+  const char* names[] = {"Enter",    "Backspace", "Del",       "Ins",        "Tab",        "Shift-Tab",
+                         "Esc",      "Left",      "Right",     "Up",         "Down",       "Home",
+                         "End",      "PgUp",      "PgDn",      "Ctrl-Left",  "Ctrl-Right", "Ctrl-Home",
+                         "Ctrl-End", "Ctrl-PgUp", "Ctrl-PgDn", "F1",         "F12",        "Shift-F1",
+                         "Ctrl-F5",  "Alt-F12",   "Ctrl-A",    "Ctrl-Z",     "Ctrl-\\",    "Ctrl-]",
+                         "Ctrl-^",   "Ctrl-_",    "Ctrl-2",    "Ctrl-PrtSc", "Ctrl-Break", "Ctrl-Backspace",
+                         "Alt-A",    "Alt-Z",     "Alt-0",     "Alt-9",      "Alt--",      "Alt-=",
+                         "Keypad5",  "Char 1",    "Char 255"};
   for (const char* name : names) {
     host::Key key;
     EXPECT_TRUE(host::replay::KeyFromName(name, key)) << name;
@@ -75,8 +77,7 @@ TEST(ReplayScript, OnTheConsoleTheReportIsDrawnAndAKeyIsAwaited) {
   testing_layout::DrawText(expected, 21, 1, message, 7);
   for (int y = 280; y < 294; ++y)
     for (int x = 0; x < 8 * static_cast<int>(message.size()); ++x)
-      ASSERT_EQ(dump.picture[static_cast<std::size_t>(y * 640 + x)],
-                expected[static_cast<std::size_t>(y * 640 + x)])
+      ASSERT_EQ(dump.picture[static_cast<std::size_t>(y * 640 + x)], expected[static_cast<std::size_t>(y * 640 + x)])
           << x << ", " << y;
 }
 

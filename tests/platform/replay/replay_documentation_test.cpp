@@ -6,8 +6,8 @@
 
 #include <regex>
 
-#include "replay/command_line.h"
 #include "platform/replay/documented_replays.h"
+#include "replay/command_line.h"
 #include "replay/script.h"
 #include "support/documented_words.h"
 
@@ -50,8 +50,8 @@ TEST(ReplayDocumentation, TheManualAndEachCompletionNameEveryOptionAndNoOther) {
   EXPECT_TRUE(SameWords(accepted, testing_docs::OptionWords(Between(bash, "compgen -W \"", "\" --")), "bash"));
   const std::string zsh = Between(SourceText("data/completions/_tarvik"), "  tarvik-replay)", ";;");
   EXPECT_TRUE(SameWords(accepted, testing_docs::OptionWords(zsh), "zsh"));
-  EXPECT_TRUE(SameWords(accepted, testing_docs::FishOptions(SourceText("data/completions/tarvik-replay.fish"), "tarvik-replay"),
-                        "fish"));
+  EXPECT_TRUE(SameWords(
+      accepted, testing_docs::FishOptions(SourceText("data/completions/tarvik-replay.fish"), "tarvik-replay"), "fish"));
 }
 
 TEST(ReplayDocumentation, TheManualNamesEveryLineOfTheLanguageAndNoOther) {

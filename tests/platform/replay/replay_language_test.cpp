@@ -5,18 +5,18 @@
 #include <filesystem>
 
 #include "editor/hit_regions.h"
+#include "platform/replay/screen_model.h"
 #include "replay/places.h"
 #include "replay/sha256.h"
-#include "platform/replay/screen_model.h"
 #include "support/image_file_model.h"
 #include "support/layout_model.h"
 #include "support/replay_run.h"
 #include "version.h"
 
+using testing_replay::Contains;
 using testing_replay::ReplayResult;
 using testing_replay::RunReplayProgram;
 using testing_replay::RunScript;
-using testing_replay::Contains;
 
 namespace {
 
@@ -47,9 +47,14 @@ TEST(ReplayPlaces, EachNamedPointLiesInItsPlace) {
     Region region;
   };
   const Case cases[] = {
-      {{"decrease"}, Region::DecreaseArrow}, {{"increase"}, Region::IncreaseArrow}, {{"new"}, Region::New},
-      {{"exit"}, Region::Exit}, {{"save-image"}, Region::SaveImage}, {{"LOAD-IMAGE"}, Region::LoadImage},
-      {{"save-palette"}, Region::SavePalette}, {{"load-palette"}, Region::LoadPalette},
+      {{"decrease"}, Region::DecreaseArrow},
+      {{"increase"}, Region::IncreaseArrow},
+      {{"new"}, Region::New},
+      {{"exit"}, Region::Exit},
+      {{"save-image"}, Region::SaveImage},
+      {{"LOAD-IMAGE"}, Region::LoadImage},
+      {{"save-palette"}, Region::SavePalette},
+      {{"load-palette"}, Region::LoadPalette},
   };
   for (const Case& c : cases) {
     host::replay::Point point;
@@ -87,17 +92,31 @@ TEST(ReplayPlaces, EachNamedPointLiesInItsPlace) {
 
 TEST(ReplayLanguage, ACommandWordIsPressedAndTheNameTypedWhileItWaits) {
   // Strip box 3 is attribute 3; the cell is painted with it and saved.
-  ReplayResult result = RunScript(
-      "click strip 3\npress cell 4 5\nrelease\npress save-image\ntype face\nkey enter\nrelease\n");
+  ReplayResult result =
+      RunScript("click strip 3\npress cell 4 5\nrelease\npress save-image\ntype face\nkey enter\nrelease\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/FACE.TVK"), OneCellImage(4, 5, 3));
 }
 
 TEST(ReplayLanguage, RefusesBadPlacesAndLinesBeforeAnythingRuns) {
-  const char* bad[] = {"click strip 15", "click strip", "press cell 20 0", "press cell 1", "move save-image 3",
-                       "click nowhere", "press", "release now", "move 1 2 3", "expect-file FACE.TVK abc",
-                       "expect-screen 12", "console now", "key", "click 1 2 3 4 5 6 7 8 9 10",
-                       "open-image A.TVK", "open-recovered-palette kept.pal", "undo 2", "redo now"};
+  const char* bad[] = {"click strip 15",
+                       "click strip",
+                       "press cell 20 0",
+                       "press cell 1",
+                       "move save-image 3",
+                       "click nowhere",
+                       "press",
+                       "release now",
+                       "move 1 2 3",
+                       "expect-file FACE.TVK abc",
+                       "expect-screen 12",
+                       "console now",
+                       "key",
+                       "click 1 2 3 4 5 6 7 8 9 10",
+                       "open-image A.TVK",
+                       "open-recovered-palette kept.pal",
+                       "undo 2",
+                       "redo now"};
   for (std::string line : bad) {
     ReplayResult result = RunScript("dump first.bin\n" + line + "\n");
     EXPECT_EQ(result.exitCode, 2) << line;
@@ -112,15 +131,16 @@ TEST(ReplayLanguage, ANameInQuotesIsReadAsItsBytes) {
   // past its first byte, which stands as it is.
   const std::string abc = "YWJj";
   const std::string sum = " " + Sum("abc");
-  const std::string script = "create-file \"a b\\x0Ac\\\"d\\\\e\" " + abc + "\nexpect-file \"a b\\x0ac\\\"d\\\\e\"" + sum +
-                             "\ndump \"\\x41.BIN\"  \ncreate-file plain\"quote\" " + abc + "\nexpect-file plain\"quote\"" + sum + "\n";
+  const std::string script = "create-file \"a b\\x0Ac\\\"d\\\\e\" " + abc + "\nexpect-file \"a b\\x0ac\\\"d\\\\e\"" +
+                             sum + "\ndump \"\\x41.BIN\"  \ncreate-file plain\"quote\" " + abc +
+                             "\nexpect-file plain\"quote\"" + sum + "\n";
   ReplayResult result = RunScript(script);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/a b\nc\"d\\e"), "abc");
   EXPECT_EQ(std::filesystem::file_size(result.directory + "/A.BIN"), 224017u);
   EXPECT_EQ(testing_replay::ReadFileBytes(result.directory + "/plain\"quote\""), "abc");
-  for (std::string line : {"dump \"a", "dump \"a\\n\"", "dump \"a\\x4\"", "dump \"a\"b", "dump \"\"", "delete-file \"a\" b",
-                           "open-image \"a\" b", "open-image \"\""}) {
+  for (std::string line : {"dump \"a", "dump \"a\\n\"", "dump \"a\\x4\"", "dump \"a\"b", "dump \"\"",
+                           "delete-file \"a\" b", "open-image \"a\" b", "open-image \"\""}) {
     ReplayResult refused = RunScript(line + "\n");
     EXPECT_EQ(refused.exitCode, 2) << line;
     EXPECT_TRUE(Contains(refused.err, "script line 1: ")) << line << ": " << refused.err;
@@ -155,8 +175,7 @@ TEST(ReplayLanguage, ExpectationsPassSilentlyAndStopWithCodeOneNamingWhatDiffere
 
   ReplayResult file = RunScript(saved + "expect-file A.TVK " + wrong + "\n");
   EXPECT_EQ(file.exitCode, 1);
-  EXPECT_TRUE(Contains(file.err, "A.TVK: sha256 " + Sum(OneCellImage(0, 0, 0)) + ", expected " + wrong))
-      << file.err;
+  EXPECT_TRUE(Contains(file.err, "A.TVK: sha256 " + Sum(OneCellImage(0, 0, 0)) + ", expected " + wrong)) << file.err;
 
   ReplayResult missing = RunScript("expect-file B.TVK " + wrong + "\nclick new\n");
   EXPECT_EQ(missing.exitCode, 1);
@@ -192,8 +211,10 @@ TEST(ReplayProgram, ReadsTheScriptFromStandardInputAndAnswersHelpAndVersion) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "tarvik-replay " TARVIK_VERSION "\n");
 
-  for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {"--check", "--check", "script.txt"},
-                                         {"--nope", "script.txt"}, {"script.txt", "other.txt"}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{},
+                                                {"--check", "--check", "script.txt"},
+                                                {"--nope", "script.txt"},
+                                                {"script.txt", "other.txt"}}) {
     ReplayResult result = RunReplayProgram(wrong, "");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(Contains(result.err, "usage:")) << result.err;
@@ -205,7 +226,8 @@ TEST(ReplayLanguage, TheScreenSumIsThatOfTheScreenshotsPixelsAsImageMagickReadsT
   const std::string painted = "click strip 5\nclick cell 2 2\nclick increase\n";
   ReplayResult shot = RunScript(painted + "screenshot s.png\n");
   ASSERT_EQ(shot.exitCode, 0) << shot.err;
-  const std::string command = "convert '" + shot.directory + "/s.png' rgb:- | sha256sum > '" + shot.directory + "/sum.txt'";
+  const std::string command =
+      "convert '" + shot.directory + "/s.png' rgb:- | sha256sum > '" + shot.directory + "/sum.txt'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string sum = testing_replay::ReadFileBytes(shot.directory + "/sum.txt").substr(0, 64);
   ReplayResult expected = RunScript(painted + "expect-screen " + sum + "\n");
@@ -216,17 +238,21 @@ TEST(ReplayLanguage, TheOpenLinesOpenFilesAsTheProgramsStartDoes) {
   // Opened, then saved untouched under another name: the same bytes, as a
   // LOAD followed by a SAVE gives them.
   const std::string image = OneCellImage(6, 7, 9);
-  const std::string palette = "63\r\n62\r\n61\r\n60\r\n59\r\n58\r\n57\r\n56\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n";
+  const std::string palette =
+      "63\r\n62\r\n61\r\n60\r\n59\r\n58\r\n57\r\n56\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n";
   // As after a LOAD, a file command answers once a pass has seen the button up.
-  const std::string saveBoth = "pass\ntype out\nkey Enter\nclick save-image\ntype out.pal\nkey Enter\nclick save-palette\n";
+  const std::string saveBoth =
+      "pass\ntype out\nkey Enter\nclick save-image\ntype out.pal\nkey Enter\nclick save-palette\n";
   struct Case {
     const char* what;
     std::string imagePath, palettePath, lines;
   };
   const Case cases[] = {
       {"names on drive C:", "FACE.TVK", "P.PAL", "open-image face\nopen-palette p.pal\n"},
-      {"a name below drive C:, the palette first", "SUB/FACE.TVK", "P.PAL", "OPEN-PALETTE p.pal\nopen-image sub\\face.tvk\n"},
-      {"recovered paths", "kept/r.tvk", "kept/r.pal", "open-recovered-image kept/r.tvk\nopen-recovered-palette kept/r.pal\n"},
+      {"a name below drive C:, the palette first", "SUB/FACE.TVK", "P.PAL",
+       "OPEN-PALETTE p.pal\nopen-image sub\\face.tvk\n"},
+      {"recovered paths", "kept/r.tvk", "kept/r.pal",
+       "open-recovered-image kept/r.tvk\nopen-recovered-palette kept/r.pal\n"},
   };
   for (const Case& c : cases) {
     const std::string folder = testing_replay::MakeScratchDirectory();
@@ -242,9 +268,9 @@ TEST(ReplayLanguage, TheOpenLinesOpenFilesAsTheProgramsStartDoes) {
   // report, once, with --check too.
   for (auto [line, report] : {std::pair{"open-image none", "File not found"}, {"open-image a?b", "Bad file name"}})
     for (bool check : {false, true}) {
-      ReplayResult result = RunReplayProgram(check ? std::vector<std::string>{"--check", "script.txt"}
-                                                   : std::vector<std::string>{"script.txt"},
-                                             std::string(line) + "\nclick new\n");
+      ReplayResult result = RunReplayProgram(
+          check ? std::vector<std::string>{"--check", "script.txt"} : std::vector<std::string>{"script.txt"},
+          std::string(line) + "\nclick new\n");
       EXPECT_EQ(result.exitCode, 0) << line << ": " << result.err;
       EXPECT_TRUE(Contains(result.out, report)) << line << ": " << result.out;
       EXPECT_EQ(result.out.find(report), result.out.rfind(report)) << line << ": " << result.out;

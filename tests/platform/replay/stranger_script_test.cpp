@@ -99,7 +99,8 @@ TEST(StrangerScript, EveryFileLineKeepsToTheFolderPlainOrChecked) {
         EXPECT_EQ(ReadFileBytes(layout.secondName.string()), kPrecious);
         EXPECT_FALSE(fs::exists(fs::symlink_status(layout.absent)));
         EXPECT_FALSE(fs::exists(layout.folder / "INSIDE.BIN"));
-        for (const char* link : {"LINK", "DANGLING", "OUTDIR", "SUB/INNER"}) EXPECT_TRUE(fs::is_symlink(layout.folder / link)) << link;
+        for (const char* link : {"LINK", "DANGLING", "OUTDIR", "SUB/INNER"})
+          EXPECT_TRUE(fs::is_symlink(layout.folder / link)) << link;
       }
     }
   }
@@ -107,8 +108,10 @@ TEST(StrangerScript, EveryFileLineKeepsToTheFolderPlainOrChecked) {
 
 TEST(StrangerScript, APlainRunWritesInTheFolderAndItsFolders) {
   Layout layout;
-  const std::string script = "click strip 2\ndump SUB/A.BIN\nscreenshot ./B.PNG\ncreate-file SUB//C.BIN Yw==\n"
-                             "expect-file SUB/C.BIN " + host::replay::Sha256Hex("c") + "\ndelete-file SUB/C.BIN\n";
+  const std::string script =
+      "click strip 2\ndump SUB/A.BIN\nscreenshot ./B.PNG\ncreate-file SUB//C.BIN Yw==\n"
+      "expect-file SUB/C.BIN " +
+      host::replay::Sha256Hex("c") + "\ndelete-file SUB/C.BIN\n";
   ReplayResult result = RunReplayProgram({"script.txt"}, script, layout.folder.string());
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(fs::file_size(layout.folder / "SUB" / "A.BIN"), 224017u);
@@ -124,14 +127,20 @@ TEST(StrangerScript, EveryPathACheckedScriptNamesStaysInTheFolder) {
     std::string (*line)(const Layout&);
   };
   const Case cases[] = {
-      {"a recovered image from the root", [](const Layout& l) { return "open-recovered-image " + (l.outside / "face.tvk").string(); }},
-      {"a recovered palette up out of the folder", [](const Layout& l) { return "open-recovered-palette ../" + l.outside.filename().string() + "/victim"; }},
-      {"a recovered image through a link", [](const Layout&) { return std::string("open-recovered-image OUTDIR/face.tvk"); }},
+      {"a recovered image from the root",
+       [](const Layout& l) { return "open-recovered-image " + (l.outside / "face.tvk").string(); }},
+      {"a recovered palette up out of the folder",
+       [](const Layout& l) { return "open-recovered-palette ../" + l.outside.filename().string() + "/victim"; }},
+      {"a recovered image through a link",
+       [](const Layout&) { return std::string("open-recovered-image OUTDIR/face.tvk"); }},
       {"an image on drive C: that is a link", [](const Layout&) { return std::string("open-image link."); }},
-      {"a palette on drive C: through a linked folder", [](const Layout&) { return std::string("open-palette outdir\\victim"); }},
-      {"an expected file from the root", [](const Layout& l) { return "expect-file " + l.victim.string() + " " + kAnySum; }},
+      {"a palette on drive C: through a linked folder",
+       [](const Layout&) { return std::string("open-palette outdir\\victim"); }},
+      {"an expected file from the root",
+       [](const Layout& l) { return "expect-file " + l.victim.string() + " " + kAnySum; }},
       {"an expected file that is a link", [](const Layout&) { return "expect-file LINK " + kAnySum; }},
-      {"a recorder's note of a file outside", [](const Layout& l) { return "# saved " + l.victim.string() + ", 8 bytes, sha256 " + kAnySum; }},
+      {"a recorder's note of a file outside",
+       [](const Layout& l) { return "# saved " + l.victim.string() + ", 8 bytes, sha256 " + kAnySum; }},
       {"a start note through a link", [](const Layout&) { return "# file OUTDIR/victim, 8 bytes, sha256 " + kAnySum; }},
   };
   for (const Case& c : cases) {
@@ -150,8 +159,9 @@ TEST(StrangerScript, EveryPathACheckedScriptNamesStaysInTheFolder) {
   }
   // A plain run opens what the user's own script names.
   Layout layout;
-  ReplayResult plain = RunReplayProgram(
-      {"script.txt"}, "open-recovered-image " + (layout.outside / "face.tvk").string() + "\npass\n", layout.folder.string());
+  ReplayResult plain =
+      RunReplayProgram({"script.txt"}, "open-recovered-image " + (layout.outside / "face.tvk").string() + "\npass\n",
+                       layout.folder.string());
   EXPECT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(plain.out, "");
 }
@@ -171,7 +181,8 @@ TEST(StrangerScript, ACheckCopiesNoLinkAndRemovesItsCopy) {
     ReplayResult result =
         RunReplayProgram(arguments, load, layout.folder.string(), "", "TMPDIR='" + temporary.string() + "' ");
     // As the editor refuses the link in a plain run, it finds none in the copy.
-    EXPECT_EQ(result.out, check ? kFileNotFound : "\r\nPath/File access error in module TARVIK   at address 0000:0000\r\n");
+    EXPECT_EQ(result.out,
+              check ? kFileNotFound : "\r\nPath/File access error in module TARVIK   at address 0000:0000\r\n");
     EXPECT_EQ(Contains(result.err, "note: SECRET.PAL is a link, left out of the scratch copy"), check) << result.err;
   }
   EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch copy is left in " << temporary;
@@ -188,7 +199,8 @@ TEST(StrangerScript, ACheckCopiesASparseFileAsHolesAndTheDataBetween) {
     middle.seekp(1 << 30);
     middle << "abc";
   }
-  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "click strip 2\n" + kNeverSaved, layout.folder.string());
+  ReplayResult result =
+      RunReplayProgram({"--check", "script.txt"}, "click strip 2\n" + kNeverSaved, layout.folder.string());
   EXPECT_EQ(result.exitCode, 1) << result.err;
   const fs::path kept = KeptScratch(result.err);
   ASSERT_FALSE(kept.empty()) << result.err;
@@ -210,8 +222,9 @@ TEST(StrangerScript, ACopyThatFailsStopsTheCheckWithTheReason) {
   WriteFileBytes((layout.folder / "DATA.BIN").string(), std::string(8192, 'x'));
   const fs::path temporary = testing_replay::MakeScratchDirectory();
   // Each file may grow to 1 KiB: the copy of DATA.BIN cannot be made.
-  ReplayResult result = RunReplayProgram({"--check", "script.txt"}, "type first\nkey Enter\nclick save-image\n" + kNeverSaved,
-                                         layout.folder.string(), "", "ulimit -f 1; TMPDIR='" + temporary.string() + "' ");
+  ReplayResult result =
+      RunReplayProgram({"--check", "script.txt"}, "type first\nkey Enter\nclick save-image\n" + kNeverSaved,
+                       layout.folder.string(), "", "ulimit -f 1; TMPDIR='" + temporary.string() + "' ");
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_TRUE(Contains(result.err, "cannot copy DATA.BIN to the scratch folder ")) << result.err;
   EXPECT_TRUE(Contains(result.err, ": File too large\n")) << result.err;
@@ -224,7 +237,8 @@ TEST(StrangerScript, AScriptIsAReadableFileOfAtMost256MiB) {
   fs::create_directory(folder / "SUB");
   // A comment line and its holes, at and past the limit.
   for (auto [name, size] : {std::pair{"at.txt", std::uintmax_t{256} << 20},
-                            {"past.txt", (std::uintmax_t{256} << 20) + 1}, {"large.txt", std::uintmax_t{300} << 20}}) {
+                            {"past.txt", (std::uintmax_t{256} << 20) + 1},
+                            {"large.txt", std::uintmax_t{300} << 20}}) {
     std::ofstream(folder / name) << "#";
     fs::resize_file(folder / name, size);
   }

@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "web/keys.h"
@@ -13,8 +13,8 @@ using host::Key;
 using host::KeyKind;
 using host::NamedKey;
 using host::NamedKeyOf;
-using host::web::KeyboardState;
 using host::web::BrowserKey;
+using host::web::KeyboardState;
 
 namespace {
 
@@ -123,8 +123,7 @@ const PressCase kPresses[] = {
     // Alt with letters, digits and signs.
     {"Alt-a", Press("a", "KeyA", kAlt), NamedKeyOf(NamedKey::AltLetter, 'A')},
     {"Alt-5", Press("5", "Digit5", kAlt), NamedKeyOf(NamedKey::AltDigit, '5')},
-    {"Alt-5 on a layout whose key types another sign", Press("(", "Digit5", kAlt),
-     NamedKeyOf(NamedKey::AltDigit, '5')},
+    {"Alt-5 on a layout whose key types another sign", Press("(", "Digit5", kAlt), NamedKeyOf(NamedKey::AltDigit, '5')},
     {"Alt--", Press("-", "Minus", kAlt), NamedKeyOf(NamedKey::AltMinus)},
     {"Alt-=", Press("=", "Equal", kAlt), NamedKeyOf(NamedKey::AltEquals)},
     {"Alt-, gives no character", Press(",", "Comma", kAlt), kSilent},
@@ -192,7 +191,8 @@ TEST(WebKeys, AltWithKeypadDigitsGivesOneCodeWhenAltIsReleased) {
     host::web::KeyReleased(keyboard, "AltLeft");
     if (c.expected) {
       ASSERT_EQ(keyboard.typeAhead.size(), 1u) << c.name;
-      EXPECT_TRUE(SameKey(keyboard.typeAhead.front(), Key{KeyKind::AltKeypad, static_cast<std::uint8_t>(*c.expected), 0}))
+      EXPECT_TRUE(
+          SameKey(keyboard.typeAhead.front(), Key{KeyKind::AltKeypad, static_cast<std::uint8_t>(*c.expected), 0}))
           << c.name << ": got " << Describe(keyboard.typeAhead.front());
     } else {
       EXPECT_TRUE(keyboard.typeAhead.empty()) << c.name;

@@ -37,7 +37,8 @@ void LookAtTheEnd(int endState) {
 
 // A run of the readings, the keys arriving as the prompts wait for them; it
 // ends as EXIT does when the readings run out.
-Seen RunEditorOn(const editor::StartFiles& start, const std::vector<host::MouseReading>& readings, const std::string& keys) {
+Seen RunEditorOn(const editor::StartFiles& start, const std::vector<host::MouseReading>& readings,
+                 const std::string& keys) {
   testing_host::TestHost& test = testing_host::InstallTestHost();
   test.readings.assign(readings.begin(), readings.end());
   for (unsigned char c : keys) test.laterKeys.push_back(host::CharacterKey(c));
@@ -60,7 +61,9 @@ struct Presses {
     if (!typed.empty()) keys += typed + "\r";
     return *this;
   }
-  Presses& Pick(int attribute) { return At(testing_layout::StripX(attribute < 7 ? attribute : attribute - 1), testing_layout::kStripY); }
+  Presses& Pick(int attribute) {
+    return At(testing_layout::StripX(attribute < 7 ? attribute : attribute - 1), testing_layout::kStripY);
+  }
   Presses& Paint(int i, int j) { return At(testing_layout::CellX(i), testing_layout::CellY(j)); }
   Presses& Up(int times = 1) {
     for (int k = 0; k < times; ++k) At(testing_editor::kIncreaseX, kArrowY);
@@ -98,7 +101,8 @@ TEST_F(RecoveredScreen, ANewRunTakingThePlanHasTheScreenAndTheNextPressOfTheRunI
       {"a value stepped away and back: its colour is now its table value", Presses().Pick(12).Up().Down().Pick(2)},
       {"a palette loaded, then a value stepped from a fraction",
        Presses().Paint(1, 1).LoadPalette("odd.pal").Pick(5).Up().Pick(12)},
-      {"NEW after a load gives the start's colours back", Presses().LoadPalette("odd.pal").New().Pick(10).Up(3).Paint(5, 5)},
+      {"NEW after a load gives the start's colours back",
+       Presses().LoadPalette("odd.pal").New().Pick(10).Up(3).Paint(5, 5)},
   };
   for (const Case& c : cases) {
     Presses original = c.presses;

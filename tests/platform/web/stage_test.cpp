@@ -23,7 +23,11 @@ TEST(WebStage, TheCanvasTakesTheStageSizeAndThePictureTheModesArea) {
       {300, 200, ScaleMode::Sharp, 300, 200, {17, 0, 266, 200}},  // smaller than the picture: reduced
       {nan, 480, ScaleMode::Sharp, 640, 480, {0, 0, 640, 480}},   // no layout yet
       {0, 0, ScaleMode::Sharp, 1, 1, {0, 0, 1, 1}},
-      {1e12, 1e12, ScaleMode::Sharp, host::web::kLargestSide, host::web::kLargestSide,
+      {1e12,
+       1e12,
+       ScaleMode::Sharp,
+       host::web::kLargestSide,
+       host::web::kLargestSide,
        {0, 1024, host::web::kLargestSide, 6144}},
   };
   for (const Case& c : cases) {
@@ -52,9 +56,9 @@ TEST(WebStage, PointsMapIntoThePictureAndAreClamped) {
       {21, 40, 1280, 960, 10, 14},
       {10.5, 20.4, 640, 480, 10, 14},
       {21, 41.2, 1280, 960, 10, 15},
-      {-5, -0.5, 1280, 960, 0, 0},          // left or above, with the button held
-      {5000, 5000, 1280, 960, 639, 349},    // right or below
-      {10, 10, 0, 0, 0, 0},                 // a canvas not laid out
+      {-5, -0.5, 1280, 960, 0, 0},        // left or above, with the button held
+      {5000, 5000, 1280, 960, 639, 349},  // right or below
+      {10, 10, 0, 0, 0, 0},               // a canvas not laid out
       {nan, nan, 1280, 960, 0, 0},
   };
   for (const Case& c : cases) {
@@ -88,13 +92,12 @@ TEST(WebStage, AZoomedStageShowsThePictureAsAStageThatManyTimesLargerDoes) {
     int areaWidth, areaHeight;
   };
   const Case cases[] = {
-      {ScaleMode::Sharp, 738, 554, 2, 1476, 1107},        // a phone held upright, at 4:3
-      {ScaleMode::Sharp, 738, 554, 5.5, 4059, 3044},
-      {ScaleMode::Nearest, 1000, 520, 3, 2080, 1560},
+      {ScaleMode::Sharp, 738, 554, 2, 1476, 1107},  // a phone held upright, at 4:3
+      {ScaleMode::Sharp, 738, 554, 5.5, 4059, 3044},       {ScaleMode::Nearest, 1000, 520, 3, 2080, 1560},
       {ScaleMode::PixelPerfect, 1000, 520, 3, 1920, 1400},  // whole factors 3 by 4, nearest 4:3 in 3000 by 1560
       {ScaleMode::PixelPerfect, 738, 554, 1.5, 640, 350},   // 1107 by 831 allows no more than once over
-      {ScaleMode::Sharp, 738, 554, 100, 5904, 4428},       // at most kMostZoom
-      {ScaleMode::Sharp, 738, 554, 0.25, 738, 553},        // at least 1
+      {ScaleMode::Sharp, 738, 554, 100, 5904, 4428},        // at most kMostZoom
+      {ScaleMode::Sharp, 738, 554, 0.25, 738, 553},         // at least 1
   };
   for (const Case& c : cases) {
     const host::web::Stage whole = host::web::StageFor(c.mode, c.width, c.height);
@@ -124,8 +127,8 @@ TEST(WebStage, AMoveKeepsThePicturePointUnderTheFingersAndThePictureOverTheCanva
   const host::web::Stage start =
       host::web::Moved(host::web::StageFor(ScaleMode::Sharp, 738, 554), 4, 369, 277, 369, 277);
   const Case cases[] = {
-      {1, 300, 200, 340, 260},   // a pan
-      {1.5, 369, 277, 369, 277}, // a pinch about the middle
+      {1, 300, 200, 340, 260},     // a pan
+      {1.5, 369, 277, 369, 277},   // a pinch about the middle
       {1.25, 100, 400, 160, 380},  // a pinch that moves too
       {0.5, 600, 100, 600, 100},
   };

@@ -18,8 +18,8 @@ namespace {
 bool SameKey(const Key& a, const Key& b) { return a.kind == b.kind && a.code == b.code && a.number == b.number; }
 
 std::string Describe(const Key& key) {
-  return "kind " + std::to_string(static_cast<int>(key.kind)) + " code " + std::to_string(key.code) +
-         " number " + std::to_string(key.number);
+  return "kind " + std::to_string(static_cast<int>(key.kind)) + " code " + std::to_string(key.code) + " number " +
+         std::to_string(key.number);
 }
 
 struct PressCase {

@@ -16,8 +16,8 @@
 
 namespace {
 
-using host::window::ParseStartOptions;
 using host::window::ParsedStart;
+using host::window::ParseStartOptions;
 using host::window::PlanStart;
 using host::window::StartPlan;
 
@@ -59,13 +59,32 @@ TEST(ParseStartOptions, ReadsEveryOptionInEitherForm) {
 }
 
 TEST(ParseStartOptions, RefusesWhatItCannotMean) {
-  for (std::initializer_list<const char*> words :
-       {std::initializer_list<const char*>{"a", "b"}, {"--drive"}, {"--palette"}, {"--nope"}, {"-h", "x"},
-        {"--help", "x"}, {"--version", "--help"}, {"--recover", "face"}, {"--recover", "--palette", "p"},
-        {""}, {"icons/"}, {"--scale-mode"}, {"--scale-mode", "smooth"}, {"--scale-mode="}, {"--list"},
-        {"--discard", "face"}, {"--recover", "--list", "--discard"}, {"--no-undo=1"},
-        {"--recover", "0"}, {"--recover", "--list", "2"}, {"--recover", "2", "3"}, {"--discard", "2"},
-        {"--record"}, {"--record-files", "d"}, {"--record", "a", "--record", "b"}, {"--list=1"}})
+  for (std::initializer_list<const char*> words : {std::initializer_list<const char*>{"a", "b"},
+                                                   {"--drive"},
+                                                   {"--palette"},
+                                                   {"--nope"},
+                                                   {"-h", "x"},
+                                                   {"--help", "x"},
+                                                   {"--version", "--help"},
+                                                   {"--recover", "face"},
+                                                   {"--recover", "--palette", "p"},
+                                                   {""},
+                                                   {"icons/"},
+                                                   {"--scale-mode"},
+                                                   {"--scale-mode", "smooth"},
+                                                   {"--scale-mode="},
+                                                   {"--list"},
+                                                   {"--discard", "face"},
+                                                   {"--recover", "--list", "--discard"},
+                                                   {"--no-undo=1"},
+                                                   {"--recover", "0"},
+                                                   {"--recover", "--list", "2"},
+                                                   {"--recover", "2", "3"},
+                                                   {"--discard", "2"},
+                                                   {"--record"},
+                                                   {"--record-files", "d"},
+                                                   {"--record", "a", "--record", "b"},
+                                                   {"--list=1"}})
     EXPECT_NE(Parse(words).fault, "") << *words.begin();
 }
 
@@ -88,17 +107,18 @@ TEST(StartOptionTable, TheManualPageTheCompletionsAndTheHelpNameExactlyItsOption
   }
   ASSERT_TRUE(accepted.contains("--record-files") && accepted.contains("-h"));
   using namespace testing_docs;
-  EXPECT_TRUE(SameWords(accepted, TermsOf(ManSection(SourceText("docs/man/tarvik.1.scd"), "# OPTIONS")),
-                        "tarvik(1) OPTIONS"));
+  EXPECT_TRUE(
+      SameWords(accepted, TermsOf(ManSection(SourceText("docs/man/tarvik.1.scd"), "# OPTIONS")), "tarvik(1) OPTIONS"));
   // bash: the words offered for a word that begins with "-".
   const std::string bash = Between(SourceText("data/completions/tarvik.bash"), "_tarvik() {", "\n}\n");
   std::smatch offered;
-  ASSERT_TRUE(std::regex_search(bash, offered, std::regex(R"re(\$cur == -\* \]\]; then\s+COMPREPLY=\(\$\(compgen -W "([^"]*)")re")));
+  ASSERT_TRUE(std::regex_search(bash, offered,
+                                std::regex(R"re(\$cur == -\* \]\]; then\s+COMPREPLY=\(\$\(compgen -W "([^"]*)")re")));
   EXPECT_TRUE(SameWords(accepted, OptionWords(offered[1].str()), "tarvik.bash"));
   // zsh: the arguments of the tarvik case, without the file patterns' flags.
   const std::string zsh = Between(SourceText("data/completions/_tarvik"), "  tarvik)", ";;");
-  EXPECT_TRUE(SameWords(accepted, OptionWords(std::regex_replace(zsh, std::regex(R"(_files -\S+)"), "_files")),
-                        "_tarvik"));
+  EXPECT_TRUE(
+      SameWords(accepted, OptionWords(std::regex_replace(zsh, std::regex(R"(_files -\S+)"), "_files")), "_tarvik"));
   EXPECT_TRUE(SameWords(accepted, FishOptions(SourceText("data/completions/tarvik.fish"), "tarvik"), "tarvik.fish"));
   EXPECT_TRUE(SameWords(accepted, OptionWords(host::window::HelpText()), "the help"));
   for (const std::string& word : OptionWords(host::window::UsageText()))

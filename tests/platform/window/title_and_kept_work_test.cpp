@@ -27,8 +27,8 @@ namespace {
 
 using testing_layout::CellX;
 using testing_layout::CellY;
-using testing_layout::StripX;
 using testing_layout::kStripY;
+using testing_layout::StripX;
 
 // Points inside the command words and the increase arrow.
 constexpr int kNewX = 400, kNewY = 160;
@@ -54,9 +54,7 @@ void Press(int x, int y, const std::string& typed = "") {
   Pass(false, 600, 60);
 }
 
-enum class Do {
-  Paint, PaintMore, Step, SaveImage, SavePalette, LoadImage, LoadOther, LoadPalette, New, Undo, Redo
-};
+enum class Do { Paint, PaintMore, Step, SaveImage, SavePalette, LoadImage, LoadOther, LoadPalette, New, Undo, Redo };
 
 void Carry(Do what) {
   switch (what) {
@@ -207,8 +205,10 @@ TEST_F(TitleAndKeptWork, TheRunsEndNamesEachPairItKeepsAndWhatLeftIt) {
           k + 1 == pairs.size() ? "tarvik --recover" : "tarvik --recover " + std::to_string(k + 1);
       const std::string where =
           pairs[k].files.image + " with its palette " + pairs[k].files.palette + " (" + command + " opens it)\n";
-      if (row.keptBy[k].empty()) unsaved += "tarvik: unsaved work is kept in " + where;
-      else left += "tarvik: the work " + row.keptBy[k] + " left is kept in " + where;
+      if (row.keptBy[k].empty())
+        unsaved += "tarvik: unsaved work is kept in " + where;
+      else
+        left += "tarvik: the work " + row.keptBy[k] + " left is kept in " + where;
     }
     EXPECT_EQ(said, left + unsaved) << what;
   }

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "window/events.h"
-#include "window/window.h"
-#include "window/window_host.h"
 #include "runtime/errors.h"
 #include "screen/display/character_set.h"
 #include "screen/display/display.h"
+#include "window/events.h"
+#include "window/window.h"
+#include "window/window_host.h"
 
 namespace {
 
@@ -223,7 +223,8 @@ TEST_F(WindowHost, ShowsThePictureStretchedToFourByThreeInTheBorderColour) {
     ASSERT_EQ(WindowPixel(720, wy), 0x0000AAu) << wy;
     for (int x = 0; x < 640; x += 7) {
       int attribute = (x / 8 + y) % 16;
-      ASSERT_EQ(WindowPixel(80 + x, wy), host::window::PackedRgb(screen::kDefaultPalette[static_cast<std::size_t>(attribute)]))
+      ASSERT_EQ(WindowPixel(80 + x, wy),
+                host::window::PackedRgb(screen::kDefaultPalette[static_cast<std::size_t>(attribute)]))
           << x << "," << wy;
     }
   }
@@ -236,7 +237,8 @@ TEST_F(WindowHost, ShowsThePictureInTheModeChosen) {
   screen::DisplayState& display = screen::Display();
   display.kind = screen::ScreenKind::Graphics;
   for (int y = 0; y < screen::kPictureHeight; ++y)
-    for (int x = 0; x < screen::kPictureWidth; ++x) screen::PixelAt(display, x, y) = static_cast<screen::Attribute>(y % 2 == 0 ? 15 : 0);
+    for (int x = 0; x < screen::kPictureWidth; ++x)
+      screen::PixelAt(display, x, y) = static_cast<screen::Attribute>(y % 2 == 0 ? 15 : 0);
   display.border = 1;
   display.changed = true;
   host::window::SetScaleMode(scaling::ScaleMode::Sharp);

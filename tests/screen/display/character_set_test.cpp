@@ -38,9 +38,7 @@ std::uint8_t Mirrored(std::uint8_t row) {
 
 // The glyphs of the set use the cell's first 7 columns; the 8th is the gap
 // between characters. Mirrored about the middle of those 7.
-std::uint8_t MirroredInGlyphColumns(std::uint8_t row) {
-  return static_cast<std::uint8_t>(Mirrored(row) << 1);
-}
+std::uint8_t MirroredInGlyphColumns(std::uint8_t row) { return static_cast<std::uint8_t>(Mirrored(row) << 1); }
 
 // The rows that hold pixels, top to bottom.
 std::vector<std::uint8_t> InkedRows(const Glyph& glyph) {
@@ -126,9 +124,9 @@ TEST(CharacterSetTest, ThirtyAndThirtyOneAreTrianglesUpsideDownOfEachOtherNotThe
   std::vector<std::uint8_t> up = InkedRows(GlyphOf(30));
   const std::vector<std::uint8_t> down = InkedRows(GlyphOf(31));
   ASSERT_GE(up.size(), 3u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end(),
-                             [](std::uint8_t a, std::uint8_t b) { return std::popcount(a) < std::popcount(b); }))
-      << "30 does not widen downwards";
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end(), [](std::uint8_t a, std::uint8_t b) {
+    return std::popcount(a) < std::popcount(b);
+  })) << "30 does not widen downwards";
   std::reverse(up.begin(), up.end());
   EXPECT_EQ(up, down);
   EXPECT_NE(GlyphOf(30), GlyphOf(24));  // the up arrow

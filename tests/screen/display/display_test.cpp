@@ -18,8 +18,8 @@ TEST(ColourValue, EachGunIsTheSumOfItsTwoBits) {
     int value;
     screen::Rgb rgb;
   };
-  const Row rows[] = {{0, {0, 0, 0}},     {1, {0, 0, 170}},      {7, {170, 170, 170}},
-                      {20, {170, 85, 0}}, {56, {85, 85, 85}},    {57, {85, 85, 255}},
+  const Row rows[] = {{0, {0, 0, 0}},       {1, {0, 0, 170}},      {7, {170, 170, 170}},
+                      {20, {170, 85, 0}},   {56, {85, 85, 85}},    {57, {85, 85, 255}},
                       {62, {255, 255, 85}}, {63, {255, 255, 255}}, {9, {0, 0, 255}}};
   for (const Row& row : rows) {
     screen::Rgb rgb = screen::ColourValueToRgb(static_cast<screen::ColourValue>(row.value));
@@ -123,10 +123,9 @@ TEST(SetPaletteEntry, FollowsItsRefusalTable) {
     int entry;  // the entry that changes, or -1
   };
   const Row rows[] = {
-      {3, 63, kReturned, 3},   {3, 0, kReturned, 3},      {3, 64, kIllegal, -1},
-      {16, 0, kIllegal, -1},   {3, -2, kIllegal, -1},     {3, -1, kReturned, -1},
-      {99, -1, kReturned, -1}, {259, 10, kReturned, 3},   {271, 10, kReturned, 15},
-      {-1, 5, kIllegal, -1},   {-256, 5, kIllegal, -1},   {3, 65536 + 5, kIllegal, -1},
+      {3, 63, kReturned, 3},    {3, 0, kReturned, 3},   {3, 64, kIllegal, -1},   {16, 0, kIllegal, -1},
+      {3, -2, kIllegal, -1},    {3, -1, kReturned, -1}, {99, -1, kReturned, -1}, {259, 10, kReturned, 3},
+      {271, 10, kReturned, 15}, {-1, 5, kIllegal, -1},  {-256, 5, kIllegal, -1}, {3, 65536 + 5, kIllegal, -1},
       {15, 63, kReturned, 15},
   };
   for (const Row& row : rows) {

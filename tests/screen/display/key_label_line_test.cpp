@@ -16,7 +16,6 @@ using namespace testing_text;
 
 namespace {
 
-
 // The labels of keys without texts: the numbers 1..9 in columns 1, 9, ...,
 // 65 and 10 in columns 73 and 74, every other cell blank.
 void PaintKeyLabels(Picture& picture, screen::Attribute ink) {

@@ -27,7 +27,8 @@ bool Noted(const screen::DisplayState& display, int x, int y) {
 
 void Box(int x1, int y1, int x2, int y2, int attribute) {
   using I = std::int16_t;
-  screen::DrawBox(static_cast<I>(x1), static_cast<I>(y1), static_cast<I>(x2), static_cast<I>(y2), static_cast<I>(attribute));
+  screen::DrawBox(static_cast<I>(x1), static_cast<I>(y1), static_cast<I>(x2), static_cast<I>(y2),
+                  static_cast<I>(attribute));
 }
 
 struct Operation {
@@ -48,14 +49,17 @@ TEST(WrittenPieces, EveryChangedPixelLiesInANotedPiece) {
       {"a fill inside a frame",
        [] { screen::FloodFill(std::int16_t{150}, std::int16_t{120}, std::int16_t{5}, std::int16_t{7}); },
        [] { Box(100, 100, 300, 150, 7); }},
-      {"a fill of the whole picture", [] { screen::FloodFill(std::int16_t{1}, std::int16_t{1}, std::int16_t{6}, std::int16_t{7}); }},
+      {"a fill of the whole picture",
+       [] { screen::FloodFill(std::int16_t{1}, std::int16_t{1}, std::int16_t{6}, std::int16_t{7}); }},
       {"a placed block", [&block] { screen::PlaceBlock(333, 222, block, screen::BlockAction::Replace); },
        [&block] { screen::CaptureBlock(0, 0, 29, 11, block); }},
-      {"text", [] {
+      {"text",
+       [] {
          screen::LocateCursor(19, 1);
          screen::PrintText("Save image as:");
        }},
-      {"the cursor mark", [] {
+      {"the cursor mark",
+       [] {
          screen::LocateCursor(19, 20);
          screen::DrawCursorMark('_');
        }},
@@ -81,7 +85,8 @@ TEST(WrittenPieces, EveryChangedPixelLiesInANotedPiece) {
     int changed = 0, missed = 0;
     for (int y = 0; y < screen::kPictureHeight; ++y)
       for (int x = 0; x < screen::kPictureWidth; ++x) {
-        if (screen::PixelAt(display, x, y) == (*before)[static_cast<std::size_t>(y * screen::kPictureWidth + x)]) continue;
+        if (screen::PixelAt(display, x, y) == (*before)[static_cast<std::size_t>(y * screen::kPictureWidth + x)])
+          continue;
         ++changed;
         if (!Noted(display, x, y)) ++missed;
       }

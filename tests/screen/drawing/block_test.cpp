@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/drawing/block.h"
 #include "screen/display/display.h"
+#include "screen/drawing/block.h"
 #include "support/end_state.h"
 #include "support/picture_compare.h"
 #include "support/test_host.h"
@@ -83,14 +83,13 @@ TEST(BlockSize, IsTheHeaderAndFourBitRowsOfWholeBytesPerRow) {
     int w, h;
     std::size_t bytes;
   };
-  const Row rows[] = {{20, 20, 244}, {1, 1, 8}, {8, 1, 8}, {9, 1, 12}, {16, 2, 20},
-                      {640, 350, 4 + 350 * 4 * 80}, {0, 5, 4}, {5, 0, 4}};
+  const Row rows[] = {{20, 20, 244}, {1, 1, 8}, {8, 1, 8}, {9, 1, 12}, {16, 2, 20}, {640, 350, 4 + 350 * 4 * 80},
+                      {0, 5, 4},     {5, 0, 4}};
   for (const Row& row : rows) EXPECT_EQ(screen::BlockSize(row.w, row.h), row.bytes) << row.w << "x" << row.h;
 }
 
 TEST_F(BlockTest, CapturingThePreviewWritesExactly244BytesWhateverTheCornerOrder) {
-  const std::vector<std::uint8_t> expected =
-      ExpectedBlock(start, kPreviewLeft, kPreviewTop, 20, 20);
+  const std::vector<std::uint8_t> expected = ExpectedBlock(start, kPreviewLeft, kPreviewTop, 20, 20);
   ASSERT_EQ(expected.size(), kPreviewBlockBytes);
   const int corners[][4] = {{kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom},
                             {kPreviewRight, kPreviewBottom, kPreviewLeft, kPreviewTop},
@@ -123,7 +122,8 @@ TEST_F(BlockTest, ARowOfOneAttributeIsStoredAsFourBitRowsWithZeroPadding) {
   for (const Row& row : rows) {
     FillRect(screen::Display().picture, kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewTop, row.attribute);
     screen::CaptureBlock(I16(kPreviewLeft), I16(kPreviewTop), I16(kPreviewRight), I16(kPreviewBottom), buffer);
-    for (std::size_t i = 0; i < row.bytes.size(); ++i) EXPECT_EQ(buffer[4 + i], row.bytes[i]) << int(row.attribute) << " byte " << i;
+    for (std::size_t i = 0; i < row.bytes.size(); ++i)
+      EXPECT_EQ(buffer[4 + i], row.bytes[i]) << int(row.attribute) << " byte " << i;
   }
 }
 
@@ -208,8 +208,8 @@ TEST_F(BlockTest, EachActionCombinesTheScreenAndTheBlockBitwise) {
     screen::Attribute results[3];
   };
   const Row rows[] = {
-      {screen::BlockAction::Or, {14, 5, 15}},         {screen::BlockAction::And, {2, 0, 0}},
-      {screen::BlockAction::Complement, {9, 15, 0}},  {screen::BlockAction::Replace, {6, 0, 15}},
+      {screen::BlockAction::Or, {14, 5, 15}},        {screen::BlockAction::And, {2, 0, 0}},
+      {screen::BlockAction::Complement, {9, 15, 0}}, {screen::BlockAction::Replace, {6, 0, 15}},
       {screen::BlockAction::Xor, {12, 5, 15}},
   };
   for (const Row& row : rows) {
@@ -242,19 +242,20 @@ TEST_F(BlockTest, ABlockThatDoesNotLieWhollyOnTheScreenIsRefused) {
     int end;
   };
   const Row rows[] = {
-      {0, 1, 10, 10, kIllegal},      {1, 0, 10, 10, kIllegal},      {0, 0, 10, 10, kIllegal},
-      {20, 20, -1, 16, kIllegal},    {20, 20, 226, -1, kIllegal},   {415, 1, 226, 16, kIllegal},
-      {414, 1, 226, 16, kReturned},  {1, 335, 226, 16, kIllegal},   {1, 334, 226, 16, kReturned},
-      {1, 1, 640, 0, kIllegal},      {1, 1, 0, 350, kIllegal},      {1, 1, 639, 349, kReturned},
-      {640, 350, 0, 0, kReturned},   {641, 1, 0, 0, kIllegal},      {1, 351, 0, 0, kIllegal},
-      {65535, 1, 0, 0, kIllegal}, {20, 20, -32768, -32768, kIllegal},
+      {0, 1, 10, 10, kIllegal},     {1, 0, 10, 10, kIllegal},           {0, 0, 10, 10, kIllegal},
+      {20, 20, -1, 16, kIllegal},   {20, 20, 226, -1, kIllegal},        {415, 1, 226, 16, kIllegal},
+      {414, 1, 226, 16, kReturned}, {1, 335, 226, 16, kIllegal},        {1, 334, 226, 16, kReturned},
+      {1, 1, 640, 0, kIllegal},     {1, 1, 0, 350, kIllegal},           {1, 1, 639, 349, kReturned},
+      {640, 350, 0, 0, kReturned},  {641, 1, 0, 0, kIllegal},           {1, 351, 0, 0, kIllegal},
+      {65535, 1, 0, 0, kIllegal},   {20, 20, -32768, -32768, kIllegal},
   };
   for (const Row& row : rows) {
     screen::Display().picture = start;
     // Blocks of attribute 0 over a pattern that has none in many places,
     // so a placement that draws shows in the picture.
     const std::vector<std::uint8_t> block = Header(row.w, row.h);
-    const int end = EndStateOf([&] { screen::PlaceBlock(I16(row.x), I16(row.y), block, screen::BlockAction::Complement); });
+    const int end =
+        EndStateOf([&] { screen::PlaceBlock(I16(row.x), I16(row.y), block, screen::BlockAction::Complement); });
     EXPECT_EQ(end, row.end) << row.w << "x" << row.h << " at " << row.x << "," << row.y;
     Picture expected = start;
     if (row.end == kReturned) FillRect(expected, row.x, row.y, row.x + row.w - 1, row.y + row.h - 1, 15);
@@ -270,12 +271,13 @@ TEST_F(BlockTest, AHeaderAskingForMoreBytesThanTheBufferHoldsIsRefusedWithoutRea
     std::size_t length;
     int end;
   };
-  const Row rows[] = {{0, kIllegal}, {1, kIllegal}, {3, kIllegal}, {4, kIllegal},
+  const Row rows[] = {{0, kIllegal}, {1, kIllegal},   {3, kIllegal},   {4, kIllegal},
                       {5, kIllegal}, {243, kIllegal}, {244, kReturned}};
   for (const Row& row : rows) {
     screen::Display().picture = start;
     const std::vector<std::uint8_t> shortened(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(row.length));
-    const int end = EndStateOf([&] { screen::PlaceBlock(I16(10), I16(10), shortened, screen::BlockAction::Complement); });
+    const int end =
+        EndStateOf([&] { screen::PlaceBlock(I16(10), I16(10), shortened, screen::BlockAction::Complement); });
     EXPECT_EQ(end, row.end) << row.length;
     Picture expected = start;
     if (row.end == kReturned) FillRect(expected, 10, 10, 29, 29, 15);
@@ -304,11 +306,13 @@ TEST(BlockOnTheTextScreen, CaptureAndPlaceRaiseIllegalFunctionCall) {
   buffer[0] = 20;
   buffer[2] = 20;
   EXPECT_EQ(EndStateOf([&] {
-              screen::CaptureBlock(I16(kPreviewLeft), I16(kPreviewTop), I16(kPreviewRight), I16(kPreviewBottom), buffer);
+              screen::CaptureBlock(I16(kPreviewLeft), I16(kPreviewTop), I16(kPreviewRight), I16(kPreviewBottom),
+                                   buffer);
             }),
             kIllegal);
   EXPECT_EQ(buffer[4], 0);
-  EXPECT_EQ(EndStateOf([&] { screen::PlaceBlock(I16(kPreviewLeft), I16(kPreviewTop), buffer, screen::BlockAction::Replace); }),
+  EXPECT_EQ(EndStateOf(
+                [&] { screen::PlaceBlock(I16(kPreviewLeft), I16(kPreviewTop), buffer, screen::BlockAction::Replace); }),
             kIllegal);
 }
 

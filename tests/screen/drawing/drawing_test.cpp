@@ -44,9 +44,8 @@ TEST_F(DrawingTest, ReadPixelGivesMinusOneOffThePictureAndTheAttributeOnIt) {
     std::int16_t x, y;
     std::int16_t expected;
   };
-  const Row rows[] = {{-1, 0, -1},      {640, 0, -1},     {0, 350, -1},       {0, -1, -1},
-                      {-32768, 0, -1},  {32767, 32767, -1}, {0, 0, 4},        {639, 349, 9},
-                      {639, 0, 15},     {1, 1, 0}};
+  const Row rows[] = {{-1, 0, -1},        {640, 0, -1}, {0, 350, -1},  {0, -1, -1},  {-32768, 0, -1},
+                      {32767, 32767, -1}, {0, 0, 4},    {639, 349, 9}, {639, 0, 15}, {1, 1, 0}};
   display.changed = false;
   for (const Row& row : rows) {
     EXPECT_EQ(screen::ReadPixel(row.x, row.y), row.expected) << row.x << "," << row.y;
@@ -59,9 +58,8 @@ TEST_F(DrawingTest, PlotPixelTakesTheLowEightBitsAndDrawsAnythingAboveFifteenAsF
     std::int16_t attribute;
     screen::Attribute drawn;
   };
-  const Row rows[] = {{0, 0},    {7, 7},   {15, 15},    {16, 15},     {255, 15},   {256, 0},
-                      {263, 7},  {271, 15}, {-1, 15},   {-256, 0},    {-249, 7},   {-32768, 0},
-                      {32767, 15}};
+  const Row rows[] = {{0, 0},    {7, 7},   {15, 15},  {16, 15},  {255, 15},   {256, 0},   {263, 7},
+                      {271, 15}, {-1, 15}, {-256, 0}, {-249, 7}, {-32768, 0}, {32767, 15}};
   for (const Row& row : rows) {
     // The unclipped forms, for points known to be inside, follow the same rule.
     screen::PixelAt(screen::Display(), 5, 6) = 3;
@@ -91,14 +89,11 @@ TEST_F(DrawingTest, SinglePrecisionPointsRoundHalfToEvenAndKeepTheLowSixteenBits
     int pixelX, pixelY;  // -1: off the picture
   };
   const Row rows[] = {
-      {2.5f, 10.0f, 2, 10},           {3.5f, 11.0f, 4, 11},
-      {100.0f + 65536.0f, 12.0f, 100, 12},
-      {-0.5f, 13.4f, 0, 13},          {638.6f, 14.5f, 639, 14},
-      {15.0f, 65536.0f * 3 + 20, 15, 20},
-      {-2147483648.0f, 21.0f, 0, 21},  // low 16 bits of -2^31 are 0
-      {40000.0f, 22.0f, -1, -1},       // 40000 is -25536 as a 16-bit coordinate
-      {-1.0f, 23.0f, -1, -1},
-      {30.0f, 349.5f, -1, -1},         // rounds to 350
+      {2.5f, 10.0f, 2, 10},           {3.5f, 11.0f, 4, 11},     {100.0f + 65536.0f, 12.0f, 100, 12},
+      {-0.5f, 13.4f, 0, 13},          {638.6f, 14.5f, 639, 14}, {15.0f, 65536.0f * 3 + 20, 15, 20},
+      {-2147483648.0f, 21.0f, 0, 21},                           // low 16 bits of -2^31 are 0
+      {40000.0f, 22.0f, -1, -1},                                // 40000 is -25536 as a 16-bit coordinate
+      {-1.0f, 23.0f, -1, -1},         {30.0f, 349.5f, -1, -1},  // rounds to 350
   };
   for (const Row& row : rows) {
     screen::PlotPixel(row.x, row.y, std::int16_t{6});
@@ -165,7 +160,8 @@ TEST_F(DrawingTest, DrawBoxDrawsTheOutlineWhateverTheOrderOfTheCorners) {
   // The inside is 9 by 9 and untouched.
   int inside = 0;
   for (int y = 16; y <= 24; ++y)
-    for (int x = 11; x <= 19; ++x) inside += screen::ReadPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 0;
+    for (int x = 11; x <= 19; ++x)
+      inside += screen::ReadPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 0;
   EXPECT_EQ(inside, 81);
 }
 

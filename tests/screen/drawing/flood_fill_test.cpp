@@ -81,8 +81,8 @@ TEST_F(FloodFillTest, FillsAFramedInsideExactlyAndLeavesTheFrameAndOutside) {
     int seedX, seedY;
   };
   const Row rows[] = {
-      {10, 15, 20, 25, 15, 20},     {10, 15, 20, 25, 11, 16},     {10, 15, 20, 25, 19, 24},
-      {10, 15, 20, 25, 19, 16},     {100, 100, 200, 200, 150, 150}, {100, 100, 200, 200, 101, 199},
+      {10, 15, 20, 25, 15, 20},       {10, 15, 20, 25, 11, 16},       {10, 15, 20, 25, 19, 24},
+      {10, 15, 20, 25, 19, 16},       {100, 100, 200, 200, 150, 150}, {100, 100, 200, 200, 101, 199},
       {100, 100, 200, 200, 199, 101},
   };
   for (const Row& row : rows) {
@@ -92,8 +92,8 @@ TEST_F(FloodFillTest, FillsAFramedInsideExactlyAndLeavesTheFrameAndOutside) {
     Picture expected = Show();
     FillRect(expected, row.x1 + 1, row.y1 + 1, row.x2 - 1, row.y2 - 1, kPaint);
     Fill(row.seedX, row.seedY, kPaint, kOutline);
-    const std::string name = "framed_" + std::to_string(row.x2 - row.x1 - 1) + "_" +
-                             std::to_string(row.seedX) + "_" + std::to_string(row.seedY);
+    const std::string name = "framed_" + std::to_string(row.x2 - row.x1 - 1) + "_" + std::to_string(row.seedX) + "_" +
+                             std::to_string(row.seedY);
     EXPECT_TRUE(PictureEquals(expected, name));
     EXPECT_TRUE(screen::Display().changed);
     // One entry for each row of the inside, never more than two held.
@@ -179,8 +179,8 @@ TEST_F(FloodFillTest, ReachesEveryJoinedPixelOfAShapedRegion) {
       Picture expected = Show();
       PaintRegion(expected, seed[0], seed[1], kPaint, kOutline);
       Fill(seed[0], seed[1], kPaint, kOutline);
-      EXPECT_TRUE(PictureEquals(expected, std::string(shape.name) + "_" + std::to_string(seed[0]) + "_" +
-                                              std::to_string(seed[1])));
+      EXPECT_TRUE(PictureEquals(
+          expected, std::string(shape.name) + "_" + std::to_string(seed[0]) + "_" + std::to_string(seed[1])));
     }
   }
 }
@@ -207,7 +207,7 @@ TEST_F(BandedFillTest, StopsAtRowsThatAlreadyHoldThePaintExceptAroundTheSeedsOwn
     Reach reach;
   };
   const Row rows[] = {
-      {kBandTop, kBandBottom, 120, kAboveOnly},          // a seed above stops at the band
+      {kBandTop, kBandBottom, 120, kAboveOnly},           // a seed above stops at the band
       {kBandTop, kBandBottom, kBandTop - 1, kAboveOnly},  // even right on top of it
       {kBandTop, kBandBottom, 180, kBelowOnly},
       {kBandTop, kBandBottom, kBandBottom + 1, kBelowOnly},
@@ -229,8 +229,8 @@ TEST_F(BandedFillTest, StopsAtRowsThatAlreadyHoldThePaintExceptAroundTheSeedsOwn
     if (row.reach == kBelowOnly || row.reach == kBoth)
       FillRect(expected, kLeft, row.bandBottom + 1, kRight, kBottom, kPaint);
     Fill(150, row.seedY, kPaint, kOutline);
-    EXPECT_TRUE(PictureEquals(expected, "band_" + std::to_string(row.bandTop) + "_" +
-                                            std::to_string(row.bandBottom) + "_seed_" + std::to_string(row.seedY)));
+    EXPECT_TRUE(PictureEquals(expected, "band_" + std::to_string(row.bandTop) + "_" + std::to_string(row.bandBottom) +
+                                            "_seed_" + std::to_string(row.seedY)));
     EXPECT_EQ(screen::Display().changed, row.reach != kNeither) << row.seedY;
   }
 }

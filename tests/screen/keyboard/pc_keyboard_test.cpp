@@ -10,9 +10,9 @@
 using host::CharacterKey;
 using host::Key;
 using host::KeyKind;
-using screen::KeyPress;
 using host::NamedKey;
 using host::NamedKeyOf;
+using screen::KeyPress;
 using screen::PcKeyboard;
 using screen::PressedKey;
 
@@ -160,9 +160,9 @@ TEST(PcKeyboard, EachPressGivesTheKeyOfThePcKeyboard) {
 
 TEST(PcKeyboard, PcCodeOfFindsTheCodeOfTheCharacterSet) {
   const std::pair<char32_t, int> cases[] = {
-      {U'A', 65},  {U' ', 32},   {U'~', 126},   {U'\u00C7', 128}, {U'\u00E9', 130}, {U'\u00FC', 129},
-      {U'\u00F1', 164}, {U'\u00DF', 225}, {U'\u00A3', 156}, {U'\u263A', 1}, {U'\u2302', 127},
-      {U'\u00A0', 255}, {U'\u00B2', 253},
+      {U'A', 65},       {U' ', 32},       {U'~', 126},      {U'\u00C7', 128}, {U'\u00E9', 130},
+      {U'\u00FC', 129}, {U'\u00F1', 164}, {U'\u00DF', 225}, {U'\u00A3', 156}, {U'\u263A', 1},
+      {U'\u2302', 127}, {U'\u00A0', 255}, {U'\u00B2', 253},
   };
   for (auto [character, code] : cases) {
     std::optional<std::uint8_t> found = screen::PcCodeOf(character);

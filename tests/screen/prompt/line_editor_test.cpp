@@ -127,6 +127,7 @@ TEST(LineEditorKeys, EachKeyActsSwitchesInsertOffOrRingsAsItsRowSays) {
   };
   const std::string start = "ab cd";
   std::vector<Row> rows = {
+      // clang-format off
       {"Backspace", Code(8), "abcd", 2, true, 0},
       {"Del", Named(NamedKey::Del), "ab d", 3, true, 0},
       {"Left", Named(NamedKey::Left), start, 2, false, 0},
@@ -159,6 +160,7 @@ TEST(LineEditorKeys, EachKeyActsSwitchesInsertOffOrRingsAsItsRowSays) {
       {"Alt 240", AltKeypad(240), start, 3, true, 0},
       {"Alt 65", AltKeypad(65), "ab Acd", 4, true, 0},
       {"Alt 200", AltKeypad(200), "ab \xC8" "cd", 4, true, 0},
+      // clang-format on
   };
   const std::vector<std::pair<std::string, Key>> ringing = {
       {"Up", Named(NamedKey::Up)},
@@ -193,8 +195,8 @@ TEST(LineEditorKeys, EachKeyActsSwitchesInsertOffOrRingsAsItsRowSays) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     testing_host::TestHost& host = StartPrompt();
-    TypeAhead(Chars(start) + std::vector<Key>{Named(NamedKey::Left), Named(NamedKey::Left),
-                                              Named(NamedKey::Ins), row.key, Ch('Z'), kEnter});
+    TypeAhead(Chars(start) + std::vector<Key>{Named(NamedKey::Left), Named(NamedKey::Left), Named(NamedKey::Ins),
+                                              row.key, Ch('Z'), kEnter});
     std::string expected = row.line;
     const auto at = static_cast<std::size_t>(row.position);
     if (row.insertMode)
@@ -237,13 +239,12 @@ TEST(LineEditorKeys, RightAtTheEndGrowsTheLineByABlank) {
 
 TEST(LineEditorKeys, OverwriteReplacesAndLengthensInsertShiftsTheRest) {
   StartPrompt();
-  TypeAhead(Chars("abcd") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right)} +
-            Chars("XYZW") + std::vector<Key>{kEnter});
+  TypeAhead(Chars("abcd") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right)} + Chars("XYZW") +
+            std::vector<Key>{kEnter});
   EXPECT_EQ(screen::LineEditor(), "aXYZW");
 
   StartPrompt();
-  TypeAhead(Chars("abcd") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right),
-                                             Named(NamedKey::Ins)} +
+  TypeAhead(Chars("abcd") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right), Named(NamedKey::Ins)} +
             Chars("XY") + std::vector<Key>{kEnter});
   EXPECT_EQ(screen::LineEditor(), "aXYbcd");
 }
@@ -259,7 +260,7 @@ TEST(LineEditorKeys, WordMovesPassSeparatorsAndWords) {
   const Key left = Named(NamedKey::CtrlLeft);
   const Key right = Named(NamedKey::CtrlRight);
   const Row rows[] = {
-      {12, left, 11}, {11, left, 7}, {7, left, 4}, {5, left, 4}, {4, left, 0}, {1, left, 0}, {0, left, 0},
+      {12, left, 11}, {11, left, 7}, {7, left, 4},  {5, left, 4},   {4, left, 0},    {1, left, 0},    {0, left, 0},
       {0, right, 4},  {2, right, 4}, {5, right, 7}, {7, right, 11}, {11, right, 12}, {12, right, 12},
   };
   for (const Row& row : rows) {
@@ -287,8 +288,8 @@ TEST(LineEditorKeys, TabStopsCountFromTheLinesFirstByte) {
 
   // Overwrite mode: the blanks replace bytes.
   StartPrompt();
-  TypeAhead(Chars("abcdefghij") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right),
-                                                   Named(NamedKey::Right), Code(9), kEnter});
+  TypeAhead(Chars("abcdefghij") +
+            std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Right), Named(NamedKey::Right), Code(9), kEnter});
   EXPECT_EQ(screen::LineEditor(), "ab      ij");
   ExpectCursor(kPromptRow, kLineColumn + 8);
 }
@@ -326,9 +327,8 @@ TEST(LineEditorLimit, ABatchThatWouldOverflowIsDroppedWhole) {
 
   // Insert mode: 250 bytes and a batch of 10 inserted at the start.
   StartPrompt();
-  TypeAhead(Chars(std::string(250, 'x')) +
-            std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Ins)} + Chars("0123456789") +
-            std::vector<Key>{kEnter});
+  TypeAhead(Chars(std::string(250, 'x')) + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Ins)} +
+            Chars("0123456789") + std::vector<Key>{kEnter});
   EXPECT_EQ(screen::LineEditor(), std::string(250, 'x'));
   EXPECT_EQ(testing_host::CurrentTestHost().bells, 1);
 
@@ -380,16 +380,16 @@ TEST(LineEditorScreen, TheMarkIsAFullBlockInOverwriteAndALowerHalfBlockInInsert)
 
   // The mark does not change what the line's cells show once it is taken away.
   StartPrompt();
-  TypeLater(Chars("ab") + std::vector<Key>{Named(NamedKey::Left), Named(NamedKey::Ins), Ch('c'),
-                                           Named(NamedKey::Ins), kEnter});
+  TypeLater(Chars("ab") +
+            std::vector<Key>{Named(NamedKey::Left), Named(NamedKey::Ins), Ch('c'), Named(NamedKey::Ins), kEnter});
   EXPECT_EQ(screen::LineEditor(), "acb");
   EXPECT_TRUE(testing_picture::PictureEquals(PromptWithLine("acb"), "mark_gone"));
 }
 
 TEST(LineEditorScreen, ALineThatShrinksIsFollowedByBlanks) {
   StartPrompt();
-  TypeAhead(Chars("abcdef") + std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Del),
-                                               Named(NamedKey::Right), Code(8), kEnter});
+  TypeAhead(Chars("abcdef") +
+            std::vector<Key>{Named(NamedKey::Home), Named(NamedKey::Del), Named(NamedKey::Right), Code(8), kEnter});
   EXPECT_EQ(screen::LineEditor(), "cdef");
   EXPECT_TRUE(testing_picture::PictureEquals(PromptWithLine("cdef"), "shrink"));
 
@@ -482,10 +482,10 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineAndTheScreenInStep) {
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   auto randomKey = [&]() -> Key {
     const int kind = below(100);
-    if (kind < 55) return Code(32 + below(224));                      // 32..255
+    if (kind < 55) return Code(32 + below(224));  // 32..255
     if (kind < 70) {
       int code = 1 + below(31);
-      return Code(code == 3 || code == 13 ? 'k' : code);              // no break, no Enter
+      return Code(code == 3 || code == 13 ? 'k' : code);  // no break, no Enter
     }
     if (kind < 92) return Named(static_cast<NamedKey>(below(28)), static_cast<std::uint8_t>(1 + below(12)));
     int code = 1 + below(255);

@@ -161,18 +161,18 @@ TEST(TakeItem, TakesExactlyOneStringItem) {
       {"MixedCase.Tvk", "MixedCase.Tvk"},
       {" \t\n name  ", "name"},
       {"a b  ", "a b"},
-      {"a\t", "a\t"},                   // only blanks are cut at the end
-      {"ab\"c", "ab\"c"},               // a quote inside an unquoted item
-      {"\xE9t\xE9", "\xE9t\xE9"},       // bytes are kept as they are
+      {"a\t", "a\t"},              // only blanks are cut at the end
+      {"ab\"c", "ab\"c"},          // a quote inside an unquoted item
+      {"\xE9t\xE9", "\xE9t\xE9"},  // bytes are kept as they are
       {"a,b", std::nullopt},
       {",", std::nullopt},
       {"name ,", std::nullopt},
       {"\"a,b\"", "a,b"},
       {"\"\"", ""},
       {" \"a b \" \t\n", "a b "},
-      {"\"open", "open"},               // no closing quote: up to the end
+      {"\"open", "open"},  // no closing quote: up to the end
       {"\"open, still", "open, still"},
-      {"\"ab\"c", std::nullopt},        // text after the closing quote
+      {"\"ab\"c", std::nullopt},  // text after the closing quote
       {"\"ab\",", std::nullopt},
       {"\"ab\" \"c\"", std::nullopt},
   };

@@ -17,7 +17,6 @@ using namespace testing_text;
 
 namespace {
 
-
 class TextControlTest : public TextPictureTest {};
 
 TEST_F(TextControlTest, CodesBelowThirtyTwoWithoutAnActionAreDrawnAsGlyphs) {
@@ -79,9 +78,8 @@ TEST_F(TextControlTest, TabWritesAtLeastOneBlankUpToTheNextStop) {
     Position to;
   };
   const Row rows[] = {
-      {{3, 1}, {3, 9}},   {{3, 8}, {3, 9}},   {{3, 9}, {3, 17}},
-      {{3, 70}, {3, 73}}, {{3, 73}, {3, 81}}, {{3, 80}, {3, 81}},
-      {{3, 81}, {4, 9}},  // the pending wrap is taken first
+      {{3, 1}, {3, 9}},   {{3, 8}, {3, 9}},   {{3, 9}, {3, 17}}, {{3, 70}, {3, 73}},
+      {{3, 73}, {3, 81}}, {{3, 80}, {3, 81}}, {{3, 81}, {4, 9}},  // the pending wrap is taken first
   };
   for (const Row& row : rows) {
     screen::Display().picture.fill(kOld);
@@ -91,8 +89,7 @@ TEST_F(TextControlTest, TabWritesAtLeastOneBlankUpToTheNextStop) {
     screen::WriteChar(9);
     EXPECT_EQ(CursorNow(), row.to) << "from column " << row.from.column;
     const int firstBlank = row.from.column == 81 ? 1 : row.from.column;
-    for (int column = firstBlank; column < row.to.column; ++column)
-      PaintGlyph(blanks, row.to.row, column, ' ', kInk);
+    for (int column = firstBlank; column < row.to.column; ++column) PaintGlyph(blanks, row.to.row, column, ' ', kInk);
     EXPECT_TRUE(PictureEquals(blanks, "tab_" + std::to_string(row.from.column)));
   }
 }
@@ -116,7 +113,8 @@ TEST_F(TextControlTest, FormFeedClearsTheWindowAndRowTwentyFiveAndHomesTheCursor
   screen::Display().picture.fill(kOld);
   screen::Display().keyLabelLine = true;
   screen::WriteChar(12);
-  for (int key = 1; key <= 9; ++key) PaintGlyph(expected, 25, 1 + (key - 1) * 8, static_cast<std::uint8_t>('0' + key), kInk);
+  for (int key = 1; key <= 9; ++key)
+    PaintGlyph(expected, 25, 1 + (key - 1) * 8, static_cast<std::uint8_t>('0' + key), kInk);
   PaintText(expected, 25, 73, "10", kInk);
   EXPECT_TRUE(PictureEquals(expected, "form_feed_with_labels"));
 }
@@ -128,29 +126,27 @@ TEST_F(TextControlTest, TheCursorMovesStayInsideTheWindow) {
     Position to;
   };
   const Row rows[] = {
-      {11, {12, 30}, {1, 1}},   {11, {25, 30}, {1, 1}},
-      {28, {5, 10}, {5, 11}},   {28, {5, 79}, {5, 80}},   {28, {5, 80}, {6, 1}},
-      {28, {5, 81}, {6, 1}},    {28, {24, 80}, {24, 80}}, {28, {24, 81}, {24, 81}},
-      {28, {25, 80}, {25, 80}}, {28, {25, 5}, {25, 6}},
-      {29, {5, 10}, {5, 9}},    {29, {5, 81}, {5, 80}},   {29, {5, 1}, {4, 80}},
-      {29, {1, 1}, {1, 1}},     {29, {25, 1}, {25, 1}},   {29, {25, 2}, {25, 1}},
-      {30, {5, 10}, {4, 10}},   {30, {5, 81}, {4, 81}},   {30, {1, 10}, {1, 10}},
-      {30, {25, 10}, {25, 10}},
-      {31, {5, 10}, {6, 10}},   {31, {23, 3}, {24, 3}},   {31, {24, 10}, {24, 10}},
-      {31, {25, 10}, {25, 10}},
+      {11, {12, 30}, {1, 1}},   {11, {25, 30}, {1, 1}}, {28, {5, 10}, {5, 11}},   {28, {5, 79}, {5, 80}},
+      {28, {5, 80}, {6, 1}},    {28, {5, 81}, {6, 1}},  {28, {24, 80}, {24, 80}}, {28, {24, 81}, {24, 81}},
+      {28, {25, 80}, {25, 80}}, {28, {25, 5}, {25, 6}}, {29, {5, 10}, {5, 9}},    {29, {5, 81}, {5, 80}},
+      {29, {5, 1}, {4, 80}},    {29, {1, 1}, {1, 1}},   {29, {25, 1}, {25, 1}},   {29, {25, 2}, {25, 1}},
+      {30, {5, 10}, {4, 10}},   {30, {5, 81}, {4, 81}}, {30, {1, 10}, {1, 10}},   {30, {25, 10}, {25, 10}},
+      {31, {5, 10}, {6, 10}},   {31, {23, 3}, {24, 3}}, {31, {24, 10}, {24, 10}}, {31, {25, 10}, {25, 10}},
   };
   for (const Row& row : rows) {
     PlaceCursor(row.from.row, row.from.column);
     screen::WriteChar(row.code);
-    EXPECT_EQ(CursorNow(), row.to) << "code " << int{row.code} << " from (" << row.from.row << ", "
-                                   << row.from.column << ")";
+    EXPECT_EQ(CursorNow(), row.to) << "code " << int{row.code} << " from (" << row.from.row << ", " << row.from.column
+                                   << ")";
   }
   EXPECT_TRUE(PictureEquals(expected, "moves_draw_nothing"));
 }
 
 TEST_F(TextControlTest, ConsoleWriteIsATeletypeWithReturnFeedBellAndBackspace) {
   PlaceCursor(3, 10);
+  // clang-format off
   for (char c : std::string("ab\r" "c\n" "d\x08\x08" "e\x07")) screen::ConsoleWrite(static_cast<std::uint8_t>(c));
+  // clang-format on
   PaintText(expected, 3, 10, "ab", kInk);
   PaintText(expected, 3, 1, "c", kInk);   // the return went back to column 1
   PaintGlyph(expected, 4, 2, 'd', kInk);  // the feed kept the column

@@ -80,13 +80,9 @@ TEST_F(TextTest, TheFitCheckStartsAnItemThatDoesNotFitOnTheNextRow) {
   const Row rows[] = {
       {79, 3, {9, 1}},   // two cells left: to the next row
       {79, 2, {8, 79}},  // exactly fits
-      {80, 1, {8, 80}},
-      {80, 2, {9, 1}},
-      {1, 80, {8, 1}},
-      {5, 100, {9, 1}},  // longer than a row: from column 1, then wrapping
-      {1, 100, {8, 1}},
-      {1, 255, {8, 1}},
-      {1, 256, {9, 1}},  // longer than 255: a new line even at column 1
+      {80, 1, {8, 80}}, {80, 2, {9, 1}},  {1, 80, {8, 1}},
+      {5, 100, {9, 1}},                                      // longer than a row: from column 1, then wrapping
+      {1, 100, {8, 1}}, {1, 255, {8, 1}}, {1, 256, {9, 1}},  // longer than 255: a new line even at column 1
   };
   for (const Row& row : rows) {
     testing_host::InstallTestHost();
@@ -169,12 +165,11 @@ TEST_F(TextTest, LocateCursorRefusesWhatLiesOutsideTheGridAndRowTwentyFiveUnderT
     bool accepted;
   };
   const Row rows[] = {
-      {1, 1, false, true},     {24, 80, false, true},    {25, 1, false, true},
-      {25, 80, false, true},   {24, 1, true, true},      {25, 1, true, false},
-      {0, 1, false, false},    {26, 1, false, false},    {1, 0, false, false},
-      {1, 81, false, false},   {-1, 1, false, false},    {1, -1, false, false},
-      {256, 1, false, false},  {1, 256, false, false},   {255, 1, false, false},
-      {-32768, 1, false, false}, {281, 1, false, false},  // 281 is 25 in its low byte
+      {1, 1, false, true},    {24, 80, false, true},  {25, 1, false, true},   {25, 80, false, true},
+      {24, 1, true, true},    {25, 1, true, false},   {0, 1, false, false},   {26, 1, false, false},
+      {1, 0, false, false},   {1, 81, false, false},  {-1, 1, false, false},  {1, -1, false, false},
+      {256, 1, false, false}, {1, 256, false, false}, {255, 1, false, false}, {-32768, 1, false, false},
+      {281, 1, false, false},  // 281 is 25 in its low byte
   };
   for (const Row& row : rows) {
     screen::Display().keyLabelLine = row.keyLabels;
@@ -193,16 +188,14 @@ TEST_F(TextTest, LocateCursorRefusesWhatLiesOutsideTheGridAndRowTwentyFiveUnderT
 
 // Each text row filled with its own attribute, so moves show.
 void FillRowsWithTheirNumbers(Picture& picture) {
-  for (int row = 1; row <= kLastRow; ++row)
-    FillTextRows(picture, row, row, static_cast<screen::Attribute>(row % 16));
+  for (int row = 1; row <= kLastRow; ++row) FillTextRows(picture, row, row, static_cast<screen::Attribute>(row % 16));
 }
 
 TEST_F(TextTest, NewLineAtTheWindowBottomScrollsRowsOneToTwentyFourAndKeepsRowTwentyFive) {
   FillRowsWithTheirNumbers(screen::Display().picture);
   PlaceCursor(24, 17);
   screen::NewLine();
-  for (int row = 1; row <= 23; ++row)
-    FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
+  for (int row = 1; row <= 23; ++row) FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
   FillTextRows(expected, 24, 24, 0);
   FillTextRows(expected, 25, 25, 25 % 16);
   EXPECT_TRUE(PictureEquals(expected, "scroll"));
@@ -213,8 +206,7 @@ TEST_F(TextTest, NewLineFromRowTwentyFiveGoesToTheWindowBottomAndScrolls) {
   FillRowsWithTheirNumbers(screen::Display().picture);
   PlaceCursor(25, 30);
   screen::NewLine();
-  for (int row = 1; row <= 23; ++row)
-    FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
+  for (int row = 1; row <= 23; ++row) FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
   FillTextRows(expected, 24, 24, 0);
   FillTextRows(expected, 25, 25, 25 % 16);
   EXPECT_TRUE(PictureEquals(expected, "scroll_from_25"));
@@ -241,8 +233,7 @@ TEST_F(TextTest, WrappingOffTheBottomRowScrollsTheWindowOnce) {
   FillRowsWithTheirNumbers(screen::Display().picture);
   screen::LocateCursor(24, 1);
   screen::WriteString(std::string(80, 'm') + "Z");
-  for (int row = 1; row <= 22; ++row)
-    FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
+  for (int row = 1; row <= 22; ++row) FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
   FillTextRows(expected, 24, 24, 0);
   FillTextRows(expected, 25, 25, 25 % 16);
   PaintText(expected, 23, 1, std::string(80, 'm'), kInk);
@@ -255,8 +246,7 @@ TEST_F(TextTest, WritingOnRowTwentyFiveWrapsIntoTheWindowBottom) {
   FillRowsWithTheirNumbers(screen::Display().picture);
   screen::LocateCursor(25, 80);
   screen::WriteString("pq");
-  for (int row = 1; row <= 23; ++row)
-    FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
+  for (int row = 1; row <= 23; ++row) FillTextRows(expected, row, row, static_cast<screen::Attribute>((row + 1) % 16));
   FillTextRows(expected, 24, 24, 0);
   FillTextRows(expected, 25, 25, 25 % 16);
   PaintGlyph(expected, 25, 80, 'p', kInk);
@@ -276,7 +266,9 @@ TEST_F(TextTest, WriteStringAddsNoNewLineAndLeavesAFullRowPending) {
 TEST_F(TextTest, AStringWithControlCodesGoesCharacterByCharacter) {
   screen::LocateCursor(3, 5);
   screen::WriteString(std::string("A\x10") + "B\x1D" + "C");  // 29 steps back over the B
+  // clang-format off
   PaintText(expected, 3, 5, "A\x10" "C", kInk);
+  // clang-format on
   EXPECT_TRUE(PictureEquals(expected, "slow_path"));
   EXPECT_EQ(CursorNow(), (Position{3, 8}));
 }

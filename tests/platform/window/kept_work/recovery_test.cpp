@@ -1,17 +1,17 @@
 // Recovered icons: the pair kept of unsaved work, in the editor's own file
 // formats, and the newest pair found again; the window's title names the
 // image as the editor does.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -23,19 +23,19 @@
 #include "support/image_file_model.h"
 #include "support/test_host.h"
 #include "window/kept_work/recovery.h"
-#include "window/window_host.h"
-#include "window/window_title.h"
 #include "window/kept_work/work_keeper.h"
 #include "window/kept_work/work_session.h"
+#include "window/window_host.h"
+#include "window/window_title.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using host::window::NewRecoveryPair;
 using host::window::NewestRecoveryPair;
-using host::window::WriteRecoveryPair;
+using host::window::NewRecoveryPair;
 using host::window::RecoveryPair;
 using host::window::Work;
+using host::window::WriteRecoveryPair;
 
 constexpr std::time_t kChristmasEve = 1798096503;  // 2026-12-24 07:15:03 UTC
 
@@ -79,8 +79,8 @@ TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
   pixels[19][19] = 4;
   for (std::size_t row = 0; row < 20; ++row)
     for (std::size_t column = 0; column < 20; ++column)
-      screen::PlotPixel(static_cast<float>(editor::kPreviewLeft + column), static_cast<float>(editor::kPreviewTop + row),
-                        static_cast<std::int16_t>(pixels[row][column]));
+      screen::PlotPixel(static_cast<float>(editor::kPreviewLeft + column),
+                        static_cast<float>(editor::kPreviewTop + row), static_cast<std::int16_t>(pixels[row][column]));
   // The display shows its default colours but for two; the table still reads
   // 0..15, as after a start, and is not what is kept.
   auto& table = editor::State().PaletteTable;
@@ -101,8 +101,7 @@ TEST_F(Recovery, KeepsThePreviewAndTheColoursShownAsSaveWouldWriteThem) {
             "0\r\n1\r\n2\r\n5\r\n4\r\n5\r\n20\r\n7\r\n56\r\n57\r\n58\r\n59\r\n60\r\n61\r\n62\r\n0\r\n");
   EXPECT_EQ(fs::status(Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
   for (const std::string& file : {pair->image, pair->palette})
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-        << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << file;
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
       << "a temporary file was left";
 
@@ -176,11 +175,12 @@ TEST_F(Recovery, AFolderThatIsNotTheUsersOwnIsNotUsed) {
       {"another user's",
        [&] {
          constexpr uid_t kNobody = 65534;
-         return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0700) == 0 &&
-                geteuid() != kNobody && chown(Folder().c_str(), kNobody, kNobody) == 0;
+         return fs::create_directories(Folder()) && chmod(Folder().c_str(), 0700) == 0 && geteuid() != kNobody &&
+                chown(Folder().c_str(), kNobody, kNobody) == 0;
        },
        " is not owned by you"},
-      {"a file", [&] {
+      {"a file",
+       [&] {
          fs::create_directories(fs::path(Folder()).parent_path());
          std::ofstream(Folder()) << "x";
          return true;
@@ -299,7 +299,7 @@ TEST_F(Recovery, LeftoversOlderThanAWriteGo) {
       {"recovered-20260101T000000Z-8-01.pal", old, false},  // its image never taken its name
       {"recovered-20260101T000000Z-9-01.pal", old, false},  // its image removed, not yet its palette
       {"recovered-20260101T000000Z-9-01.back", old, false},
-      {"recovered-20260101T000000Z-10-01.tvk", old, false},  // an image alone
+      {"recovered-20260101T000000Z-10-01.tvk", old, false},        // an image alone
       {"recovered-20260101T000000Z-11-01.pal.part", young, true},  // a write under way
       {"recovered-20260101T000000Z-12-01.pal", young, true},
       {"notes.part", old, true},  // not the recovery's
@@ -359,10 +359,12 @@ TEST_F(Recovery, TheStartNamesTheNewestPairNeverBroughtBack) {
     std::string said;              // NAME for the folder and the pairs' stem
   } rows[] = {
       {1, {}, "tarvik: unsaved work was kept in NAME-1.tvk (tarvik --recover opens it)\n"},
-      {3, {},
+      {3,
+       {},
        "tarvik: unsaved work was kept in NAME-3.tvk (tarvik --recover opens it)\n"
        "tarvik: 2 more kept: tarvik --recover --list\n"},
-      {3, {3},
+      {3,
+       {3},
        "tarvik: unsaved work was kept in NAME-2.tvk (tarvik --recover 2 opens it)\n"
        "tarvik: 1 more kept: tarvik --recover --list\n"},
       {3, {2, 3}, "tarvik: unsaved work was kept in NAME-1.tvk (tarvik --recover 1 opens it)\n"},
@@ -421,19 +423,19 @@ TEST(TitleForImage, NamesTheImageAsTheEditorDoes) {
   };
   const std::string kept = host::window::KeptWorkNotice("tarvik --recover");
   const std::string notKept = host::window::NotKeptNotice("/s/tarvik is writable by others");
-  const Row rows[] = {{"", false, "", "Tarvik"},
-              {"face", false, "", "FACE.TVK - Tarvik"},
-              {"myimagefile", false, "", "MYIMAGEF.ILE - Tarvik"},
-              {"icons\\face.pic", false, "", "ICONS\\FACE.PIC - Tarvik"},
-              {"a+b", false, "", "Tarvik"},  // a name no command could have used
-              {"face", true, "", "FACE.TVK * - Tarvik"},
-              {"", true, "", "* - Tarvik"},
-              {"", false, kept, "Tarvik - unsaved work kept: tarvik --recover"},
-              {"", true, kept, "* - Tarvik - unsaved work kept: tarvik --recover"},
-              {"face", true, kept, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"},
-              {"", false, host::window::KeptWorkNotice("tarvik --recover 2"),
-               "Tarvik - unsaved work kept: tarvik --recover 2"},
-              {"face", true, notKept, "FACE.TVK * - Tarvik - unsaved work is not kept: /s/tarvik is writable by others"}};
+  const Row rows[] = {
+      {"", false, "", "Tarvik"},
+      {"face", false, "", "FACE.TVK - Tarvik"},
+      {"myimagefile", false, "", "MYIMAGEF.ILE - Tarvik"},
+      {"icons\\face.pic", false, "", "ICONS\\FACE.PIC - Tarvik"},
+      {"a+b", false, "", "Tarvik"},  // a name no command could have used
+      {"face", true, "", "FACE.TVK * - Tarvik"},
+      {"", true, "", "* - Tarvik"},
+      {"", false, kept, "Tarvik - unsaved work kept: tarvik --recover"},
+      {"", true, kept, "* - Tarvik - unsaved work kept: tarvik --recover"},
+      {"face", true, kept, "FACE.TVK * - Tarvik - unsaved work kept: tarvik --recover"},
+      {"", false, host::window::KeptWorkNotice("tarvik --recover 2"), "Tarvik - unsaved work kept: tarvik --recover 2"},
+      {"face", true, notKept, "FACE.TVK * - Tarvik - unsaved work is not kept: /s/tarvik is writable by others"}};
   for (const Row& row : rows)
     EXPECT_EQ(host::window::TitleForImage(row.typed, row.unsaved, row.notices), row.title)
         << row.typed << ", unsaved " << row.unsaved << ", notices " << row.notices;

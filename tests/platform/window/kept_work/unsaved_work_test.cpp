@@ -1,7 +1,7 @@
 // The run's work and whether it differs from what was last saved or loaded,
 // as the window notes it between passes; and the copy the writer keeps of it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 using host::window::Work;
 
 void PaintPreview(std::int16_t attribute) {
-  screen::PlotPixel(static_cast<std::int16_t>(editor::kPreviewLeft + 3), static_cast<std::int16_t>(editor::kPreviewTop + 4),
-                    attribute);
+  screen::PlotPixel(static_cast<std::int16_t>(editor::kPreviewLeft + 3),
+                    static_cast<std::int16_t>(editor::kPreviewTop + 4), attribute);
 }
 
 struct Noted {
