@@ -180,7 +180,7 @@ fault hot-spot-edge convert/icon_import.cpp \
   "if (entry.hotspotX > entry.width || entry.hotspotY > entry.height)" \
   "a cursor's hot spot on its entry's edge is placed past the image's"
 fault cache-synced convert/whole_files.cpp \
-  "else if (durability == Durability::Cache) host::posix::FinishWritingUnsynced(file);" "" \
+  "host::posix::FinishWritingUnsynced(file);" "host::FinishWriting(file);" \
   "a thumbnail is synced to the disk as any output is"
 fault batch-renames-unheld platform/posix/save_batch.cpp \
   "    posix::EndingSignalsHeld held;
@@ -207,11 +207,11 @@ fault kept-leftovers-stay platform/window/kept_work/work_keeper.cpp \
   "RemoveLeftovers(keeper.folder, now);" "" \
   "the pieces a run left while writing stay in the folder for ever"
 fault kept-lone-mark-stays platform/window/kept_work/recovery.cpp \
-  " || name.ends_with(kMarkExtension)) other.replace_extension(kImageExtension);" \
-  ") other.replace_extension(kImageExtension);" \
+  "name.ends_with(kPaletteExtension) || name.ends_with(kMarkExtension)" \
+  "name.ends_with(kPaletteExtension)" \
   "the mark of a pair whose image was removed stays in the folder for ever"
 fault kept-parts-stay platform/window/kept_work/recovery.cpp \
-  "else if (!name.ends_with(kPartExtension)) continue;" "else continue;" \
+  "else if (!name.ends_with(kPartExtension))" "else if (true)" \
   "a part a run left while writing stays in the folder for ever"
 fault kept-whole-pairs-leftover platform/window/kept_work/recovery.cpp \
   "if (other == path || !fs::exists(fs::symlink_status(other, fault))) leftovers.push_back(path);" \

@@ -5,6 +5,8 @@
 # when any failed.
 #   bash scripts/test.sh [STAGE...]   (all stages by default, in this order)
 #     includes   the include check
+#     format     clang-format (.clang-format) over every C++ file of the tree, one test a
+#                file: a file that would change fails
 #     release    the release build and its tests (ctest)
 #     tidy       clang-tidy (.clang-tidy) over every source of the release build and the fuzz
 #                targets, one test a file, failing on any finding; a file whose inputs are
@@ -25,7 +27,7 @@ cd "$here" || exit 2
 source scripts/build.bash
 source scripts/test_counts.bash
 
-all_stages=(includes release tidy sanitize fuzz browser package)
+all_stages=(includes format release tidy sanitize fuzz browser package)
 default_stages=("${all_stages[@]}")
 stages=("$@")
 ((${#stages[@]})) || stages=("${default_stages[@]}")
@@ -72,6 +74,23 @@ stage_includes() {
   else
     finish_stage includes "$status" "0 $((wrong ? wrong : 1))"
   fi
+}
+
+# A file is formatted when clang-format would change nothing in it.
+stage_format() {
+  echo "== Format (clang-format, .clang-format)"
+  local files bad
+  files=$(git ls-files '*.cpp' '*.h')
+  if [[ -z $files ]]; then
+    finish_stage format 1 ""
+    return
+  fi
+  bad=$(xargs -P "$jobs" -n 8 clang-format --dry-run --Werror 2>&1 <<<"$files" |
+    sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+  [[ -n $bad ]] && sed 's/^/-- would be reformatted: /' <<<"$bad"
+  local wrong
+  wrong=$(grep -c . <<<"$bad")
+  finish_stage format "$wrong" "$(($(wc -l <<<"$files") - wrong)) $wrong"
 }
 
 # The fuzz targets' build: the fuzz stage builds it, the static check reads
