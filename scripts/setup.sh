@@ -5,7 +5,7 @@
 #            where no display is open, build only, and exit 1
 #   install  build and install the programs and the desktop files (~/.local, or
 #            /usr/local for root; PREFIX=DIR names another)
-#   test     build and run every test: scripts/test.sh, with its stages (release, clang-tidy, sanitizers,
+#   test     build and run every test: scripts/test.sh, with its stages (layout, release, clang-tidy, sanitizers,
 #            fuzz smoke runs, window under Xvfb, the browser edition in headless chromium, the
 #            Debian package built twice, installed and purged);
 #            further arguments name the stages to run
@@ -30,8 +30,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 # Readers and checkers the tests hold the outputs against.
 if [[ $what == test ]]; then
   packages+=(python3-pil gimp gimp-data desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl)
-  # The static check of the code (scripts/test.sh tidy).
-  packages+=(clang-tidy)
+  # The layout and the static check of the code (scripts/test.sh format, tidy).
+  packages+=(clang-format clang-tidy)
 fi
 # The Debian tools that build the package, and the checkers its tests hold it
 # against.
