@@ -237,9 +237,7 @@ TEST_F(InterruptedSave, AKillAfterEachStepOfASaveLeavesThatStepsFiles) {
 
 // tarvik-replay or tarvik-convert run in the directory under a file-size
 // limit; its standard output and error go to out.txt and err.txt.
-struct LimitedRun {
-  int exitCode = -1;
-  int killedBy = 0;
+struct LimitedRun : StoppedRun {
   std::string out, err;
 };
 
@@ -260,18 +258,9 @@ LimitedRun RunUnderSizeLimit(rlim_t limit, const std::vector<std::string>& comma
     if (out < 0 || err < 0 || none < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(none, 0) < 0) _exit(120);
     rlimit size{limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(121);
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
-    _exit(122);
+    testing_saves::BecomeCommand(command);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  LimitedRun run;
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
+  LimitedRun run{testing_saves::WaitForEnd(child), "", ""};
   run.out = testing_replay::ReadFileBytes("out.txt");
   run.err = testing_replay::ReadFileBytes("err.txt");
   std::filesystem::remove("out.txt");

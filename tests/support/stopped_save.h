@@ -27,10 +27,31 @@ struct StoppedRun {
   int killedBy = 0;
 };
 
+// In a forked child: becomes the command (a program's path, then its
+// arguments), or ends with 122 when it cannot.
+[[noreturn]] inline void BecomeCommand(const std::vector<std::string>& command) {
+  std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+  execv(arguments[0], arguments.data());
+  _exit(122);
+}
+
+// How the child ended, once it has.
+inline StoppedRun WaitForEnd(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  StoppedRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
+  return run;
+}
+
 // The command (a program's path, then its arguments) run in `directory` (the
 // current one when empty), its standard input and output /dev/null, the
 // ending signals at their defaults.
-inline StoppedRun RunWithSaveStopped(std::vector<std::string> command, const std::string& directory,
+inline StoppedRun RunWithSaveStopped(const std::vector<std::string>& command, const std::string& directory,
                                      const SaveStop& stop) {
   const pid_t child = fork();
   if (child == 0) {
@@ -45,19 +66,9 @@ inline StoppedRun RunWithSaveStopped(std::vector<std::string> command, const std
     // The sanitizers' run-time need not come first when a library is preloaded.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     for (int ending : {SIGTERM, SIGHUP, SIGINT}) signal(ending, SIG_DFL);
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (std::string& word : command) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
-    _exit(122);
+    BecomeCommand(command);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  StoppedRun run;
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.killedBy = WTERMSIG(status);
-  return run;
+  return WaitForEnd(child);
 }
 
 }  // namespace testing_saves
